@@ -1,0 +1,40 @@
+# The two commands a newcomer needs: `make` and `make test`.
+BUILD      ?= build
+TOOLCHAIN  ?= gcc
+JOBS       ?= $(shell nproc)
+CMAKE_ARGS := -G Ninja -DCMAKE_BUILD_TYPE=Release \
+              -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw-$(TOOLCHAIN).cmake \
+              -DQX_ART=$(CURDIR)/$(BUILD)/art/qxart
+
+.PHONY: all deps module art-tool art test bench sheet dump clang clean
+
+all: module
+	@/usr/bin/python3 scripts/summary.py $(BUILD)/QX_TBL07.dll
+
+deps:
+	@scripts/install-deps
+
+module: deps art-tool
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The drawing program is a native (Linux) program.
+art-tool: deps
+	cmake -S art -B $(BUILD)/art -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD)/art -j $(JOBS)
+
+# Redraws every picture into resources/.
+art: art-tool
+	$(BUILD)/art/qxart --out resources
+
+test: all
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: module
+	cmake --build $(BUILD) --target bench -j $(JOBS)
+	QX_WINEPREFIX=$(CURDIR)/$(BUILD)/wineprefix tests/wine-prefix.sh
+	QX_WINEPREFIX=$(CURDIR)/$(BUILD)/wineprefix tests/wine-run.sh \
+	    $(BUILD)/bench/qxbench.exe $(BUILD)/QX_TBL07.dll
+
+clean:
+	rm -rf $(BUILD)

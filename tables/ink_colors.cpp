@@ -1,0 +1,57 @@
+// The four inks: their labels, colour notification rows and per-ink bits.
+// Every table lists the inks in InkPosition order (0 BK, 1 Y, 2 M, 3 C)
+// and ends with its own terminator row, which the row count includes.
+#include "qx_tbl07.h"
+
+#include "protocol.h"
+#include "table_checks.h"
+
+namespace {
+
+constexpr QxInkStatusInfo inkStatusInfo[] = {
+    // colorCode  label (UTF-16, NUL-filled)
+    {1, {u'B', u'K', 0, 0}}, // 0 BK
+    {5, {u'Y', 0, 0, 0}},    // 1 Y
+    {4, {u'M', 0, 0, 0}},    // 2 M
+    {3, {u'C', 0, 0, 0}},    // 3 C
+    {0, {0, 0, 0, 0}},       // terminator
+};
+QX_CHECK_TABLE(inkStatusInfo, QX_INK_STATUS_INFO_SIZE, QX_INK_STATUS_INFO_ROWS);
+
+constexpr QxColorNotify colorNotify[] = {
+    // inkPosition colorOrder colorCode filler0 pairedColorOrder colorRank
+    {0, 0, 1, 0, 0, 1},           // 0 BK
+    {1, 3, 5, 0, 3, 4},           // 1 Y
+    {2, 2, 4, 0, 2, 3},           // 2 M
+    {3, 1, 3, 0, 1, 2},           // 3 C
+    {-1, -1, 0xFF, 0, -1, 0},     // terminator: FF.. except filler and rank
+};
+QX_CHECK_TABLE(colorNotify, QX_COLOR_NOTIFY_SIZE, QX_COLOR_NOTIFY_ROWS);
+
+constexpr QxCsicCheck csicCheck[] = {
+    // inkBit inkPosition checkIndex
+    {0x1, 0, 0},  // 0 BK
+    {0x2, 1, 1},  // 1 Y
+    {0x4, 2, 2},  // 2 M
+    {0x8, 3, 3},  // 3 C
+    {-1, -2, 0},  // terminator
+};
+QX_CHECK_TABLE(csicCheck, QX_CSIC_CHECK_SIZE, QX_CSIC_CHECK_ROWS);
+
+} // namespace
+
+extern "C" {
+
+int GetInkStatusInfo(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
+    return qx::serve_sized_table(qx::table_image(inkStatusInfo), buffer, bufferSize, rowCount);
+}
+
+int GetColorNotifyTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
+    return qx::serve_sized_table(qx::table_image(colorNotify), buffer, bufferSize, rowCount);
+}
+
+int GetCsicCheck(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
+    return qx::serve_sized_table(qx::table_image(csicCheck), buffer, bufferSize, rowCount);
+}
+
+} // extern "C"
