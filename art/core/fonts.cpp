@@ -1,0 +1,38 @@
+#include "core/fonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace art {
+
+void require_font(const char *family, const char *file_name) {
+    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(family));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    std::string got = "(nothing)";
+    if (match != nullptr) {
+        FcChar8 *file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+            got = reinterpret_cast<const char *>(file);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    const size_t slash = got.rfind('/');
+    const std::string base = slash == std::string::npos ? got : got.substr(slash + 1);
+    if (base != file_name) {
+        std::fprintf(stderr,
+                     "qxart: font \"%s\" resolves to %s, expected a file named %s.\n"
+                     "qxart: the pictures would differ from the committed ones; run "
+                     "scripts/install-deps to install the expected fonts.\n",
+                     family, got.c_str(), file_name);
+        std::exit(3);
+    }
+}
+
+} // namespace art
