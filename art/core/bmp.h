@@ -1,0 +1,41 @@
+// Device-independent bitmaps, byte-exact: a 40-byte BITMAPINFOHEADER, the
+// colour table, then the pixels, rows bottom first. A BITMAP resource stores
+// exactly this; a .bmp file adds the 14-byte file header in front.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "core/image.h"
+#include "core/palette.h"
+
+namespace art {
+
+using Bytes = std::vector<uint8_t>;
+
+// 1, 4 or 8 bits per pixel, uncompressed. The colour table holds exactly
+// `table` (its size is written as the colours-used count unless it is the
+// full 2^bits, which is written as 0).
+Bytes indexed_dib(const IndexedImage &image, int bits, const Palette &table);
+
+// 24 or 32 bits per pixel, uncompressed, no colour table. 32-bit pixels
+// carry the alpha of the image.
+Bytes truecolour_dib(const Image &image, int bits);
+
+// A 4-bit run-length encoded bitmap: `stream` is the encoded data; the
+// header's image size is its length.
+Bytes rle4_dib(int width, int height, const Palette &table, const Bytes &stream);
+
+// Writes a .bmp file: file header (offset of the pixels right after the
+// colour table) and the DIB. Creates the folder if needed.
+void write_bmp(const std::filesystem::path &path, const Bytes &dib);
+
+// Writes bytes as they are, creating the folder if needed.
+void write_file(const std::filesystem::path &path, const Bytes &bytes);
+
+// Little-endian appenders, for every byte-exact format of the program.
+void put16(Bytes &out, uint32_t value);
+void put32(Bytes &out, uint32_t value);
+
+} // namespace art
