@@ -2,6 +2,7 @@
 // every picture is described. Encoders flip to bottom-up themselves.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
