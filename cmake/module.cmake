@@ -33,7 +33,7 @@ target_compile_options(QX_TBL07 PRIVATE
         -fno-unwind-tables -fno-stack-protector -fno-threadsafe-statics -ffreestanding
         -fno-ident -Wall -Wextra -Werror>)
 # The copy routines must not be turned back into memcpy calls.
-set_source_files_properties(frame/runtime.cpp frame/protocol.cpp PROPERTIES
+set_source_files_properties(frame/runtime.cpp PROPERTIES
     COMPILE_OPTIONS "-fno-builtin;$<$<CXX_COMPILER_ID:GNU>:-fno-tree-loop-distribute-patterns>")
 
 # Resources: windres does not see what the script includes.

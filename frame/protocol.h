@@ -1,8 +1,12 @@
-// The one implementation of the two table-handing calling shapes.
+// The one implementation of the two table-handing calling shapes. It is
+// inline so that each getter compiles to the protocol over its own
+// constants: one body of code, no second call per export.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include "copy_bytes.h"
 
 namespace qx {
 
@@ -19,13 +23,34 @@ constexpr TableImage table_image(const Record (&records)[Rows]) {
     return {records, static_cast<uint32_t>(sizeof records), static_cast<int32_t>(Rows)};
 }
 
+// The copy path, out of line: it needs the string-copy registers, and the
+// size query should not pay for saving them.
+int copy_table(void *buffer, const void *bytes, uint32_t size, int32_t *rowCount, int32_t rows);
+
 // Null buffer: report N and C. Otherwise the declared size must be exactly
 // N; any other value fails with nothing written. A null bufferSize or
 // rowCount also fails with nothing written.
-int serve_sized_table(const TableImage &image, void *buffer, uint32_t *bufferSize,
-                      int32_t *rowCount);
+inline int serve_sized_table(TableImage image, void *buffer, uint32_t *bufferSize,
+                             int32_t *rowCount) {
+    if (bufferSize == nullptr || rowCount == nullptr)
+        return 0;
+    if (buffer == nullptr) {
+        *bufferSize = image.size;
+        *rowCount = image.rows;
+        return 1;
+    }
+    // An exact-match token, not a capacity: a larger buffer fails too.
+    if (*bufferSize != image.size)
+        return 0;
+    return copy_table(buffer, image.bytes, image.size, rowCount, image.rows);
+}
 
 // Copies a block of fixed size. A null buffer fails with nothing written.
-int serve_fixed_block(const void *block, uint32_t size, void *buffer);
+inline int serve_fixed_block(const void *block, uint32_t size, void *buffer) {
+    if (buffer == nullptr)
+        return 0;
+    copy_bytes(buffer, block, size);
+    return 1;
+}
 
 } // namespace qx
