@@ -216,6 +216,9 @@ void test_relocated_load(const std::string &path, const FileFacts &facts,
     if (ok(module != nullptr, "load with the preferred base taken failed (error %lu)",
            GetLastError())) {
         auto base = reinterpret_cast<uintptr_t>(module);
+        std::printf("note: preferred base %#lx reserved, module loaded at %#lx\n",
+                    static_cast<unsigned long>(facts.preferredBase),
+                    static_cast<unsigned long>(base));
         ok(base + facts.imageSize <= facts.preferredBase ||
                base >= facts.preferredBase + facts.imageSize,
            "module at %#lx overlaps the reserved range at %#lx", static_cast<unsigned long>(base),
