@@ -194,8 +194,9 @@ void test_ink_order(const qxtest::Module &module, const ModuleTables &m) {
            "csic check row %d: bit 0x%X, position %d, index %d, expected 0x%X, %d, %d", k,
            m.csicCheck.s32(k, 0), m.csicCheck.s32(k, 4), m.csicCheck.s32(k, 8), 1 << k, k, k);
         // Ink condition: inkId at 0.
-        ok(m.inkCondition.s32(k, 0) == kFirstInkId + k, "ink condition row %d: inkId %d, expected %d",
-           k, m.inkCondition.s32(k, 0), kFirstInkId + k);
+        ok(m.inkCondition.s32(k, 0) == kFirstInkId + k,
+           "ink condition row %d: inkId %d, expected %d", k, m.inkCondition.s32(k, 0),
+           kFirstInkId + k);
         // Cartridges: cartridgeId 0, colorIndex 4, colorCode 8, inkPosition 12;
         // identifiers consecutive from the black one.
         for (const Table *t : {&m.inkCart, &m.inkCsicCart, &m.inkIOCartSx}) {

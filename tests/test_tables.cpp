@@ -405,7 +405,8 @@ void test_fixed_blocks(const qxtest::Module &module) {
     };
     ok(blocks[0].image.size() == 56 && blocks[1].image.size() == 36,
        "expected blocks have %u and %u bytes, expected 56 and 36",
-       static_cast<unsigned>(blocks[0].image.size()), static_cast<unsigned>(blocks[1].image.size()));
+       static_cast<unsigned>(blocks[0].image.size()),
+       static_cast<unsigned>(blocks[1].image.size()));
     for (const auto &b : blocks) {
         auto byName = module.get<QxFixedCopyGetter>(b.name);
         auto byOrdinal = module.get<QxFixedCopyGetter>(b.ordinal);

@@ -1,0 +1,485 @@
+/*
+ * The public header as a host's compiler sees it, checked from C (C89 and
+ * later) and from C++: record layouts, the N/C constants and the export
+ * list against the documented figures written out here, and the function
+ * pointer types holding and calling the real exports.
+ *
+ * Included by exactly one source of each test program; plain C89 so that
+ * the same checks run in every language mode the header claims.
+ */
+#ifndef TABLES_HEADER_CHECKS_H
+#define TABLES_HEADER_CHECKS_H
+
+#include <windows.h>
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "qx_tbl07.h"
+
+static int qx_passed = 0;
+static int qx_failed = 0;
+
+static int qx_check(int condition, const char *format, ...) {
+    va_list args;
+    if (condition) {
+        ++qx_passed;
+        return 1;
+    }
+    ++qx_failed;
+    fprintf(stderr, "Test failed: ");
+    va_start(args, format);
+    vfprintf(stderr, format, args);
+    va_end(args);
+    fputc('\n', stderr);
+    return 0;
+}
+
+/* -------------------------------------------------------------------------
+ * Layouts, from the record tables: field offset and width in bytes, and
+ * whether the field is signed (1), unsigned (0) or of no stated sign (-1).
+ * Arrays give the element count and width.
+ * ---------------------------------------------------------------------- */
+#define QX_EXPECTED_RECORDS(R)            \
+    R(QxCartColorCode, 2)                 \
+    R(QxInkStatusInfo, 12)                \
+    R(QxColorNotify, 16)                  \
+    R(QxCsicCheck, 12)                    \
+    R(QxCartridge, 16)                    \
+    R(QxInkCondition, 20)                 \
+    R(QxInkReport, 32)                    \
+    R(QxStatusCode, 32)                   \
+    R(QxStatusInfo, 52)                   \
+    R(QxMonitorSetting, 8)                \
+    R(QxPrinterBmp, 20)                   \
+    R(QxCheckBeforePrinting, 56)          \
+    R(QxCompileSw, 36)
+
+#define QX_EXPECTED_FIELDS(F)                     \
+    F(QxCartColorCode, colorCode, 0, 1, 0)        \
+    F(QxCartColorCode, colorOrder, 1, 1, 0)       \
+    F(QxInkStatusInfo, colorCode, 0, 4, 1)        \
+    F(QxColorNotify, inkPosition, 0, 4, 1)        \
+    F(QxColorNotify, colorOrder, 4, 4, 1)         \
+    F(QxColorNotify, colorCode, 8, 1, 0)          \
+    F(QxColorNotify, filler0, 9, 1, -1)           \
+    F(QxColorNotify, pairedColorOrder, 10, 2, 1)  \
+    F(QxColorNotify, colorRank, 12, 4, 1)         \
+    F(QxCsicCheck, inkBit, 0, 4, 1)               \
+    F(QxCsicCheck, inkPosition, 4, 4, 1)          \
+    F(QxCsicCheck, checkIndex, 8, 4, 1)           \
+    F(QxCartridge, cartridgeId, 0, 4, 1)          \
+    F(QxCartridge, colorIndex, 4, 4, 1)           \
+    F(QxCartridge, colorCode, 8, 4, 1)            \
+    F(QxCartridge, inkPosition, 12, 4, 1)         \
+    F(QxInkCondition, inkId, 0, 4, 1)             \
+    F(QxInkCondition, codeA, 4, 4, 1)             \
+    F(QxInkCondition, codeB, 8, 4, 1)             \
+    F(QxInkCondition, codeC, 12, 4, 1)            \
+    F(QxInkCondition, inkCode, 16, 4, 1)          \
+    F(QxInkReport, conditionMask, 0, 8, 0)        \
+    F(QxInkReport, inkId, 8, 4, 1)                \
+    F(QxInkReport, reportCode, 12, 4, 1)          \
+    F(QxInkReport, flagA, 16, 4, 1)               \
+    F(QxInkReport, flagB, 20, 4, 1)               \
+    F(QxInkReport, flagC, 24, 4, 1)               \
+    F(QxInkReport, reserved1, 28, 4, 1)           \
+    F(QxStatusCode, key0, 0, 2, 1)                \
+    F(QxStatusCode, key1, 2, 2, 1)                \
+    F(QxStatusCode, key2, 4, 2, 1)                \
+    F(QxStatusCode, key3, 6, 2, 1)                \
+    F(QxStatusCode, key4, 8, 2, 1)                \
+    F(QxStatusCode, key5, 10, 2, 1)               \
+    F(QxStatusCode, reserved1, 12, 4, 1)          \
+    F(QxStatusCode, statusCode, 24, 4, 1)         \
+    F(QxStatusCode, reserved2, 28, 4, 1)          \
+    F(QxStatusInfo, group, 0, 4, 1)               \
+    F(QxStatusInfo, statusCode, 4, 4, 1)          \
+    F(QxStatusInfo, kindA, 8, 4, 1)               \
+    F(QxStatusInfo, kindB, 12, 4, 1)              \
+    F(QxStatusInfo, numberA, 16, 4, 1)            \
+    F(QxStatusInfo, numberB, 20, 4, 1)            \
+    F(QxStatusInfo, pictureClass, 24, 4, 1)       \
+    F(QxStatusInfo, valueA, 28, 4, 1)             \
+    F(QxStatusInfo, valueB, 32, 4, 1)             \
+    F(QxStatusInfo, reserved1, 36, 4, 1)          \
+    F(QxStatusInfo, reserved2, 40, 4, 1)          \
+    F(QxStatusInfo, numberC, 44, 4, 1)            \
+    F(QxStatusInfo, numberD, 48, 4, 1)            \
+    F(QxMonitorSetting, settingId, 0, 4, 1)       \
+    F(QxMonitorSetting, settingValue, 4, 4, 1)    \
+    F(QxPrinterBmp, pictureClass, 0, 4, 1)        \
+    F(QxPrinterBmp, bitmapId, 4, 4, 1)            \
+    F(QxPrinterBmp, pictureValue, 8, 4, 1)        \
+    F(QxPrinterBmp, reserved1, 12, 4, 1)          \
+    F(QxPrinterBmp, reserved2, 16, 4, 1)          \
+    F(QxCheckBeforePrinting, checkCount, 0, 4, 1)
+
+#define QX_EXPECTED_ARRAYS(A)                             \
+    A(QxInkStatusInfo, label, 4, 4, 2, -1)                \
+    A(QxStatusCode, detail, 16, 8, 1, 0)                  \
+    A(QxCheckBeforePrinting, checkValues, 4, 13, 4, 1)    \
+    A(QxCompileSw, switchValues, 0, 9, 4, 1)
+
+/* 1 if the lvalue holds -1 as -1, 0 if it wraps to its largest value. */
+#define QX_HOLDS_NEGATIVE(lvalue) ((lvalue) = 0, (lvalue)--, (lvalue) > 0 ? 0 : 1)
+
+#define QX_CHECK_RECORD(type, size)                                                  \
+    qx_check(sizeof(type) == (size), #type ": %lu bytes, expected %d",             \
+             (unsigned long)sizeof(type), (size));
+
+#define QX_CHECK_FIELD(type, field, offset, width, isSigned)                          \
+    {                                                                                 \
+        type record;                                                                  \
+        int holdsNegative;                                                            \
+        memset(&record, 0, sizeof record);                                            \
+        holdsNegative = QX_HOLDS_NEGATIVE(record.field);                              \
+        qx_check(offsetof(type, field) == (offset) && sizeof record.field == (width), \
+                 #type "." #field ": offset %lu width %lu, expected %d and %d",       \
+                 (unsigned long)offsetof(type, field),                                \
+                 (unsigned long)sizeof record.field, (offset), (width));              \
+        qx_check((isSigned) < 0 || holdsNegative == (isSigned),                       \
+                 #type "." #field ": signed %d, expected %d", holdsNegative, (isSigned)); \
+    }
+
+#define QX_CHECK_ARRAY(type, field, offset, count, width, isSigned)                   \
+    {                                                                                 \
+        type record;                                                                  \
+        int holdsNegative;                                                            \
+        memset(&record, 0, sizeof record);                                            \
+        holdsNegative = QX_HOLDS_NEGATIVE(record.field[0]);                           \
+        qx_check(offsetof(type, field) == (offset) &&                                 \
+                     sizeof record.field == (count) * (width) &&                      \
+                     sizeof record.field[0] == (width),                               \
+                 #type "." #field ": offset %lu, %lu bytes of %lu, expected %d, %d of %d", \
+                 (unsigned long)offsetof(type, field), (unsigned long)sizeof record.field, \
+                 (unsigned long)sizeof record.field[0], (offset), (count) * (width),  \
+                 (width));                                                            \
+        qx_check((isSigned) < 0 || holdsNegative == (isSigned),                       \
+                 #type "." #field ": signed %d, expected %d", holdsNegative, (isSigned)); \
+    }
+
+static void qx_check_layouts(void) {
+    QX_EXPECTED_RECORDS(QX_CHECK_RECORD)
+    QX_EXPECTED_FIELDS(QX_CHECK_FIELD)
+    QX_EXPECTED_ARRAYS(QX_CHECK_ARRAY)
+}
+
+/* -------------------------------------------------------------------------
+ * N, C and record sizes from the export index, against the header's
+ * constants and against what each getter's size query reports.
+ * ---------------------------------------------------------------------- */
+struct QxExpectedSize {
+    const char *getter;
+    const char *constants;
+    long headerSize, headerRows, headerRecord;
+    long size, rows, record;
+};
+
+#define QX_SIZES(prefix, record) prefix##_SIZE, prefix##_ROWS, record
+
+static const struct QxExpectedSize qx_expected_sizes[] = {
+    {"GetCartColorCode", "QX_CART_COLOR_CODE",
+     QX_SIZES(QX_CART_COLOR_CODE, QX_CART_COLOR_CODE_RECORD), 8, 4, 2},
+    {"GetColorNotifyTable", "QX_COLOR_NOTIFY",
+     QX_SIZES(QX_COLOR_NOTIFY, QX_COLOR_NOTIFY_RECORD), 80, 5, 16},
+    {"GetCsicCheck", "QX_CSIC_CHECK", QX_SIZES(QX_CSIC_CHECK, QX_CSIC_CHECK_RECORD), 60, 5, 12},
+    {"GetInkCartTable", "QX_INK_CART", QX_SIZES(QX_INK_CART, QX_CARTRIDGE_RECORD), 80, 5, 16},
+    {"GetInkConditionIDTable", "QX_INK_CONDITION",
+     QX_SIZES(QX_INK_CONDITION, QX_INK_CONDITION_RECORD), 100, 5, 20},
+    {"GetInkCsicCartTable", "QX_INK_CART", QX_SIZES(QX_INK_CART, QX_CARTRIDGE_RECORD), 80, 5, 16},
+    {"GetInkErrReportIDTable", "QX_INK_ERR_REPORT",
+     QX_SIZES(QX_INK_ERR_REPORT, QX_INK_REPORT_RECORD), 672, 21, 32},
+    {"GetInkIOCartSxTable", "QX_INK_CART", QX_SIZES(QX_INK_CART, QX_CARTRIDGE_RECORD), 80, 5, 16},
+    {"GetInkIOCartTable", "QX_INK_IO_CART", QX_SIZES(QX_INK_IO_CART, QX_CARTRIDGE_RECORD), 48, 3,
+     16},
+    {"GetInkStatusInfo", "QX_INK_STATUS_INFO",
+     QX_SIZES(QX_INK_STATUS_INFO, QX_INK_STATUS_INFO_RECORD), 60, 5, 12},
+    {"GetInkWrnReportIDTable", "QX_INK_WRN_REPORT",
+     QX_SIZES(QX_INK_WRN_REPORT, QX_INK_REPORT_RECORD), 288, 9, 32},
+    {"GetMonitorSettingInfo", "QX_MONITOR_SETTING",
+     QX_SIZES(QX_MONITOR_SETTING, QX_MONITOR_SETTING_RECORD), 64, 8, 8},
+    {"GetPrinterBmpTable", "QX_PRINTER_BMP", QX_SIZES(QX_PRINTER_BMP, QX_PRINTER_BMP_RECORD), 80,
+     4, 20},
+    {"GetStatusCode", "QX_STATUS_CODE", QX_SIZES(QX_STATUS_CODE, QX_STATUS_CODE_RECORD), 928, 29,
+     32},
+    {"GetStatusInfo", "QX_STATUS_INFO", QX_SIZES(QX_STATUS_INFO, QX_STATUS_INFO_RECORD), 1768, 34,
+     52}};
+
+/* GetProcAddress gives a FARPROC; going through void (*)(void) is the
+ * documented way to say the cast between function types is meant. */
+typedef void (*QxAnyFunction)(void);
+#define QX_RESOLVE(type, module, nameOrOrdinal) \
+    ((type)(QxAnyFunction)GetProcAddress((module), (nameOrOrdinal)))
+
+static void qx_check_sizes(HMODULE module) {
+    size_t i;
+    for (i = 0; i < sizeof qx_expected_sizes / sizeof qx_expected_sizes[0]; ++i) {
+        const struct QxExpectedSize *e = &qx_expected_sizes[i];
+        QxSizedTableGetter getter = QX_RESOLVE(QxSizedTableGetter, module, e->getter);
+        uint32_t size = 0x55555555u;
+        int32_t rows = 0x55555555;
+        int result;
+        qx_check(e->headerSize == e->size && e->headerRows == e->rows &&
+                     e->headerRecord == e->record,
+                 "%s: %s_* give %ld, %ld, %ld; expected %ld, %ld, %ld", e->getter, e->constants,
+                 e->headerSize, e->headerRows, e->headerRecord, e->size, e->rows, e->record);
+        if (!qx_check(getter != NULL, "%s does not resolve", e->getter))
+            continue;
+        result = getter(NULL, &size, &rows);
+        qx_check(result == 1 && (long)size == e->headerSize &&
+                     (long)rows == e->headerRows,
+                 "%s: size query gave %d, %lu and %ld, %s_* say %ld and %ld", e->getter,
+                 result, (unsigned long)size, (long)rows, e->constants, e->headerSize,
+                 e->headerRows);
+    }
+    qx_check(QX_CHECK_BEFORE_PRINTING_SIZE == 56 && QX_COMPILE_SW_SIZE == 36,
+             "fixed blocks: %d and %d bytes, expected 56 and 36", QX_CHECK_BEFORE_PRINTING_SIZE,
+             QX_COMPILE_SW_SIZE);
+    qx_check(QX_TBL07_EXPORT_COUNT == 28, "QX_TBL07_EXPORT_COUNT is %d, expected 28",
+             QX_TBL07_EXPORT_COUNT);
+}
+
+/* -------------------------------------------------------------------------
+ * The export list: the header's X-macro against the index, and every
+ * entry resolved into the function pointer type of its shape.
+ * ---------------------------------------------------------------------- */
+struct QxExport {
+    int ordinal;
+    const char *name;
+    const char *entry;
+    const char *shape;
+};
+
+static const struct QxExport qx_expected_exports[] = {
+    {1, "GETW3RDPARTY", "GETW3RDPARTY", "BITFIELD"},
+    {2, "GETWRCMASK", "GETWRCMASK", "BITFIELD"},
+    {3, "GETWREFILLED", "GETWRCMASK", "BITFIELD"},
+    {4, "GetCartColorCode", "GetCartColorCode", "SIZED"},
+    {5, "GetCheckBeforePrintingTable", "GetCheckBeforePrintingTable", "FIXED"},
+    {6, "GetColorNotifyTable", "GetColorNotifyTable", "SIZED"},
+    {7, "GetCompileSw", "GetCompileSw", "FIXED"},
+    {8, "GetCountryID", "GetCountryID", "SCALAR"},
+    {9, "GetCsicCheck", "GetCsicCheck", "SIZED"},
+    {10, "GetInkCartTable", "GetInkCartTable", "SIZED"},
+    {11, "GetInkConditionIDTable", "GetInkConditionIDTable", "SIZED"},
+    {12, "GetInkCount", "GetInkCount", "SCALAR"},
+    {13, "GetInkCountMax", "GetInkCount", "SCALAR"},
+    {14, "GetInkCountRemain", "GetInkCount", "SCALAR"},
+    {15, "GetInkCsicCartTable", "GetInkCsicCartTable", "SIZED"},
+    {16, "GetInkErrReportIDTable", "GetInkErrReportIDTable", "SIZED"},
+    {17, "GetInkGrayOut", "GetInkGrayOut", "SCALAR"},
+    {18, "GetInkIOCartSxTable", "GetInkIOCartSxTable", "SIZED"},
+    {19, "GetInkIOCartTable", "GetInkIOCartTable", "SIZED"},
+    {20, "GetInkStatusInfo", "GetInkStatusInfo", "SIZED"},
+    {21, "GetInkWrnReportIDTable", "GetInkWrnReportIDTable", "SIZED"},
+    {22, "GetMonitorSettingInfo", "GetMonitorSettingInfo", "SIZED"},
+    {23, "GetPaperPathInfoTypeID", "GetPaperPathInfoTypeID", "SCALAR"},
+    {24, "GetPrinterBmpTable", "GetPrinterBmpTable", "SIZED"},
+    {25, "GetPrinterTypeID", "GetPrinterTypeID", "SCALAR"},
+    {26, "GetStatusCode", "GetStatusCode", "SIZED"},
+    {27, "GetStatusInfo", "GetStatusInfo", "SIZED"},
+    {28, "RCALLCOLOR", "RCALLCOLOR", "SCALAR"}};
+
+#define QX_HEADER_EXPORT(ordinal, name, entry, shape) {ordinal, #name, #entry, #shape},
+static const struct QxExport qx_header_exports[] = {QX_TBL07_EXPORTS(QX_HEADER_EXPORT)};
+#undef QX_HEADER_EXPORT
+
+/* The pointer type that holds an export of each shape. */
+#define QX_SHAPE_TYPE_SCALAR QxScalarGetter
+#define QX_SHAPE_TYPE_BITFIELD QxBitFieldHelper
+#define QX_SHAPE_TYPE_SIZED QxSizedTableGetter
+#define QX_SHAPE_TYPE_FIXED QxFixedCopyGetter
+
+/* Each export resolved by name into its shape's type; the prototype's type
+ * must also be assignable to it (inside sizeof: nothing is linked). */
+#define QX_HOLD_EXPORT(ordinal, name, entry, shape)                                        \
+    {                                                                                      \
+        QX_SHAPE_TYPE_##shape byName = QX_RESOLVE(QX_SHAPE_TYPE_##shape, module, #name);   \
+        QX_SHAPE_TYPE_##shape byOrdinal =                                                  \
+            QX_RESOLVE(QX_SHAPE_TYPE_##shape, module, MAKEINTRESOURCEA(ordinal));          \
+        QX_SHAPE_TYPE_##shape byEntry = QX_RESOLVE(QX_SHAPE_TYPE_##shape, module, #entry); \
+        QX_SHAPE_TYPE_##shape prototype = NULL;                                            \
+        (void)sizeof(prototype = &name);                                                   \
+        (void)prototype;                                                                   \
+        qx_check(byName != NULL && byName == byOrdinal && byName == byEntry,               \
+                 #name ": by name, ordinal %d and entry " #entry " resolve differently",   \
+                 ordinal);                                                                 \
+        ++shapes.shape;                                                                    \
+    }
+
+static void qx_check_exports(HMODULE module) {
+    struct {
+        int SCALAR, BITFIELD, SIZED, FIXED;
+    } shapes = {0, 0, 0, 0};
+    size_t i;
+    const size_t count = sizeof qx_expected_exports / sizeof qx_expected_exports[0];
+    qx_check(sizeof qx_header_exports / sizeof qx_header_exports[0] == count,
+             "header lists %lu exports, expected %lu",
+             (unsigned long)(sizeof qx_header_exports / sizeof qx_header_exports[0]),
+             (unsigned long)count);
+    for (i = 0; i < count && i < sizeof qx_header_exports / sizeof qx_header_exports[0]; ++i) {
+        const struct QxExport *e = &qx_expected_exports[i];
+        const struct QxExport *h = &qx_header_exports[i];
+        qx_check(h->ordinal == e->ordinal && strcmp(h->name, e->name) == 0 &&
+                     strcmp(h->entry, e->entry) == 0 && strcmp(h->shape, e->shape) == 0,
+                 "export %lu: header has %d %s (%s, %s), expected %d %s (%s, %s)",
+                 (unsigned long)i, h->ordinal, h->name, h->entry, h->shape, e->ordinal, e->name,
+                 e->entry, e->shape);
+    }
+    QX_TBL07_EXPORTS(QX_HOLD_EXPORT)
+    qx_check(shapes.SCALAR == 8 && shapes.BITFIELD == 3 && shapes.SIZED == 15 && shapes.FIXED == 2,
+             "shapes: %d scalar, %d bit-field, %d sized, %d fixed; expected 8, 3, 15, 2",
+             shapes.SCALAR, shapes.BITFIELD, shapes.SIZED, shapes.FIXED);
+}
+
+/* -------------------------------------------------------------------------
+ * Calls through the typedefs, reading copied tables through the records.
+ * ---------------------------------------------------------------------- */
+static int qx_copy(HMODULE module, const char *name, void *buffer, uint32_t size, int32_t rows) {
+    QxSizedTableGetter getter = QX_RESOLVE(QxSizedTableGetter, module, name);
+    uint32_t declared = size;
+    int32_t copiedRows = 0x55555555;
+    int result;
+    if (!qx_check(getter != NULL, "%s does not resolve", name))
+        return 0;
+    memset(buffer, 0xCD, size);
+    result = getter(buffer, &declared, &copiedRows);
+    return qx_check(result == 1 && copiedRows == rows,
+                    "%s: copy of %lu bytes gave %d and %ld rows, expected 1 and %ld", name,
+                    (unsigned long)size, result, (long)copiedRows, (long)rows);
+}
+
+static void qx_check_calls(HMODULE module) {
+    QxScalarGetter printerType = QX_RESOLVE(QxScalarGetter, module, "GetPrinterTypeID");
+    QxScalarGetter inkCountMax = QX_RESOLVE(QxScalarGetter, module, MAKEINTRESOURCEA(13));
+    QxBitFieldHelper thirdParty = QX_RESOLVE(QxBitFieldHelper, module, "GETW3RDPARTY");
+    QxBitFieldHelper refilled = QX_RESOLVE(QxBitFieldHelper, module, "GETWREFILLED");
+    QxFixedCopyGetter checks = QX_RESOLVE(QxFixedCopyGetter, module, "GetCheckBeforePrintingTable");
+    QxFixedCopyGetter switches = QX_RESOLVE(QxFixedCopyGetter, module, "GetCompileSw");
+    QxPrinterBmp printers[QX_PRINTER_BMP_ROWS];
+    QxColorNotify notify[QX_COLOR_NOTIFY_ROWS];
+    QxInkStatusInfo labels[QX_INK_STATUS_INFO_ROWS];
+    QxInkReport errors[QX_INK_ERR_REPORT_ROWS];
+    QxStatusCode codes[QX_STATUS_CODE_ROWS];
+    QxStatusInfo infos[QX_STATUS_INFO_ROWS];
+    QxCheckBeforePrinting checkBlock;
+    QxCompileSw switchBlock;
+    int result;
+
+    if (qx_check(printerType && inkCountMax, "scalar getters do not resolve"))
+        qx_check(printerType() == 705 && inkCountMax() == 4,
+                 "GetPrinterTypeID %d, GetInkCountMax %d; expected 705 and 4", printerType(),
+                 inkCountMax());
+    if (qx_check(thirdParty && refilled, "bit-field helpers do not resolve"))
+        qx_check(thirdParty(0x12345A78u) == 10 && refilled(0xFFFFFFF3u) == 3,
+                 "GETW3RDPARTY(0x12345A78) %d, GETWREFILLED(0xFFFFFFF3) %d; expected 10 and 3",
+                 thirdParty(0x12345A78u), refilled(0xFFFFFFF3u));
+
+    if (qx_copy(module, "GetPrinterBmpTable", printers, sizeof printers, 4))
+        qx_check(printers[0].bitmapId == 511 && printers[2].pictureClass == 3 &&
+                     printers[2].bitmapId == 510 && printers[3].pictureClass == 0 &&
+                     printers[3].pictureValue == 1,
+                 "printer pictures: row 0 bitmap %ld, row 2 class %ld bitmap %ld, terminator "
+                 "class %ld value %ld",
+                 (long)printers[0].bitmapId, (long)printers[2].pictureClass,
+                 (long)printers[2].bitmapId, (long)printers[3].pictureClass,
+                 (long)printers[3].pictureValue);
+    if (qx_copy(module, "GetColorNotifyTable", notify, sizeof notify, 5))
+        qx_check(notify[1].colorCode == 5 && notify[1].pairedColorOrder == 3 &&
+                     notify[4].inkPosition == -1 && notify[4].colorOrder == -1 &&
+                     notify[4].colorCode == 255 && notify[4].filler0 == 0 &&
+                     notify[4].pairedColorOrder == -1 && notify[4].colorRank == 0,
+                 "colour notify terminator: %ld, %ld, %d, %d, %d, %ld; expected -1, -1, 255, 0, "
+                 "-1, 0",
+                 (long)notify[4].inkPosition, (long)notify[4].colorOrder, notify[4].colorCode,
+                 notify[4].filler0, notify[4].pairedColorOrder, (long)notify[4].colorRank);
+    if (qx_copy(module, "GetInkStatusInfo", labels, sizeof labels, 5))
+        qx_check(labels[0].label[0] == 'B' && labels[0].label[1] == 'K' &&
+                     labels[0].label[2] == 0 && labels[3].colorCode == 3 &&
+                     labels[3].label[0] == 'C',
+                 "ink labels: row 0 %04X %04X %04X, row 3 colour %ld label %04X",
+                 labels[0].label[0], labels[0].label[1], labels[0].label[2],
+                 (long)labels[3].colorCode, labels[3].label[0]);
+    if (qx_copy(module, "GetInkErrReportIDTable", errors, sizeof errors, 21))
+        qx_check(errors[3].conditionMask == 0x02000000u && errors[3].inkId == 393 &&
+                     errors[4].reportCode == 16 && errors[20].conditionMask == 0,
+                 "error report: row 3 mask %08lX%08lX inkId %ld, row 4 report %ld",
+                 (unsigned long)(errors[3].conditionMask >> 32),
+                 (unsigned long)(errors[3].conditionMask & 0xFFFFFFFFu), (long)errors[3].inkId,
+                 (long)errors[4].reportCode);
+    if (qx_copy(module, "GetStatusCode", codes, sizeof codes, 29))
+        qx_check(codes[0].key1 == -1 && codes[0].key3 == -2 && codes[4].detail[7] == 0x10 &&
+                     codes[10].detail[0] == 13 && codes[19].key2 == 16 &&
+                     codes[28].statusCode == 21,
+                 "status codes: row 0 key1 %d key3 %d, row 4 detail[7] %d, row 10 detail[0] %d, "
+                 "row 19 key2 %d, row 28 code %ld",
+                 codes[0].key1, codes[0].key3, codes[4].detail[7], codes[10].detail[0],
+                 codes[19].key2, (long)codes[28].statusCode);
+    if (qx_copy(module, "GetStatusInfo", infos, sizeof infos, 34))
+        qx_check(infos[1].valueA == 65535 && infos[8].numberD == 1608 &&
+                     infos[33].statusCode == -1 && infos[33].group == 0,
+                 "status information: row 1 valueA %ld, row 8 numberD %ld, row 33 code %ld "
+                 "group %ld",
+                 (long)infos[1].valueA, (long)infos[8].numberD, (long)infos[33].statusCode,
+                 (long)infos[33].group);
+
+    if (qx_check(checks && switches, "fixed-copy getters do not resolve")) {
+        memset(&checkBlock, 0xCD, sizeof checkBlock);
+        memset(&switchBlock, 0xCD, sizeof switchBlock);
+        result = checks(&checkBlock);
+        qx_check(result == 1 && checkBlock.checkCount == 13 &&
+                     checkBlock.checkValues[0] == 1 && checkBlock.checkValues[11] == 1 &&
+                     checkBlock.checkValues[12] == 1 && checkBlock.checkValues[1] == 0,
+                 "pre-print checks: result %d, count %ld, values 0, 1, 11, 12: %ld %ld %ld %ld",
+                 result, (long)checkBlock.checkCount, (long)checkBlock.checkValues[0],
+                 (long)checkBlock.checkValues[1], (long)checkBlock.checkValues[11],
+                 (long)checkBlock.checkValues[12]);
+        result = switches(&switchBlock);
+        qx_check(result == 1 && switchBlock.switchValues[0] == 4 &&
+                     switchBlock.switchValues[3] == 1 && switchBlock.switchValues[8] == 0,
+                 "build switches: result %d, values 0, 3, 8: %ld %ld %ld", result,
+                 (long)switchBlock.switchValues[0], (long)switchBlock.switchValues[3],
+                 (long)switchBlock.switchValues[8]);
+    }
+}
+
+/* Loads the module named by the first argument (a Unix path under Wine
+ * becomes Z:\...), runs every check, prints "name: N passed, N failed". */
+static int qx_run_header_checks(const char *name, int argc, char **argv) {
+    char path[4096];
+    size_t i, length;
+    HMODULE module;
+    if (argc < 2) {
+        fprintf(stderr, "usage: %s PATH-TO-QX_TBL07.dll\n", argv[0]);
+        return 1;
+    }
+    length = strlen(argv[1]);
+    if (length + 3 > sizeof path)
+        return 1;
+    i = 0;
+    if (argv[1][0] == '/') {
+        path[0] = 'Z';
+        path[1] = ':';
+        i = 2;
+    }
+    memcpy(path + i, argv[1], length + 1);
+    for (; path[i] != '\0'; ++i)
+        if (path[i] == '/')
+            path[i] = '\\';
+    module = LoadLibraryA(path);
+    if (module == NULL) {
+        fprintf(stderr, "cannot load %s (error %lu)\n", path, (unsigned long)GetLastError());
+        return 1;
+    }
+    qx_check_layouts();
+    qx_check_sizes(module);
+    qx_check_exports(module);
+    qx_check_calls(module);
+    printf("%s: %d passed, %d failed\n", name, qx_passed, qx_failed);
+    fflush(stdout);
+    return qx_failed == 0 ? 0 : 1;
+}
+
+#endif /* TABLES_HEADER_CHECKS_H */
