@@ -1,0 +1,122 @@
+// Banner 17541: the low-ink reminder, a 575 x 120 indexed-colour PNG whose
+// every chunk has a fixed size, the whole file 29307 bytes.
+#include <cstdio>
+#include <cstdlib>
+
+#include "banner/exact_zlib.h"
+#include "banner/median_cut.h"
+#include "banner/png_chunks.h"
+#include "banner/scene.h"
+#include "banner/srgb_profile.h"
+#include "core/bmp.h"
+#include "core/fonts.h"
+#include "core/registry.h"
+
+namespace art::banner {
+namespace {
+
+constexpr size_t file_size = 29307;
+constexpr size_t iccp_size = 2617, idat_size = 25492;
+constexpr size_t palette_entries = 256;
+constexpr uint8_t transparent_entry = 255; // in the palette, used by no pixel
+
+// 21 characters: with the profile at zlib level 9 (2594 bytes), the name,
+// its terminator and the method byte fill the chunk's 2617 bytes.
+constexpr std::string_view profile_name = "Standard sRGB profile";
+
+// sRGB's white point and primaries, times 100000, as cHRM stores them.
+constexpr uint32_t chromaticities[8] = {31269, 32899, 63999, 33001, 30000, 60000, 15000, 5999};
+constexpr uint32_t gamma_45454 = 45454;
+constexpr uint32_t pixels_per_metre = 2835; // 72 per inch
+
+[[noreturn]] void fail(const char *what, size_t got, size_t expected) {
+    std::fprintf(stderr, "qxart: banner: %s is %zu bytes, expected %zu\n", what, got, expected);
+    std::exit(4);
+}
+
+void expect_size(const char *what, size_t got, size_t expected) {
+    if (got != expected)
+        fail(what, got, expected);
+}
+
+// The named colours stay exact; the quantiser fills the rest.
+IndexedImage quantise(const Image &picture, Palette &palette) {
+    const Palette fixed = {ground_white, ground_shade, under_blue, tag_red,   number_grey,
+                           rule_grey,    ink_cyan,     ink_magenta, ink_yellow, ink_black};
+    palette = median_cut(picture, fixed, transparent_entry);
+    IndexedImage indexed = map_nearest(picture, palette);
+    drop_unused(indexed, palette);
+    return indexed;
+}
+
+Bytes scanlines(const IndexedImage &image) {
+    Bytes raw;
+    for (int y = 0; y < image.height; ++y) {
+        raw.push_back(0); // filter None, as suits palette images
+        raw.insert(raw.end(), image.indices.begin() + ptrdiff_t(y) * image.width,
+                   image.indices.begin() + ptrdiff_t(y + 1) * image.width);
+    }
+    return raw;
+}
+
+Bytes plte(const Palette &palette) {
+    Bytes d;
+    for (size_t i = 0; i < palette_entries; ++i) {
+        const Rgb c = i < palette.size() ? palette[i] : black; // unused entries
+        d.insert(d.end(), {c.r, c.g, c.b});
+    }
+    return d;
+}
+
+Bytes trns() {
+    Bytes d(palette_entries, 255);
+    d[transparent_entry] = 0;
+    return d;
+}
+
+Bytes chrm() {
+    Bytes d;
+    for (uint32_t v : chromaticities)
+        put_be32(d, v);
+    return d;
+}
+
+void draw_banner(const Output &output) {
+    require_font("Noto Sans CJK JP", "NotoSansCJK-Regular.ttc");
+    require_font("Noto Sans CJK JP:bold", "NotoSansCJK-Bold.ttc");
+
+    const Image picture = draw_scene();
+    Palette palette;
+    const IndexedImage indexed = quantise(picture, palette);
+    if (palette.size() > transparent_entry)
+        fail("palette (entries used)", palette.size(), transparent_entry);
+
+    const Bytes raw = scanlines(indexed);
+    const std::optional<Bytes> idat = zlib_of_size(raw, idat_size);
+    if (!idat)
+        fail("image data at level 9 (no exact packing)", zlib_level9(raw).size(), idat_size);
+
+    const Bytes iccp_data = iccp(profile_name, zlib_level9(srgb_iec61966_profile()));
+    expect_size("iCCP", iccp_data.size(), iccp_size);
+
+    PngFile png;
+    png.chunk("IHDR", ihdr_indexed8(banner_width, banner_height));
+    png.chunk("pHYs", phys_per_metre(pixels_per_metre, pixels_per_metre));
+    png.chunk("iCCP", iccp_data);
+    png.chunk("gAMA", gama(gamma_45454));
+    png.chunk("cHRM", chrm());
+    png.chunk("PLTE", plte(palette));
+    png.chunk("tRNS", trns());
+    png.chunk("IDAT", *idat);
+    png.chunk("IEND", {});
+    expect_size("banner PNG", png.bytes().size(), file_size);
+
+    write_file(output.root / "banner" / "17541.png", png.bytes());
+    std::fprintf(stderr, "qxart: banner: %zu palette entries used, image data %zu bytes at level 9 -> %zu\n",
+                 palette.size(), zlib_level9(raw).size(), idat->size());
+}
+
+} // namespace
+} // namespace art::banner
+
+ART_FAMILY(banner, art::banner::draw_banner);
