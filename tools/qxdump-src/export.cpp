@@ -1,0 +1,255 @@
+#include "export.h"
+
+#include <windows.h>
+
+#include "json.h"
+#include "png.h"
+#include "report_json.h"
+#include "text.h"
+
+namespace qxdump {
+
+using json::Value;
+
+namespace {
+
+struct Picture {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// A bitmap's pixels as 32-bit top-down BGRA, converted to RGBA.
+bool read_pixels(HDC dc, HBITMAP bitmap, uint32_t width, uint32_t height,
+                 std::vector<uint8_t> &rgba) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = static_cast<LONG>(width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(height);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    if (GetDIBits(dc, bitmap, 0, height, rgba.data(), &info, DIB_RGB_COLORS) !=
+        static_cast<int>(height))
+        return false;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        std::swap(rgba[i], rgba[i + 2]);
+    return true;
+}
+
+bool decode_bitmap(HDC dc, HMODULE module, WORD id, const DibHeader &dib, Picture &picture) {
+    auto bitmap = static_cast<HBITMAP>(
+        LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (bitmap == nullptr)
+        return false;
+    BITMAP info{};
+    GetObjectW(bitmap, sizeof info, &info);
+    picture.width = static_cast<uint32_t>(info.bmWidth);
+    picture.height = static_cast<uint32_t>(info.bmHeight);
+    bool ok = read_pixels(dc, bitmap, picture.width, picture.height, picture.rgba);
+    DeleteObject(bitmap);
+    // Only a 32-bit DIB stores alpha; GDI leaves that byte 0 for the rest.
+    if (dib.bitCount != 32)
+        for (size_t i = 3; i < picture.rgba.size(); i += 4)
+            picture.rgba[i] = 255;
+    return ok;
+}
+
+bool decode_icon(HDC dc, const Bytes &bytes, const DibHeader &dib, Picture &picture) {
+    HICON icon = CreateIconFromResourceEx(const_cast<PBYTE>(bytes.data), bytes.size, TRUE,
+                                          0x00030000, 0, 0, LR_DEFAULTCOLOR);
+    if (icon == nullptr)
+        return false;
+    ICONINFO info{};
+    bool ok = GetIconInfo(icon, &info) != 0;
+    BITMAP mask{};
+    if (ok)
+        GetObjectW(info.hbmMask, sizeof mask, &mask);
+    const bool monochrome = ok && info.hbmColor == nullptr;
+    picture.width = static_cast<uint32_t>(mask.bmWidth);
+    picture.height = static_cast<uint32_t>(monochrome ? mask.bmHeight / 2 : mask.bmHeight);
+    std::vector<uint8_t> andMask, colour;
+    if (ok) {
+        // A monochrome icon keeps its AND mask above its XOR image.
+        ok = read_pixels(dc, info.hbmMask, picture.width,
+                         monochrome ? picture.height * 2 : picture.height, andMask);
+        if (ok && monochrome)
+            colour.assign(andMask.begin() + static_cast<ptrdiff_t>(andMask.size() / 2),
+                          andMask.end());
+        else if (ok)
+            ok = read_pixels(dc, info.hbmColor, picture.width, picture.height, colour);
+    }
+    if (ok) {
+        picture.rgba = colour;
+        for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+            bool transparent = andMask[i] != 0; // mask bit 1 reads back white
+            if (dib.bitCount != 32)
+                picture.rgba[i + 3] = transparent ? 0 : 255;
+        }
+    }
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+    return ok;
+}
+
+void make_folder(const std::wstring &folder) {
+    for (size_t at = folder.find_first_of(L"\\/", 3); ; at = folder.find_first_of(L"\\/", at + 1)) {
+        std::wstring part = folder.substr(0, at);
+        if (!part.empty() && GetFileAttributesW(part.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            !CreateDirectoryW(part.c_str(), nullptr))
+            throw Fatal("cannot create folder " + utf8(part), exitUnusable);
+        if (at == std::wstring::npos)
+            break;
+    }
+}
+
+void write_file(const std::wstring &path, const void *data, size_t size) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw Fatal("cannot write " + utf8(path), exitUnusable);
+    DWORD written = 0;
+    bool ok = WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) &&
+              written == size;
+    CloseHandle(file);
+    if (!ok)
+        throw Fatal("cannot write " + utf8(path), exitUnusable);
+}
+
+// Reports progress once a second, but only once the work has taken two.
+class Progress {
+public:
+    Progress(size_t total) : total_(total), start_(GetTickCount64()), last_(start_) {}
+    void step(size_t done) {
+        ULONGLONG now = GetTickCount64();
+        if (now - start_ >= 2000 && now - last_ >= 1000) {
+            last_ = now;
+            err("qxdump: exported " + decimal(static_cast<int64_t>(done)) + " of " +
+                decimal(static_cast<int64_t>(total_)) + " pictures\n");
+        }
+    }
+
+private:
+    size_t total_;
+    ULONGLONG start_, last_;
+};
+
+} // namespace
+
+int export_pictures(const Inspection &in, const Resources &resources, const std::wstring &folder) {
+    std::wstring base = folder;
+    while (base.size() > 3 && (base.back() == L'\\' || base.back() == L'/'))
+        base.pop_back();
+    make_folder(base);
+    const size_t total = in.bitmaps.size() + in.icons.size() + in.rcdata.size();
+    err("qxdump: exporting " + decimal(static_cast<int64_t>(total)) + " pictures to " +
+        utf8(base) + "\n");
+    Progress progress(total);
+    HDC dc = CreateCompatibleDC(nullptr);
+    Value files = Value::array();
+    size_t done = 0;
+    int failures = 0;
+    auto save = [&](const std::string &name, const std::vector<uint8_t> &bytes) {
+        write_file(base + L"\\" + widen(name), bytes.data(), bytes.size());
+    };
+    auto failed = [&](const std::string &what) {
+        err("qxdump: cannot decode " + what + "\n");
+        ++failures;
+    };
+
+    for (const auto &b : in.bitmaps) {
+        progress.step(done++);
+        if (b.entry->name.named())
+            continue;
+        WORD id = b.entry->name.id;
+        Picture picture;
+        if (!decode_bitmap(dc, resources.module(), id, b.dib, picture)) {
+            failed("bitmap " + decimal(id));
+            continue;
+        }
+        std::string name = "bitmap-" + decimal(id) + ".png";
+        save(name, encode_png(picture.width, picture.height, picture.rgba));
+        Value o = Value::object();
+        o.set("file", name);
+        o.set("kind", "bitmap");
+        o.set("id", static_cast<unsigned>(id));
+        o.set("width", picture.width);
+        o.set("height", picture.height);
+        o.set("bitCount", static_cast<unsigned>(b.dib.bitCount));
+        o.set("compression", b.dib.compression);
+        files.push(std::move(o));
+    }
+
+    for (const auto &i : in.icons) {
+        progress.step(done++);
+        if (i.entry->name.named())
+            continue;
+        WORD id = i.entry->name.id;
+        auto bytes = resources.find(3, id, i.entry->language());
+        Picture picture;
+        if (!bytes || !decode_icon(dc, *bytes, i.dib, picture)) {
+            failed("icon image " + decimal(id));
+            continue;
+        }
+        std::string name = "icon-" + decimal(id) + ".png";
+        save(name, encode_png(picture.width, picture.height, picture.rgba));
+        Value o = Value::object();
+        o.set("file", name);
+        o.set("kind", "icon");
+        o.set("id", static_cast<unsigned>(id));
+        o.set("width", picture.width);
+        o.set("height", picture.height);
+        o.set("bitCount", static_cast<unsigned>(i.dib.bitCount));
+        Value groups = Value::array();
+        for (const auto &g : in.groups)
+            for (const auto &e : g.group.entries)
+                if (e.id == id)
+                    groups.push(static_cast<unsigned>(g.entry->name.id));
+        o.set("groups", std::move(groups));
+        files.push(std::move(o));
+    }
+
+    for (const auto &r : in.rcdata) {
+        progress.step(done++);
+        if (r.entry->name.named() || !r.png.valid)
+            continue; // only PNG data is a picture
+        WORD id = r.entry->name.id;
+        auto bytes = resources.find(10, id, r.entry->language());
+        std::string name = "rcdata-" + decimal(id) + ".png";
+        save(name, std::vector<uint8_t>(bytes->data, bytes->data + bytes->size));
+        Value o = Value::object();
+        o.set("file", name);
+        o.set("kind", "rcdata");
+        o.set("id", static_cast<unsigned>(id));
+        o.set("width", r.png.width);
+        o.set("height", r.png.height);
+        files.push(std::move(o));
+    }
+    DeleteDC(dc);
+
+    Value groups = Value::array();
+    for (const auto &g : in.groups) {
+        Value o = Value::object();
+        o.set("id", static_cast<unsigned>(g.entry->name.id));
+        Value images = Value::array();
+        for (const auto &e : g.group.entries)
+            images.push(static_cast<unsigned>(e.id));
+        o.set("images", std::move(images));
+        groups.push(std::move(o));
+    }
+    Value index = Value::object();
+    index.set("schema", jsonSchema);
+    index.set("module", utf8(in.path));
+    index.set("files", std::move(files));
+    index.set("iconGroups", std::move(groups));
+    std::string text = index.dump();
+    write_file(base + L"\\index.json", text.data(), text.size());
+    err("qxdump: wrote " + decimal(static_cast<int64_t>(total - failures)) +
+        " pictures and index.json to " + utf8(base) + "\n");
+    return failures ? exitProblems : 0;
+}
+
+} // namespace qxdump

@@ -1,0 +1,15 @@
+// --export DIR: every bitmap, icon image and PNG banner as a PNG file,
+// decoded by the platform (GDI for bitmaps, RLE4 included; the icon API for
+// icon images, their AND mask becoming alpha), plus index.json naming them.
+#pragma once
+
+#include <string>
+
+#include "inspection.h"
+
+namespace qxdump {
+
+int export_pictures(const Inspection &inspection, const Resources &resources,
+                    const std::wstring &folder);
+
+} // namespace qxdump

@@ -1,0 +1,47 @@
+// A small JSON value and printer. Keys keep their insertion order, so the
+// document's layout is stable; containers holding only scalars (and arrays
+// of scalars) print on one line, which keeps table rows readable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qxdump::json {
+
+class Value {
+public:
+    enum class Type { Null, Bool, Integer, String, Array, Object };
+
+    Value() = default;
+    Value(bool b) : type_(Type::Bool), integer_(b) {}
+    Value(int v) : type_(Type::Integer), integer_(v) {}
+    Value(unsigned v) : type_(Type::Integer), integer_(v) {}
+    Value(long v) : type_(Type::Integer), integer_(v) {}
+    Value(unsigned long v) : type_(Type::Integer), integer_(static_cast<int64_t>(v)) {}
+    Value(long long v) : type_(Type::Integer), integer_(v) {}
+    Value(unsigned long long v) : type_(Type::Integer), integer_(static_cast<int64_t>(v)) {}
+    Value(const char *s) : type_(Type::String), string_(s) {}
+    Value(std::string s) : type_(Type::String), string_(std::move(s)) {}
+
+    static Value array() { Value v; v.type_ = Type::Array; return v; }
+    static Value object() { Value v; v.type_ = Type::Object; return v; }
+
+    Value &push(Value v) { items_.emplace_back(std::string(), std::move(v)); return items_.back().second; }
+    Value &set(std::string key, Value v) { items_.emplace_back(std::move(key), std::move(v)); return items_.back().second; }
+
+    std::string dump() const; // the document, ending in a newline
+
+private:
+    bool scalar() const { return type_ != Type::Array && type_ != Type::Object; }
+    bool flat() const;
+    void write(std::string &out, int indent) const;
+
+    Type type_ = Type::Null;
+    int64_t integer_ = 0;
+    std::string string_;
+    std::vector<std::pair<std::string, Value>> items_;
+};
+
+} // namespace qxdump::json

@@ -1,0 +1,276 @@
+#include "report_json.h"
+
+#include <cstdio>
+
+#include "text.h"
+
+namespace qxdump {
+
+using json::Value;
+
+Value cell_json(const Cell &cell) {
+    switch (cell.kind) {
+    case Cell::Kind::Integer: return Value(static_cast<long long>(cell.integer));
+    case Cell::Kind::Mask64: return Value(hex(cell.mask, 16));
+    case Cell::Kind::Label: return Value(utf8(cell.text()));
+    case Cell::Kind::List: {
+        Value list = Value::array();
+        for (int64_t v : cell.list)
+            list.push(Value(static_cast<long long>(v)));
+        return list;
+    }
+    }
+    return Value();
+}
+
+std::string hex_bytes(const std::vector<uint8_t> &bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+namespace {
+
+Value languages(const ResourceEntry &e) {
+    Value list = Value::array();
+    for (WORD language : e.languages)
+        list.push(Value(static_cast<unsigned>(language)));
+    return list;
+}
+
+// Numbered resources carry "id"; named ones (none in this family) "name".
+Value resource_object(const ResourceEntry &e, DWORD bytes) {
+    Value o = Value::object();
+    if (e.name.named())
+        o.set("name", utf8(e.name.text));
+    else
+        o.set("id", static_cast<unsigned>(e.name.id));
+    o.set("languages", languages(e));
+    o.set("bytes", static_cast<unsigned long>(bytes));
+    return o;
+}
+
+void set_dib(Value &o, const DibHeader &d) {
+    o.set("width", d.width);
+    o.set("height", d.height);
+    o.set("planes", static_cast<unsigned>(d.planes));
+    o.set("bitCount", static_cast<unsigned>(d.bitCount));
+    o.set("compression", d.compression);
+    o.set("imageSize", d.imageSize);
+    o.set("colorsUsed", d.colorsUsed);
+    o.set("colorTable", d.colorTable);
+}
+
+Value table_json(const TableResult &t) {
+    Value o = Value::object();
+    o.set("size", t.read.size);
+    o.set("rowCount", t.read.rows);
+    o.set("recordSize", t.spec->recordSize);
+    o.set("problem", t.read.problem.empty() ? Value() : Value(t.read.problem));
+    Value fields = Value::array();
+    for (const auto &c : t.spec->columns)
+        fields.push(c.name);
+    o.set("fields", std::move(fields));
+    Value rows = Value::array();
+    const size_t record = t.spec->recordSize;
+    for (size_t r = 0; r + record <= t.read.image.size(); r += record) {
+        Value row = Value::object();
+        for (const auto &c : t.spec->columns)
+            row.set(c.name, cell_json(c.read(t.read.image.data() + r)));
+        rows.push(std::move(row));
+    }
+    o.set("rows", std::move(rows));
+    o.set("image", hex_bytes(t.read.image));
+    return o;
+}
+
+Value resources_json(const Inspection &in) {
+    Value r = Value::object();
+    Value bitmaps = Value::array();
+    for (const auto &b : in.bitmaps) {
+        Value o = resource_object(*b.entry, b.bytes);
+        if (b.dib.valid)
+            set_dib(o, b.dib);
+        bitmaps.push(std::move(o));
+    }
+    r.set("bitmaps", std::move(bitmaps));
+
+    Value groups = Value::array();
+    for (const auto &g : in.groups) {
+        Value o = resource_object(*g.entry, g.bytes);
+        o.set("valid", g.group.valid);
+        Value images = Value::array();
+        for (const auto &e : g.group.entries) {
+            Value i = Value::object();
+            i.set("id", static_cast<unsigned>(e.id));
+            i.set("width", static_cast<unsigned>(e.width));
+            i.set("height", static_cast<unsigned>(e.height));
+            i.set("colorCount", static_cast<unsigned>(e.colorCount));
+            i.set("reserved", static_cast<unsigned>(e.reserved));
+            i.set("planes", static_cast<unsigned>(e.planes));
+            i.set("bitCount", static_cast<unsigned>(e.bitCount));
+            i.set("bytesInRes", e.bytesInRes);
+            images.push(std::move(i));
+        }
+        o.set("images", std::move(images));
+        groups.push(std::move(o));
+    }
+
+    Value icons = Value::array();
+    for (const auto &i : in.icons) {
+        Value o = resource_object(*i.entry, i.bytes);
+        if (i.dib.valid)
+            set_dib(o, i.dib);
+        Value owners = Value::array();
+        for (const auto &g : in.groups)
+            for (const auto &e : g.group.entries)
+                if (!i.entry->name.named() && e.id == i.entry->name.id)
+                    owners.push(static_cast<unsigned>(g.entry->name.id));
+        o.set("groups", std::move(owners));
+        icons.push(std::move(o));
+    }
+    r.set("icons", std::move(icons));
+    r.set("iconGroups", std::move(groups));
+
+    Value rcdata = Value::array();
+    for (const auto &d : in.rcdata) {
+        Value o = resource_object(*d.entry, d.bytes);
+        o.set("png", d.png.valid);
+        if (d.png.valid) {
+            o.set("width", d.png.width);
+            o.set("height", d.png.height);
+            o.set("bitDepth", static_cast<unsigned>(d.png.bitDepth));
+            o.set("colorType", static_cast<unsigned>(d.png.colorType));
+        }
+        rcdata.push(std::move(o));
+    }
+    r.set("rcdata", std::move(rcdata));
+
+    Value blocks = Value::array();
+    for (const auto &b : in.stringBlocks) {
+        Value o = resource_object(*b.entry, b.bytes);
+        o.set("empty", b.empty);
+        Value strings = Value::array();
+        for (const auto &[id, text] : b.strings) {
+            Value s = Value::object();
+            s.set("id", id);
+            s.set("text", utf8(text));
+            strings.push(std::move(s));
+        }
+        o.set("strings", std::move(strings));
+        blocks.push(std::move(o));
+    }
+    r.set("stringBlocks", std::move(blocks));
+
+    if (in.version) {
+        const auto &v = *in.version;
+        Value o = Value::object();
+        o.set("bytes", static_cast<unsigned long>(v.bytes));
+        if (v.fixedValid) {
+            const auto &f = v.fixed;
+            auto version = [](DWORD high, DWORD low) {
+                return decimal(HIWORD(high)) + "." + decimal(LOWORD(high)) + "." +
+                       decimal(HIWORD(low)) + "." + decimal(LOWORD(low));
+            };
+            o.set("fileVersion", version(f.dwFileVersionMS, f.dwFileVersionLS));
+            o.set("productVersion", version(f.dwProductVersionMS, f.dwProductVersionLS));
+            o.set("fileFlagsMask", static_cast<unsigned long>(f.dwFileFlagsMask));
+            o.set("fileFlags", static_cast<unsigned long>(f.dwFileFlags));
+            o.set("fileOS", static_cast<unsigned long>(f.dwFileOS));
+            o.set("fileType", static_cast<unsigned long>(f.dwFileType));
+            o.set("fileSubtype", static_cast<unsigned long>(f.dwFileSubtype));
+        }
+        Value translations = Value::array();
+        for (const auto &[language, codePage] : v.translations) {
+            Value t = Value::array();
+            t.push(static_cast<unsigned>(language));
+            t.push(static_cast<unsigned>(codePage));
+            translations.push(std::move(t));
+        }
+        o.set("translations", std::move(translations));
+        Value strings = Value::object();
+        for (const auto &[key, value] : v.strings)
+            strings.set(key, utf8(value));
+        o.set("strings", std::move(strings));
+        r.set("version", std::move(o));
+    } else {
+        r.set("version", Value());
+    }
+
+    Value others = Value::array();
+    for (const auto &o : in.others) {
+        Value x = resource_object(*o.entry, o.bytes);
+        if (o.entry->type.named())
+            x.set("typeName", utf8(o.entry->type.text));
+        else
+            x.set("type", static_cast<unsigned>(o.entry->type.id));
+        others.push(std::move(x));
+    }
+    r.set("others", std::move(others));
+    return r;
+}
+
+} // namespace
+
+Value inspection_json(const Inspection &in) {
+    Value doc = Value::object();
+    doc.set("schema", jsonSchema);
+    doc.set("module", utf8(in.path));
+
+    Value exports = Value::array();
+    for (const auto &e : in.exports) {
+        Value o = Value::object();
+        o.set("name", e.name->name);
+        o.set("shape", shape_name(e.name->shape));
+        o.set("entry", hex(e.rva, 8));
+        exports.push(std::move(o));
+    }
+    doc.set("exports", std::move(exports));
+
+    Value scalars = Value::object();
+    for (const auto &[name, value] : in.scalars)
+        scalars.set(name, value);
+    doc.set("scalars", std::move(scalars));
+
+    Value helpers = Value::object();
+    for (size_t h = 0; h < in.helperNames.size(); ++h) {
+        Value probes = Value::array();
+        for (const auto &p : in.probes) {
+            Value o = Value::object();
+            o.set("argument", hex(p.argument, 8));
+            o.set("result", p.results[h]);
+            probes.push(std::move(o));
+        }
+        helpers.set(in.helperNames[h], std::move(probes));
+    }
+    doc.set("bitFieldHelpers", std::move(helpers));
+
+    Value blocks = Value::object();
+    for (const auto &b : in.blocks) {
+        Value o = Value::object();
+        o.set("size", b.spec->size);
+        o.set("result", b.result);
+        Value fields = Value::object();
+        for (const auto &c : b.spec->columns)
+            fields.set(c.name, cell_json(c.read(b.image.data())));
+        o.set("fields", std::move(fields));
+        o.set("image", hex_bytes(b.image));
+        blocks.set(b.spec->getter, std::move(o));
+    }
+    doc.set("fixedBlocks", std::move(blocks));
+
+    Value tables = Value::object();
+    for (const auto &t : in.tables)
+        tables.set(t.spec->getter, table_json(t));
+    doc.set("tables", std::move(tables));
+
+    doc.set("resources", resources_json(in));
+    return doc;
+}
+
+} // namespace qxdump

@@ -1,0 +1,16 @@
+// The machine-readable dump: one JSON document, schema "qxdump/1"
+// (described in tools/README.md).
+#pragma once
+
+#include "inspection.h"
+#include "json.h"
+
+namespace qxdump {
+
+constexpr const char *jsonSchema = "qxdump/1";
+
+json::Value cell_json(const Cell &cell);
+std::string hex_bytes(const std::vector<uint8_t> &bytes);
+json::Value inspection_json(const Inspection &inspection);
+
+} // namespace qxdump

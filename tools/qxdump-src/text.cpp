@@ -1,0 +1,82 @@
+#include "text.h"
+
+#include <windows.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace qxdump {
+
+std::string utf8(const std::wstring &text) {
+    if (text.empty())
+        return {};
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                   nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
+                        size, nullptr, nullptr);
+    return result;
+}
+
+std::wstring widen(const std::string &text) {
+    if (text.empty())
+        return {};
+    int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                   nullptr, 0);
+    std::wstring result(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
+                        size);
+    return result;
+}
+
+std::string decimal(int64_t value) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%" PRId64, value);
+    return buffer;
+}
+
+std::string hex(uint64_t value, int digits) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "0x%0*" PRIX64, digits, value);
+    return buffer;
+}
+
+void out(const std::string &text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void err(const std::string &text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+std::string TextTable::render() const {
+    std::vector<size_t> widths(headers_.size());
+    for (size_t c = 0; c < headers_.size(); ++c) {
+        widths[c] = headers_[c].size();
+        for (const auto &row : rows_)
+            if (c < row.size() && row[c].size() > widths[c])
+                widths[c] = row[c].size();
+    }
+    auto line = [&](const std::vector<std::string> &cells) {
+        std::string text = indent_;
+        for (size_t c = 0; c < headers_.size(); ++c) {
+            const std::string cell = c < cells.size() ? cells[c] : std::string();
+            std::string pad(widths[c] - cell.size(), ' ');
+            bool last = c + 1 == headers_.size();
+            if (aligns_[c] == Align::Right)
+                text += pad + cell;
+            else
+                text += last ? cell : cell + pad;
+            if (!last)
+                text += "  ";
+        }
+        return text + "\n";
+    };
+    std::string result = line(headers_);
+    for (const auto &row : rows_)
+        result += line(row);
+    return result;
+}
+
+} // namespace qxdump

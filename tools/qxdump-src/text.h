@@ -1,0 +1,39 @@
+// Text helpers: UTF-8 output, number formatting and aligned columns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qxdump {
+
+std::string utf8(const std::wstring &text);
+std::wstring widen(const std::string &text);
+
+std::string decimal(int64_t value);
+std::string hex(uint64_t value, int digits); // "0x" and at least `digits` digits
+
+// Writes to stdout as UTF-8 bytes; stdout is switched to binary mode at start.
+void out(const std::string &text);
+void err(const std::string &text);
+
+// Columns separated by two spaces; numbers right-aligned, text left-aligned.
+class TextTable {
+public:
+    enum class Align { Left, Right };
+    explicit TextTable(std::string indent = "  ") : indent_(std::move(indent)) {}
+    void column(std::string header, Align align) {
+        headers_.push_back(std::move(header));
+        aligns_.push_back(align);
+    }
+    void row(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
+    std::string render() const;
+
+private:
+    std::string indent_;
+    std::vector<std::string> headers_;
+    std::vector<Align> aligns_;
+    std::vector<std::vector<std::string>> rows_;
+};
+
+} // namespace qxdump
