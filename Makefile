@@ -36,5 +36,26 @@ bench: module
 	QX_WINEPREFIX=$(CURDIR)/$(BUILD)/wineprefix tests/wine-run.sh \
 	    $(BUILD)/bench/qxbench.exe $(BUILD)/QX_TBL07.dll
 
+# The inspector on the built module (tools/qxdump runs it under Wine).
+dump: module
+	QX_BUILD=$(CURDIR)/$(BUILD) tools/qxdump $(BUILD)/QX_TBL07.dll
+
+# Every resource of the built module, read back from it, on one sheet.
+sheet: module
+	QX_BUILD=$(CURDIR)/$(BUILD) /usr/bin/python3 tools/contact_sheet.py \
+	    $(BUILD)/QX_TBL07.dll $(BUILD)/contact-sheet.png
+
+# The same module from clang + lld 16 in build-clang, its whole test suite,
+# and a comparison with the GCC build: table images and resources must match.
+clang: module
+	scripts/install-deps clang
+	cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw-clang.cmake \
+	    -DQX_ART=$(CURDIR)/$(BUILD)/art/qxart
+	cmake --build build-clang -j $(JOBS)
+	ctest --test-dir build-clang --output-on-failure -j $(JOBS)
+	QX_BUILD=$(CURDIR)/$(BUILD) /usr/bin/python3 tools/compare_builds.py \
+	    $(BUILD)/QX_TBL07.dll build-clang/QX_TBL07.dll
+
 clean:
 	rm -rf $(BUILD)
