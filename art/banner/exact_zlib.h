@@ -16,7 +16,8 @@ namespace art::banner {
 // Standard zlib stream at level 9, for comparison and for the iCCP chunk.
 Bytes zlib_level9(const Bytes &raw);
 
-// nullopt when `size` is below what level 9 reaches or above storing it all.
+// nullopt when `size` is below what level 9 reaches, above storing it all,
+// or (rarely) stepped over between two neighbouring split points.
 std::optional<Bytes> zlib_of_size(const Bytes &raw, size_t size);
 
 } // namespace art::banner
