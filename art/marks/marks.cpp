@@ -1,0 +1,96 @@
+// Status marks 15000 (warning) and 15001 (error) with their masks 15002 and
+// 15003, stored in BI_RLE4. Their stream lengths are part of what the host
+// sees (the header's image size), so the shapes below were chosen among
+// faithful variants for exactly the stated lengths, and the run stops if a
+// change to a shape or to the encoder moves one.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/bmp.h"
+#include "core/palette.h"
+#include "core/registry.h"
+#include "core/rle4.h"
+#include "marks/shapes.h"
+
+namespace art::marks {
+
+namespace {
+
+constexpr TriangleShape warning{
+    .size = 30,
+    .apex_y = 0.5,
+    .base_y = 28.5,
+    .half_base = 13.25,
+    .left_edge = 1.5,
+    .right_edge = 1.5,
+    .bottom_edge = 2.0,
+    .light_fringe = 2,
+    .dark_fringe = 6,
+    .bar_top = 10,
+    .bar_bottom = 20,
+    .dot_top = 23,
+};
+
+constexpr DiscShape error{
+    .size = 28,
+    .cx = 13.75,
+    .cy = 13.75,
+    .radius = 13.25,
+    .shadow_dx = 2,
+    .shadow_dy = 3,
+    .cross_half_width = 1.75,
+    .cross_reach = 8.8,
+};
+
+struct Mark {
+    int number;
+    IndexedImage image;
+    Rle4Runs runs;
+    size_t length; // of the encoded stream
+    int used;      // distinct colours
+    bool absolute; // whether the stream must hold absolute runs
+};
+
+[[noreturn]] void fail(int number, const std::string &message) {
+    std::fprintf(stderr, "qxart: marks: %d: %s\n", number, message.c_str());
+    std::exit(4);
+}
+
+void write_mark(const Output &out, const Mark &mark) {
+    const Bytes stream = rle4_encode(mark.image, mark.runs);
+    if (stream.size() != mark.length)
+        fail(mark.number, "stream of " + std::to_string(stream.size()) + " bytes, expected " +
+                              std::to_string(mark.length));
+    const int used = used_entries(mark.image);
+    if (used != mark.used)
+        fail(mark.number, std::to_string(used) + " colours used, expected " + std::to_string(mark.used));
+    Rle4Stats stats;
+    const std::string what = std::to_string(mark.number);
+    if (rle4_decode(mark.image.width, mark.image.height, stream, what.c_str(), &stats).indices !=
+        mark.image.indices)
+        fail(mark.number, "stream does not decode to the drawing");
+    if ((stats.absolute_runs > 0) != mark.absolute)
+        fail(mark.number, std::to_string(stats.absolute_runs) + " absolute runs");
+    write_bmp(out.root / "bitmaps" / (what + ".bmp"),
+              rle4_dib(mark.image.width, mark.image.height, standard16(), stream));
+}
+
+void draw_marks(const Output &out) {
+    const IndexedImage triangle = draw_triangle(warning);
+    const IndexedImage disc = draw_disc(error);
+    const Mark marks[] = {
+        {15000, triangle, Rle4Runs::lone_pixels_absolute, 418, 6, true},
+        {15001, disc, Rle4Runs::encoded_only, 332, 3, false},
+        {15002, mask_not_white(triangle), Rle4Runs::encoded_only, 234, 2, false},
+        {15003, mask_disc(error), Rle4Runs::encoded_only, 198, 2, false},
+    };
+    for (const auto &mark : marks)
+        write_mark(out, mark);
+}
+
+} // namespace
+
+ART_FAMILY(marks, draw_marks);
+
+} // namespace art::marks
