@@ -14,4 +14,7 @@ target_link_options(QX_TBL07 PRIVATE
     -Wl,--no-insert-timestamp -Wl,--image-base,0x63700000
     -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-seh
     -Wl,--icf=none -Wl,--no-gc-sections
-    -Wl,--subsystem,windows)
+    -Wl,--subsystem,windows
+    # GNU ld's defaults, so that both builds claim the same Windows versions.
+    -Wl,--major-os-version,4 -Wl,--minor-os-version,0
+    -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0)

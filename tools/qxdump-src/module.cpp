@@ -35,6 +35,12 @@ std::string last_error_text(DWORD code) {
     std::wstring message = length ? std::wstring(text, length) : L"";
     if (text)
         LocalFree(text);
+    // Insert markers stay unfilled; "Bad EXE format for %1" reads better cut.
+    if (size_t insert = message.find(L"%1"); insert != std::wstring::npos) {
+        message.resize(insert);
+        if (message.size() >= 5 && message.compare(message.size() - 5, 5, L" for ") == 0)
+            message.resize(message.size() - 5);
+    }
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
                                 message.back() == L' ' || message.back() == L'.'))
         message.pop_back();

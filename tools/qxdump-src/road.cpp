@@ -22,7 +22,7 @@ template <typename Record> std::vector<Record> records_of(const Inspection &in, 
 } // namespace
 
 Roads::Roads(const Inspection &in, const Resources &resources)
-    : in_(in), resources_(resources),
+    : resources_(resources),
       codes_(records_of<QxStatusCode>(in, "GetStatusCode")),
       infos_(records_of<QxStatusInfo>(in, "GetStatusInfo")),
       printers_(records_of<QxPrinterBmp>(in, "GetPrinterBmpTable")) {}
@@ -94,8 +94,11 @@ std::string rows_text(const Inspection &in, const char *getter, const std::vecto
     const TableResult *t = in.table(getter);
     TextTable table("    ");
     table.column("row", Align::Right);
-    for (const auto &c : t->spec->columns)
-        table.column(c.name, Align::Right);
+    for (const auto &c : t->spec->columns) {
+        Cell first = c.read(t->read.image.data());
+        bool number = first.kind == Cell::Kind::Integer || first.kind == Cell::Kind::Mask64;
+        table.column(c.name, number ? Align::Right : Align::Left);
+    }
     for (size_t r : rows) {
         std::vector<std::string> line = {decimal(static_cast<int64_t>(r))};
         for (const auto &c : t->spec->columns)

@@ -39,7 +39,6 @@ public:
     const std::vector<QxPrinterBmp> &printers() const { return printers_; }
 
 private:
-    const Inspection &in_;
     const Resources &resources_;
     std::vector<QxStatusCode> codes_;
     std::vector<QxStatusInfo> infos_;
