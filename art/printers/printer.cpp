@@ -98,7 +98,7 @@ void draw_cover(cairo_t *cr) {
 
 void draw_slot(cairo_t *cr) {
     quad(cr, slot);
-    set_linear(cr, slot.a, slot_deep, slot.d, slot_rim);
+    set_linear(cr, slot.at(0.5, 0), slot_deep, slot.at(0.5, 1), slot_rim);
     cairo_fill_preserve(cr);
     stroke_edge(cr, slot_deep, 1.0);
 }
@@ -111,7 +111,7 @@ void draw_tray(cairo_t *cr) {
     cairo_fill_preserve(cr);
     stroke_edge(cr, edge);
     quad(cr, tray);
-    set_linear(cr, tray.a, slot_rim, tray.at(0, 0.35), tray_light);
+    set_linear(cr, tray.at(0.5, 0), slot_rim, tray.at(0.5, 0.35), tray_light);
     cairo_fill_preserve(cr);
     stroke_edge(cr, edge);
     // Guide ribs along its length.
