@@ -150,10 +150,11 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
     Progress progress(total);
     HDC dc = CreateCompatibleDC(nullptr);
     Value files = Value::array();
-    size_t done = 0;
+    size_t done = 0, written = 0;
     int failures = 0;
     auto save = [&](const std::string &name, const std::vector<uint8_t> &bytes) {
         write_file(base + L"\\" + widen(name), bytes.data(), bytes.size());
+        ++written;
     };
     auto failed = [&](const std::string &what) {
         err("qxdump: cannot decode " + what + "\n");
@@ -226,6 +227,8 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
         o.set("id", static_cast<unsigned>(id));
         o.set("width", r.png.width);
         o.set("height", r.png.height);
+        o.set("bitDepth", static_cast<unsigned>(r.png.bitDepth));
+        o.set("colorType", static_cast<unsigned>(r.png.colorType));
         files.push(std::move(o));
     }
     DeleteDC(dc);
@@ -247,7 +250,7 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
     index.set("iconGroups", std::move(groups));
     std::string text = index.dump();
     write_file(base + L"\\index.json", text.data(), text.size());
-    err("qxdump: wrote " + decimal(static_cast<int64_t>(total - failures)) +
+    err("qxdump: wrote " + decimal(static_cast<int64_t>(written)) +
         " pictures and index.json to " + utf8(base) + "\n");
     return failures ? exitProblems : 0;
 }
