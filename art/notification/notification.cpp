@@ -4,7 +4,6 @@
 // Flat colours, drawn pixel by pixel: the inserts must stay exact.
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "core/bmp.h"
