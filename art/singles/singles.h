@@ -1,0 +1,20 @@
+// The single pictures: 400 (check boxes), 595 and 17540 (the wordmark) and
+// 30500 (the instruction strip).
+#pragma once
+
+#include "core/image.h"
+#include "core/palette.h"
+
+namespace art::singles {
+
+Image draw_check_boxes();
+
+constexpr int wordmark_colours = 15;
+Palette wordmark_ramp(); // white to dark blue in 15 steps
+Image draw_wordmark();
+
+constexpr int strip_width = 418, strip_height = 102;
+extern const Rgb divider_columns[6]; // left to right: light edge first, shadow last
+Image draw_instruction_strip();
+
+} // namespace art::singles

@@ -1,0 +1,161 @@
+// The small pictures drawn with cairo and shading; small.cpp reduces each
+// to its colour count.
+#include <cmath>
+
+#include "core/pixmap.h"
+#include "core/shapes.h"
+#include "small/small.h"
+
+namespace art::small {
+
+namespace {
+
+void fill_background(cairo_t *cr, Rgb colour) {
+    set_colour(cr, colour);
+    cairo_paint(cr);
+}
+
+void rounded_rect(cairo_t *cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+} // namespace
+
+// A cyan disc with a black outline and a white wedge at its lower right,
+// between two blue corner brackets.
+Image draw_925() {
+    Canvas canvas(16, 16);
+    cairo_t *cr = canvas.cr();
+    fill_background(cr, {191, 191, 191});
+    // Brackets at the upper left and lower right corners.
+    set_colour(cr, {0, 0, 255});
+    cairo_set_line_width(cr, 1.5);
+    cairo_move_to(cr, 1, 5);
+    cairo_line_to(cr, 1, 1);
+    cairo_line_to(cr, 5, 1);
+    cairo_move_to(cr, 15, 11);
+    cairo_line_to(cr, 15, 15);
+    cairo_line_to(cr, 11, 15);
+    cairo_stroke(cr);
+    cairo_arc(cr, 8, 8, 5.2, 0, 2 * M_PI);
+    set_linear(cr, {4, 4}, {160, 255, 255}, {12, 12}, {0, 200, 220});
+    cairo_fill_preserve(cr);
+    set_colour(cr, black);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 8, 8);
+    cairo_arc(cr, 8, 8, 4.7, 0.15, M_PI / 2 - 0.15);
+    cairo_close_path(cr);
+    set_colour(cr, white);
+    cairo_fill(cr);
+    return canvas.image();
+}
+
+// A shaded dark grey device with a blue panel on its face.
+Image draw_926() {
+    Canvas canvas(16, 16);
+    cairo_t *cr = canvas.cr();
+    fill_background(cr, white);
+    rounded_rect(cr, 1.2, 3.2, 13.6, 10.6, 2.0);
+    set_linear(cr, {2, 3}, {120, 122, 128}, {13, 14}, {28, 30, 36});
+    cairo_fill_preserve(cr);
+    set_colour(cr, {20, 20, 24});
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
+    // Top face highlight.
+    rounded_rect(cr, 2.2, 4.0, 11.6, 2.4, 1.0);
+    set_linear(cr, {2, 4}, {170, 172, 178}, {14, 6}, {86, 88, 96});
+    cairo_fill(cr);
+    // The blue panel, lit from the upper left.
+    rounded_rect(cr, 3.4, 7.4, 9.2, 4.6, 1.0);
+    cairo_pattern_t *glow = cairo_pattern_create_radial(5.0, 8.0, 0.5, 7.0, 10.0, 7.5);
+    cairo_pattern_add_color_stop_rgb(glow, 0, 0.62, 0.80, 1.0);
+    cairo_pattern_add_color_stop_rgb(glow, 0.5, 0.10, 0.38, 0.90);
+    cairo_pattern_add_color_stop_rgb(glow, 1, 0.02, 0.10, 0.45);
+    cairo_set_source(cr, glow);
+    cairo_pattern_destroy(glow);
+    cairo_fill(cr);
+    return canvas.image();
+}
+
+// 927's outline: a battery standing upright, its cap on top. '#' is the
+// object, '.' the 94 transparent pixels around it.
+const std::vector<std::string> &outline_927() {
+    static const std::vector<std::string> rows = {
+        "................",
+        "................",
+        ".....######.....",
+        "...##########...",
+        "..############..",
+        "..############..",
+        "..############..",
+        "..############..",
+        "..############..",
+        "..############..",
+        "..############..",
+        "..############..",
+        "..############..",
+        "..############..",
+        "..############..",
+        "...##########...",
+    };
+    return rows;
+}
+
+// A shaded dark grey battery with an orange, a yellow and a green charge bar.
+Image draw_927() {
+    Canvas canvas(16, 16);
+    cairo_t *cr = canvas.cr();
+    fill_background(cr, {64, 64, 64});
+    set_linear(cr, {2, 0}, {150, 150, 156}, {14, 0}, {36, 36, 40});
+    cairo_paint(cr);
+    set_linear(cr, {5, 2}, {190, 190, 196}, {11, 2}, {70, 70, 76});
+    cairo_rectangle(cr, 5, 2, 6, 1);
+    cairo_fill(cr);
+    const struct {
+        double y;
+        Rgb light, dark;
+    } bars[] = {
+        {11.2, {255, 176, 60}, {200, 90, 0}},  // orange
+        {8.2, {255, 250, 120}, {200, 180, 0}}, // yellow
+        {5.2, {140, 240, 110}, {30, 150, 30}}, // green
+    };
+    for (const auto &bar : bars) {
+        cairo_rectangle(cr, 4.2, bar.y, 7.6, 2.4);
+        set_linear(cr, {4, bar.y}, bar.light, {12, bar.y + 2.4}, bar.dark);
+        cairo_fill(cr);
+    }
+    Image image = canvas.image();
+    const auto &rows = outline_927();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (rows[y][x] == '.')
+                image.at(x, y) = {0, 0, 0, 0};
+    return image;
+}
+
+// A pale blue shape rising from a dark blue base.
+Image draw_928() {
+    Canvas canvas(16, 16);
+    cairo_t *cr = canvas.cr();
+    fill_background(cr, white);
+    // The rising shape: a tapering column with a rounded top.
+    cairo_move_to(cr, 4.5, 12.5);
+    cairo_curve_to(cr, 5.0, 8.0, 5.5, 4.0, 8.0, 1.5);
+    cairo_curve_to(cr, 10.5, 4.0, 11.0, 8.0, 11.5, 12.5);
+    cairo_close_path(cr);
+    set_linear(cr, {4, 2}, {225, 240, 255}, {12, 12}, {140, 190, 240});
+    cairo_fill(cr);
+    // The base.
+    rounded_rect(cr, 1.5, 11.5, 13.0, 3.5, 1.2);
+    set_linear(cr, {0, 11.5}, {30, 50, 150}, {0, 15}, {0, 10, 80});
+    cairo_fill(cr);
+    return canvas.image();
+}
+
+} // namespace art::small
