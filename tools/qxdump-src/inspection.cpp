@@ -108,8 +108,8 @@ Inspection inspect(const Module &module, const Resources &resources) {
         in.probes.push_back(probe);
     }
     for (const auto &spec : block_specs()) {
-        // Room to spare: a module that writes past its block is not trusted
-        // with the stack.
+        // Room to spare, so that a module writing past its block spoils
+        // nothing of ours.
         std::vector<uint8_t> buffer(spec.size + 4096, 0xCD);
         int result = module.get<QxFixedCopyGetter>(spec.getter)(buffer.data());
         buffer.resize(spec.size);

@@ -7,6 +7,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "check.h"
@@ -122,7 +123,14 @@ int wmain(int argc, wchar_t **argv) {
         return code;
     } catch (const Fatal &fatal) {
         std::fflush(stdout);
-        err("qxdump: " + std::string(fatal.what()) + (fatal.what()[0] && std::string(fatal.what()).back() == '\n' ? "" : "\n"));
+        std::string message = fatal.what();
+        if (message.empty() || message.back() != '\n')
+            message += '\n';
+        err("qxdump: " + message);
         return fatal.exitCode;
+    } catch (const std::exception &failure) {
+        std::fflush(stdout);
+        err("qxdump: " + std::string(failure.what()) + "\n");
+        return exitUnusable;
     }
 }
