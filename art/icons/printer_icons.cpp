@@ -1,0 +1,269 @@
+// The printer icons: 611 (a grey printer with a sheet in it and two
+// lights), 621 (a printer below a window with an information sign) and
+// 700 to 702 (a rainbow-striped print, a window in front, a framed cyan
+// square). 16 x 16 images are pixel art; larger ones are built from
+// rectangles, flat in the standard colours for 4 bits and shaded for 8.
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/canvas.h"
+#include "core/pixmap.h"
+#include "icons/icon_image.h"
+#include "icons/sketch.h"
+#include "icons/subjects.h"
+
+namespace art::icons {
+
+namespace {
+
+// The standard 16 colours by letter, for the 4-bit pixel art.
+const std::map<char, Rgb> standard_letters = {
+    {'k', {0, 0, 0}},       {'R', {128, 0, 0}},     {'G', {0, 128, 0}},   {'Y', {128, 128, 0}},
+    {'B', {0, 0, 128}},     {'M', {128, 0, 128}},   {'C', {0, 128, 128}}, {'l', {192, 192, 192}},
+    {'d', {128, 128, 128}}, {'r', {255, 0, 0}},     {'g', {0, 255, 0}},   {'y', {255, 255, 0}},
+    {'b', {0, 0, 255}},     {'m', {255, 0, 255}},   {'c', {0, 255, 255}}, {'W', {255, 255, 255}},
+};
+
+Image small(const std::vector<std::string> &rows, const char *what) {
+    return from_rows(rows, standard_letters, what);
+}
+
+// Colours of one depth: flat pairs for 4 bits, light-to-dark for 8.
+struct Look {
+    Rgb outline;
+    Rgb paper, paper_line;
+    Rgb top_light, top_dark;     // the printer's top face
+    Rgb front_light, front_dark; // its front
+    Rgb base;
+    Rgb slot;
+    Rgb green_light, red_light;
+    Rgb window_frame, window_title_light, window_title_dark, window_body;
+    Rgb sign;
+    Rgb stripes[6];
+    Rgb square_light, square_dark, square_fill_light, square_fill_dark, square_frame;
+};
+
+const Look flat = {
+    black,
+    white, {128, 128, 128},
+    white, white,
+    {192, 192, 192}, {192, 192, 192},
+    {128, 128, 128},
+    black,
+    {0, 255, 0}, {255, 0, 0},
+    {0, 0, 255}, {0, 0, 128}, {0, 0, 128}, white,
+    {0, 0, 128},
+    {{255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {0, 0, 255}, {255, 0, 255}},
+    white, {0, 128, 128}, {0, 255, 255}, {0, 255, 255}, {0, 128, 128},
+};
+
+const Look shaded = {
+    {24, 24, 32},
+    {252, 252, 252}, {150, 150, 160},
+    {246, 246, 248}, {214, 214, 220},
+    {206, 206, 214}, {150, 150, 162},
+    {104, 104, 116},
+    {30, 30, 36},
+    {0, 220, 40}, {236, 30, 30},
+    {40, 90, 230}, {90, 140, 255}, {0, 40, 160}, {250, 250, 252},
+    {0, 0, 128},
+    {{240, 32, 32}, {255, 150, 0}, {255, 236, 0}, {40, 190, 40}, {30, 90, 240}, {140, 40, 200}},
+    {190, 255, 255}, {0, 110, 140}, {60, 250, 250}, {0, 200, 215}, {0, 96, 128},
+};
+
+const Look &look_of(int depth) { return depth == 4 ? flat : shaded; }
+
+// A printer seen from the front and a little above, body `w` wide with its
+// top left corner at (x, y); 14 rows tall. `sheet_in` stands a sheet in
+// its back.
+void printer(Image &p, const Look &c, int x, int y, int w, bool sheet_in) {
+    const int mid = x + w / 2;
+    if (sheet_in) {
+        fill(p, mid - 6, y - 7, mid + 5, y, c.paper);
+        outline(p, mid - 6, y - 7, mid + 5, y, c.outline);
+        for (int r = y - 5; r <= y - 2; r += 2)
+            fill(p, mid - 4, r, mid + 3, r, c.paper_line);
+    }
+    shade(p, x + 1, y, x + w - 2, y + 3, c.top_light, c.top_dark);
+    outline(p, x + 1, y, x + w - 2, y + 3, c.outline);
+    shade(p, x, y + 3, x + w - 1, y + 12, c.front_light, c.front_dark);
+    outline(p, x, y + 3, x + w - 1, y + 13, c.outline);
+    fill(p, x + 1, y + 12, x + w - 2, y + 12, c.base);
+    fill(p, x + 4, y + 8, x + w - 5, y + 9, c.slot);
+    fill(p, x + w - 8, y + 5, x + w - 7, y + 5, c.green_light);
+    fill(p, x + w - 5, y + 5, x + w - 4, y + 5, c.red_light);
+}
+
+} // namespace
+
+Image printer_with_lights(int size) {
+    if (size == 16)
+        return small({
+                         "................",
+                         "....kkkkkkkk....",
+                         "....kWWWWWWk....",
+                         "....kWddddWk....",
+                         "....kWWWWWWk....",
+                         "....kWddddWk....",
+                         "..kkkkkkkkkkkk..",
+                         ".kWWWWWWWWWWWWk.",
+                         "kllllllllllllldk",
+                         "kllllllllglrlldk",
+                         "kddddddddddddddk",
+                         "kdkkkkkkkkkkkkdk",
+                         "kddddddddddddddk",
+                         ".kkkkkkkkkkkkkk.",
+                         "................",
+                         "................",
+                     },
+                     "icon 5");
+    Image p = transparent(32, 32);
+    printer(p, flat, 2, 13, 28, true);
+    return p;
+}
+
+Image printer_rainbow_sheet(int size, int depth) {
+    if (size == 16)
+        return small({
+                         "................",
+                         "....kkkkkkkk....",
+                         "....kWWWWWWk....",
+                         "....kWllllWk....",
+                         "..kkkkkkkkkkkk..",
+                         ".kWWWWWWWWWWWWk.",
+                         "kllllllllllllldk",
+                         "kllllllllllglldk",
+                         "kddddddddddddddk",
+                         "kdkkkkkkkkkkkkdk",
+                         "kdkrrrrrrrrrrkdk",
+                         "kdkyyyyyyyyyydk.",
+                         ".kkggggggggggkk.",
+                         "..kcccccccccck..",
+                         "..kbbbbbbbbbbk..",
+                         "..kmmmmmmmmmmk..",
+                     },
+                     "icon 11");
+    const Look &c = look_of(depth);
+    Image p = transparent(32, 32);
+    printer(p, c, 2, 7, 28, true);
+    // The print comes out of the slot and down over the front.
+    fill(p, 7, 15, 24, 31, c.outline);
+    for (int s = 0; s < 6; ++s)
+        fill(p, 8, 16 + s * 5 / 2 + s / 2, 23, 16 + (s + 1) * 5 / 2 + (s + 1) / 2 - 1, c.stripes[s]);
+    return p;
+}
+
+Image printer_window(int size, int depth) {
+    if (size == 16)
+        return small({
+                         "................",
+                         "......kkkkkkk...",
+                         "......kWWWWWk...",
+                         "....kkkkkkkkkkk.",
+                         "...kWWWWWWWWWWWk",
+                         "..kllllllllllldk",
+                         "..klllllllllgldk",
+                         "bbbbbbbbbblllldk",
+                         "bBBBBBBBBbdddddk",
+                         "bBBBBBBBBbdddddk",
+                         "bWWWWWWWWbkkkkk.",
+                         "bWddddddWb......",
+                         "bWWWWWWWWb......",
+                         "bWddddWWWb......",
+                         "bWWWWWWWWb......",
+                         "bbbbbbbbbb......",
+                     },
+                     "icon 15");
+    const Look &c = look_of(depth);
+    Image p = transparent(32, 32);
+    printer(p, c, 8, 7, 24, true);
+    // The window stands in front, at the lower left.
+    fill(p, 0, 13, 19, 31, c.window_frame);
+    shade(p, 1, 14, 18, 17, c.window_title_light, c.window_title_dark);
+    fill(p, 2, 19, 17, 30, c.window_body);
+    for (int r = 21; r <= 28; r += 3)
+        fill(p, 4, r, r == 27 ? 10 : 15, r, c.paper_line);
+    return p;
+}
+
+Image printer_square(int size, int depth) {
+    if (size == 16)
+        return small({
+                         "CCCCCCCCCCCCCCCC",
+                         "CWWWWWWWWWWWWWWC",
+                         "CWccccccccccccCC",
+                         "CWccckkkkkkcccCC",
+                         "CWccckWWWWkcccCC",
+                         "CWckkkkkkkkkkcCC",
+                         "CWkWWWWWWWWWWWkC",
+                         "CWklllllllllglkC",
+                         "CWkdddddddddddkC",
+                         "CWkdkkkkkkkkkdkC",
+                         "CWkkkWWWWWWkkkkC",
+                         "CWcckWWWWWWkccCC",
+                         "CWcckkkkkkkkccCC",
+                         "CWccccccccccccCC",
+                         "CCCCCCCCCCCCCCCC",
+                         "CCCCCCCCCCCCCCCC",
+                     },
+                     "icon 19");
+    const Look &c = look_of(depth);
+    Image p = transparent(32, 32);
+    fill(p, 0, 0, 31, 31, c.square_frame);
+    fill(p, 1, 1, 30, 30, c.square_dark);
+    fill(p, 1, 1, 29, 29, c.square_light);
+    shade(p, 2, 2, 29, 29, c.square_fill_light, c.square_fill_dark);
+    printer(p, c, 4, 11, 24, true);
+    // The sheet out at the front.
+    fill(p, 9, 24, 22, 28, c.paper);
+    outline(p, 9, 24, 22, 28, c.outline);
+    return p;
+}
+
+Image printer_information(int size, int depth) {
+    if (size == 16)
+        return small({
+                         "..kkkkkkkkkkkk..",
+                         "..kbbbbbbbbbbk..",
+                         "..kWWWWBBBWWWk..",
+                         "..kWWWBBWBBWWk..",
+                         "..kWWWBBBBBWWk..",
+                         "..kWWWBBWBBWWk..",
+                         "..kWWWBBWBBWWk..",
+                         "..kWWWWBBBWWWk..",
+                         "..kkkkkkkkkkkk..",
+                         ".kWWWWWWWWWWWWk.",
+                         "kllllllllllllldk",
+                         "kllllllllglrlldk",
+                         "kddddddddddddddk",
+                         "kdkkkkkkkkkkkkdk",
+                         "kddddddddddddddk",
+                         ".kkkkkkkkkkkkkk.",
+                     },
+                     "icon 9");
+    const Look &c = look_of(depth);
+    const int s = size;
+    Image p = transparent(s, s);
+    const auto at = [s](double v) { return static_cast<int>(std::lround(v * s / 32.0)); };
+    // The window, then the printer below it.
+    const int wx0 = at(4), wx1 = at(27), wy0 = at(0), wy1 = at(16);
+    fill(p, wx0, wy0, wx1, wy1, c.outline);
+    shade(p, wx0 + 1, wy0 + 1, wx1 - 1, wy0 + at(3), c.window_title_light, c.window_title_dark);
+    fill(p, wx0 + 1, wy0 + at(3) + 1, wx1 - 1, wy1 - 1, c.window_body);
+    // The information sign: a dark blue disc with a white letter i.
+    const double cx = (wx0 + wx1) / 2.0, cy = (wy0 + at(3) + 1 + wy1 - 1) / 2.0;
+    const double r = at(5.5);
+    for (int y = wy0; y <= wy1; ++y)
+        for (int x = wx0; x <= wx1; ++x)
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
+                dot(p, x, y, c.sign);
+    const int ix = static_cast<int>(std::floor(cx)), half = s >= 48 ? 1 : 0;
+    fill(p, ix - half, static_cast<int>(cy - r * 0.6), ix + 1 + half - 1 + (s >= 48), static_cast<int>(cy - r * 0.6) + half + 1, white);
+    fill(p, ix - half, static_cast<int>(cy - r * 0.15), ix + 1 + half - 1 + (s >= 48), static_cast<int>(cy + r * 0.65), white);
+    printer(p, c, at(2), at(17), s - 2 * at(2), false);
+    return p;
+}
+
+} // namespace art::icons

@@ -1,0 +1,124 @@
+// 32126: the side of an ink cartridge laid flat, 109 x 72, carrying a dark
+// blue label: a line of Traditional Chinese saying the cartridge is not a
+// genuine one, the word INK, a yellow bar, a small white square and a large
+// warning triangle. Grey tabs stand out on three sides.
+#include <pango/pangocairo.h>
+
+#include <cmath>
+
+#include "core/canvas.h"
+#include "core/fonts.h"
+#include "core/shapes.h"
+#include "icons/icon_image.h"
+#include "icons/subjects.h"
+
+namespace art::icons {
+
+namespace {
+
+constexpr const char *family = "Noto Sans CJK TC";
+// "Not a genuine ink cartridge": not (非), genuine (原廠正品), ink cartridge (墨水匣).
+constexpr const char *not_genuine = "非原廠正品墨水匣";
+
+constexpr Rgb dark_blue{0, 0, 128}, yellow{255, 255, 0};
+
+// Draws `text` with the top left of its ink at (x, y); returns its ink width.
+double text(cairo_t *cr, const char *utf8, double pixels, bool bold, double x, double y, Rgb colour) {
+    PangoLayout *layout = pango_cairo_create_layout(cr);
+    cairo_font_options_t *options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+    cairo_font_options_destroy(options);
+    pango_layout_context_changed(layout);
+    PangoFontDescription *font = pango_font_description_new();
+    pango_font_description_set_family(font, family);
+    pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(font, pixels * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    pango_layout_set_text(layout, utf8, -1);
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    cairo_save(cr);
+    cairo_translate(cr, x - double(ink.x) / PANGO_SCALE, y - double(ink.y) / PANGO_SCALE);
+    set_colour(cr, colour);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+    return double(ink.width) / PANGO_SCALE;
+}
+
+void rounded(cairo_t *cr, double x0, double y0, double x1, double y1, double r) {
+    cairo_new_path(cr);
+    cairo_arc(cr, x1 - r, y0 + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x1 - r, y1 - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x0 + r, y1 - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x0 + r, y0 + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void grey_part(cairo_t *cr, double x0, double y0, double x1, double y1, double r) {
+    rounded(cr, x0, y0, x1, y1, r);
+    set_linear(cr, {x0, y0}, {222, 222, 226}, {x0, y1}, {150, 150, 158});
+    cairo_fill_preserve(cr);
+    set_colour(cr, {80, 80, 88});
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+} // namespace
+
+Image warning_label() {
+    require_font(family, "NotoSansCJK-Regular.ttc");
+    require_font("Noto Sans CJK TC:bold", "NotoSansCJK-Bold.ttc");
+    Canvas canvas(109, 72);
+    cairo_t *cr = canvas.cr();
+    // Tabs first, so the body's edge runs over their roots.
+    grey_part(cr, 1.5, 25.5, 10, 41.5, 2);
+    grey_part(cr, 99, 25.5, 107.5, 41.5, 2);
+    grey_part(cr, 43.5, 55, 65.5, 70.5, 2);
+    grey_part(cr, 5.5, 3.5, 103.5, 62.5, 4);
+
+    // The label.
+    cairo_rectangle(cr, 9, 7, 91, 52);
+    set_colour(cr, dark_blue);
+    cairo_fill(cr);
+    const double width = text(cr, not_genuine, 10, false, 0, -100, white); // measure only
+    text(cr, not_genuine, 10, false, 9 + (91 - width) / 2, 10, white);
+
+    text(cr, "INK", 13, true, 14, 27, white);
+    cairo_rectangle(cr, 14, 44, 32, 4);
+    set_colour(cr, yellow);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 14, 51, 5, 5);
+    set_colour(cr, white);
+    cairo_fill(cr);
+
+    // The warning triangle, with a black exclamation mark.
+    const double cx = 77, top = 24, bottom = 56, half = 17;
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx, top);
+    cairo_line_to(cr, cx + half, bottom);
+    cairo_line_to(cr, cx - half, bottom);
+    cairo_close_path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    set_colour(cr, yellow);
+    cairo_fill_preserve(cr);
+    set_colour(cr, black);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, 3.4);
+    line(cr, {cx, top + 10}, {cx, bottom - 11});
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, bottom - 5.5, 2, 0, 2 * M_PI);
+    cairo_fill(cr);
+
+    Image picture = canvas.image();
+    harden(picture);
+    return picture;
+}
+
+} // namespace art::icons
