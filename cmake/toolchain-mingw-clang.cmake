@@ -19,8 +19,10 @@ set(QX_OBJCOPY ${QX_LLVM_BIN}/llvm-objcopy)
 # the test programs' std::thread needs, and its winpthread dependency.
 set(QX_GCC_DIR /usr/lib/gcc/i686-w64-mingw32/12-posix)
 set(CMAKE_CXX_FLAGS_INIT "-isystem ${QX_GCC_DIR}/include/c++ -isystem ${QX_GCC_DIR}/include/c++/i686-w64-mingw32 -isystem ${QX_GCC_DIR}/include/c++/backward")
-# /usr/bin/ld.lld is lld 14: name lld 16 itself.
-set(QX_CLANG_LINK_FLAGS "--ld-path=${QX_LLVM_BIN}/ld.lld -L${QX_GCC_DIR}")
+# /usr/bin/ld.lld is lld 14: name lld 16 itself. -B makes clang link GCC's
+# crtbegin.o, which registers the DWARF unwind tables; with MinGW's own
+# crtbegin.o every C++ throw ends the program (exit 3).
+set(QX_CLANG_LINK_FLAGS "--ld-path=${QX_LLVM_BIN}/ld.lld -L${QX_GCC_DIR} -B${QX_GCC_DIR}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${QX_CLANG_LINK_FLAGS} -pthread")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${QX_CLANG_LINK_FLAGS}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${QX_CLANG_LINK_FLAGS}")
