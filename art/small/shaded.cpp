@@ -35,12 +35,12 @@ Image draw_925() {
     // Brackets at the upper left and lower right corners.
     set_colour(cr, {0, 0, 255});
     cairo_set_line_width(cr, 1.5);
-    cairo_move_to(cr, 1, 5);
-    cairo_line_to(cr, 1, 1);
-    cairo_line_to(cr, 5, 1);
-    cairo_move_to(cr, 15, 11);
-    cairo_line_to(cr, 15, 15);
-    cairo_line_to(cr, 11, 15);
+    cairo_move_to(cr, 2, 6);
+    cairo_line_to(cr, 2, 2);
+    cairo_line_to(cr, 6, 2);
+    cairo_move_to(cr, 14, 10);
+    cairo_line_to(cr, 14, 14);
+    cairo_line_to(cr, 10, 14);
     cairo_stroke(cr);
     cairo_arc(cr, 8, 8, 5.2, 0, 2 * M_PI);
     set_linear(cr, {4, 4}, {160, 255, 255}, {12, 12}, {0, 200, 220});
@@ -89,8 +89,8 @@ const std::vector<std::string> &outline_927() {
     static const std::vector<std::string> rows = {
         "................",
         "................",
-        ".....######.....",
-        "...##########...",
+        "....########....",
+        "..############..",
         "..############..",
         "..############..",
         "..############..",
@@ -114,8 +114,8 @@ Image draw_927() {
     fill_background(cr, {64, 64, 64});
     set_linear(cr, {2, 0}, {150, 150, 156}, {14, 0}, {36, 36, 40});
     cairo_paint(cr);
-    set_linear(cr, {5, 2}, {190, 190, 196}, {11, 2}, {70, 70, 76});
-    cairo_rectangle(cr, 5, 2, 6, 1);
+    set_linear(cr, {4, 2}, {190, 190, 196}, {12, 2}, {70, 70, 76});
+    cairo_rectangle(cr, 4, 2, 8, 1);
     cairo_fill(cr);
     const struct {
         double y;

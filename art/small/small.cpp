@@ -51,7 +51,11 @@ Bytes store(const Picture &p, const Image &drawing) {
             fail(p.number, std::to_string(used_entries(indexed)) + " colours used");
         return indexed_dib(indexed, 4, standard16());
     }
-    const Quantised q = quantise(drawing, {.colours = p.used, .table_size = 256, .fixed = {p.background}}, what);
+    // White stays exact too: the sheets, wedges and highlights are white.
+    Palette fixed = {p.background};
+    if (p.background != white)
+        fixed.push_back(white);
+    const Quantised q = quantise(drawing, {.colours = p.used, .table_size = 256, .fixed = fixed}, what);
     if (p.bits == 8)
         return indexed_dib(q.image, 8, q.table);
     Image stored = q.picture();
