@@ -114,7 +114,7 @@ class Checks:
             self.passed += 1
         else:
             self.failed += 1
-            print(f"test_icons: Test failed: {message}")
+            print(f"test_icons_file: Test failed: {message}")
         return condition
 
 
@@ -504,7 +504,7 @@ def main(path):
     check_marks(t, pictures, bitmaps)
     check_tray_printers(t, pictures, bitmaps)
     check_subjects(t, pictures)
-    print(f"icons: {t.passed} passed, {t.failed} failed")
+    print(f"icons_file: {t.passed} passed, {t.failed} failed")
     return 1 if t.failed else 0
 
 
