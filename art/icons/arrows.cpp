@@ -89,7 +89,7 @@ ArrowDrawing draw_arrow(const ArrowShape &s) {
     const double n = std::hypot(s.axis.x, s.axis.y);
     Plane plane;
     plane.a = {s.axis.x / n, s.axis.y / n};
-    plane.b = {-plane.a.y * s.squash + plane.a.x * s.lean, plane.a.x * s.squash + plane.a.y * s.lean};
+    plane.b = {-plane.a.y * s.squash, plane.a.x * s.squash};
 
     // Lay the apex on a pixel centre, with room for the slab and its shadow.
     const auto apex_first = outline_of(s, plane, {0, 0});

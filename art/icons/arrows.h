@@ -13,8 +13,8 @@ enum class Points { down, up_left, up_right, down_left };
 
 // The arrow as a flat shape on a tilted plane: `axis` is the pointing
 // direction in the frame; the across direction is its perpendicular
-// shortened by `squash` and leaning along the axis by `lean`, which tilts
-// the slab; the slab's thickness shows as the side below and to the right.
+// shortened by `squash`, which tilts the slab; the slab's thickness shows
+// as the side below and to the right.
 struct ArrowShape {
     Points points;
     double length;      // tail to apex along the axis, in pixels
@@ -23,7 +23,6 @@ struct ArrowShape {
     double head_length;
     Point axis;
     double squash;
-    double lean;
 };
 
 struct ArrowDrawing {

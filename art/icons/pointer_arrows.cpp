@@ -31,23 +31,23 @@ struct Catalogued {
 };
 
 const Catalogued catalogue[drawing_count] = {
-    //                                          length shaft head  head   axis          squash lean
+    //                                          length shaft head  head   axis          squash
     //                                                 width width length
-    {down_short,           {Points::down,      11, 5, 11, 6, {0.12, 1},    0.85, 0.0}},
-    {down_medium,          {Points::down,      17, 5, 12, 7, {0.12, 1},    0.85, 0.0}},
-    {down_long,            {Points::down,      25, 6, 14, 8, {0.12, 1},    0.85, 0.0}},
-    {down_long_leaning,    {Points::down,      23, 6, 14, 8, {-0.3, 1},    0.85, 0.0}},
-    {up_left,              {Points::up_left,   20, 6, 13, 7, {-1, -1},     0.85, 0.0}},
-    {down_left,            {Points::down_left, 18, 5, 12, 7, {-1, 1},      0.85, 0.0}},
-    {down_left_steep,      {Points::down_left, 18, 5, 12, 7, {-0.55, 1},   0.85, 0.0}},
-    {down_left_long,       {Points::down_left, 24, 6, 14, 8, {-1, 0.9},    0.85, 0.0}},
-    {up_right,             {Points::up_right,  18, 5, 12, 7, {1, -1},      0.85, 0.0}},
-    {up_right_long,        {Points::up_right,  25, 6, 14, 8, {1, -1},      0.85, 0.0}},
-    {up_right_steep,       {Points::up_right,  19, 5, 12, 7, {0.5, -1},    0.85, 0.0}},
-    {up_right_steep_short, {Points::up_right,  14, 5, 11, 6, {0.45, -1},   0.85, 0.0}},
-    {up_right_flat,        {Points::up_right,  17, 5, 11, 6, {1, -0.55},   0.85, 0.0}},
-    {up_right_flatter,     {Points::up_right,  15, 5, 10, 6, {1, -0.35},   0.8, 0.0}},
-    {up_right_flattest,    {Points::up_right,  13, 4, 9, 6,  {1, -0.25},   0.8, 0.0}},
+    {down_short,           {Points::down,      11, 5, 11, 6, {0.12, 1},    0.85}},
+    {down_medium,          {Points::down,      17, 5, 12, 7, {0.12, 1},    0.85}},
+    {down_long,            {Points::down,      25, 6, 14, 8, {0.12, 1},    0.85}},
+    {down_long_leaning,    {Points::down,      23, 6, 14, 8, {-0.3, 1},    0.85}},
+    {up_left,              {Points::up_left,   20, 6, 13, 7, {-1, -1},     0.85}},
+    {down_left,            {Points::down_left, 18, 5, 12, 7, {-1, 1},      0.85}},
+    {down_left_steep,      {Points::down_left, 18, 5, 12, 7, {-0.55, 1},   0.85}},
+    {down_left_long,       {Points::down_left, 24, 6, 14, 8, {-1, 0.9},    0.85}},
+    {up_right,             {Points::up_right,  18, 5, 12, 7, {1, -1},      0.85}},
+    {up_right_long,        {Points::up_right,  25, 6, 14, 8, {1, -1},      0.85}},
+    {up_right_steep,       {Points::up_right,  19, 5, 12, 7, {0.5, -1},    0.85}},
+    {up_right_steep_short, {Points::up_right,  14, 5, 11, 6, {0.45, -1},   0.85}},
+    {up_right_flat,        {Points::up_right,  17, 5, 11, 6, {1, -0.55},   0.85}},
+    {up_right_flatter,     {Points::up_right,  15, 5, 10, 6, {1, -0.35},   0.8}},
+    {up_right_flattest,    {Points::up_right,  13, 4, 9, 6,  {1, -0.25},   0.8}},
 };
 
 struct Arrow {

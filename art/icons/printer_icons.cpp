@@ -254,14 +254,19 @@ Image printer_information(int size, int depth) {
     fill(p, wx0 + 1, wy0 + at(3) + 1, wx1 - 1, wy1 - 1, c.window_body);
     // The information sign: a dark blue disc with a white letter i.
     const double cx = (wx0 + wx1) / 2.0, cy = (wy0 + at(3) + 1 + wy1 - 1) / 2.0;
-    const double r = at(5.5);
+    const double r = 5.0 * s / 32;
     for (int y = wy0; y <= wy1; ++y)
         for (int x = wx0; x <= wx1; ++x)
             if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
                 dot(p, x, y, c.sign);
-    const int ix = static_cast<int>(std::floor(cx)), half = s >= 48 ? 1 : 0;
-    fill(p, ix - half, static_cast<int>(cy - r * 0.6), ix + 1 + half - 1 + (s >= 48), static_cast<int>(cy - r * 0.6) + half + 1, white);
-    fill(p, ix - half, static_cast<int>(cy - r * 0.15), ix + 1 + half - 1 + (s >= 48), static_cast<int>(cy + r * 0.65), white);
+    // The letter: a dot, a gap, then the stem; two columns wide, three from
+    // 48 pixels up.
+    const int left = static_cast<int>(std::floor(cx)) - (s >= 48 ? 1 : 0);
+    const int right = static_cast<int>(std::floor(cx)) + 1;
+    const int dot_top = static_cast<int>(std::lround(cy - 0.7 * r));
+    const int dot_bottom = dot_top + (s >= 48 ? 2 : 1);
+    fill(p, left, dot_top, right, dot_bottom, white);
+    fill(p, left, dot_bottom + 2, right, static_cast<int>(std::floor(cy + 0.75 * r)), white);
     printer(p, c, at(2), at(17), s - 2 * at(2), false);
     return p;
 }
