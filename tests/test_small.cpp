@@ -5,6 +5,8 @@
 #include "qxtest.h"
 #include "bitmaps.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 using qxtest::Colour;
@@ -147,17 +149,14 @@ void test_927_alpha(HMODULE module) {
     ok(transparent == 94, "927: %d pixels with alpha 0, expected 94", transparent);
     ok(not_black == 0, "927: %d transparent pixels are not black", not_black);
     ok(partial == 0, "927: %d pixels with alpha between 0 and 255, expected none", partial);
-    // An opaque black would make a host that ignores alpha lose the outline
-    // of the transparent area.
-    const auto p = qxtest::load_bitmap(module, 927);
-    if (p.valid) {
-        int opaque_black = 0;
-        for (int i = 0; i < 256; ++i) {
-            const uint8_t *q = raw.data + dib.pixel_offset + 4 * i;
-            opaque_black += q[3] == 255 && !q[0] && !q[1] && !q[2];
-        }
-        ok(opaque_black == 0, "927: %d opaque pixels are pure black", opaque_black);
+    // With no opaque pure black, a host that ignores alpha still sees where
+    // the transparent surround is.
+    int opaque_black = 0;
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t *q = raw.data + dib.pixel_offset + 4 * i;
+        opaque_black += q[3] == 255 && !q[0] && !q[1] && !q[2];
     }
+    ok(opaque_black == 0, "927: %d opaque pixels are pure black", opaque_black);
 }
 
 // What each picture's subject needs in colour, in broad terms.

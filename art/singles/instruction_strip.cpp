@@ -118,16 +118,17 @@ void step_take(cairo_t *cr) {
     draw_stack(cr, {6, 78}, {40, 0}, {12, -11}, 4, true);
 }
 
-// Step 2: the stack turned over, its blank back now on top.
+// Step 2: the stack lifted off the tray and turned over, its blank back
+// now on top.
 void step_turn(cairo_t *cr) {
     draw_printer(cr);
-    // The stack half-way through the turn, standing on its long edge.
     draw_stack(cr, {14, 48}, {34, 0}, {4, -20}, 4, false);
     cairo_new_path(cr);
-    cairo_arc(cr, 38, 48, 26, M_PI * 1.12, M_PI * 1.88);
+    const double centre_x = 38, centre_y = 48, radius = 26, end = M_PI * 1.88;
+    cairo_arc(cr, centre_x, centre_y, radius, M_PI * 1.12, end);
     stroke_red(cr);
-    const double end = M_PI * 1.88;
-    arrow_head(cr, {38 + 26 * std::cos(end) + 1.5, 48 + 26 * std::sin(end) + 4.0}, end + M_PI / 2 + 0.25, 9);
+    arrow_head(cr, {centre_x + radius * std::cos(end) + 1.5, centre_y + radius * std::sin(end) + 4.0},
+               end + M_PI / 2 + 0.25, 9);
 }
 
 // Step 3: the turned stack carried over the printer toward its back.

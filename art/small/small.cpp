@@ -3,7 +3,6 @@
 // and a 32-bit one (927 with a transparent surround of black pixels).
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "core/bmp.h"
@@ -20,7 +19,7 @@ struct Picture {
     int number;
     int bits;
     int used;
-    Rgb background; // kept exact by the reduction
+    Rgb background; // kept exact by the reduction (927: the black of its transparent pixels)
     Image (*draw)();
 };
 
