@@ -77,19 +77,22 @@ void write_mark(const Output &out, const Mark &mark) {
 }
 
 void draw_marks(const Output &out) {
-    const IndexedImage triangle = draw_triangle(warning);
-    const IndexedImage disc = draw_disc(error);
     const Mark marks[] = {
-        {15000, triangle, Rle4Runs::lone_pixels_absolute, 418, 6, true},
-        {15001, disc, Rle4Runs::encoded_only, 332, 3, false},
-        {15002, mask_not_white(triangle), Rle4Runs::encoded_only, 234, 2, false},
-        {15003, mask_disc(error), Rle4Runs::encoded_only, 198, 2, false},
+        {15000, warning_mark(), Rle4Runs::lone_pixels_absolute, 418, 6, true},
+        {15001, error_mark(), Rle4Runs::encoded_only, 332, 3, false},
+        {15002, warning_mask(), Rle4Runs::encoded_only, 234, 2, false},
+        {15003, error_mask(), Rle4Runs::encoded_only, 198, 2, false},
     };
     for (const auto &mark : marks)
         write_mark(out, mark);
 }
 
 } // namespace
+
+IndexedImage warning_mark() { return draw_triangle(warning); }
+IndexedImage error_mark() { return draw_disc(error); }
+IndexedImage warning_mask() { return mask_not_white(warning_mark()); }
+IndexedImage error_mask() { return mask_disc(error); }
 
 ART_FAMILY(marks, draw_marks);
 

@@ -49,4 +49,11 @@ IndexedImage mask_not_white(const IndexedImage &mark);
 // Black over the disc and its shadow, the cross included.
 IndexedImage mask_disc(const DiscShape &shape);
 
+// The marks and masks exactly as bitmaps 15000 to 15003 store them, for
+// pictures that show the same marks (defined in marks.cpp, with the shapes).
+IndexedImage warning_mark(); // 15000
+IndexedImage error_mark();   // 15001
+IndexedImage warning_mask(); // 15002
+IndexedImage error_mask();   // 15003
+
 } // namespace art::marks
