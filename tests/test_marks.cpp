@@ -6,6 +6,7 @@
 // their marks.
 #include "qxtest.h"
 #include "bitmaps.h"
+#include "bitmap_checks.h"
 
 #include <algorithm>
 #include <set>
@@ -13,20 +14,13 @@
 
 using qxtest::Colour;
 using qxtest::rgb;
+using qxtest::standard16;
 
 namespace {
 
 constexpr Colour black = rgb(0, 0, 0), white = rgb(255, 255, 255), red = rgb(255, 0, 0),
                  yellow = rgb(255, 255, 0), dark_yellow = rgb(128, 128, 0),
                  light_grey = rgb(192, 192, 192), dark_grey = rgb(128, 128, 128);
-
-// The standard 16-colour table, in its order.
-const Colour standard16[16] = {
-    rgb(0, 0, 0),       rgb(128, 0, 0),   rgb(0, 128, 0),   rgb(128, 128, 0),
-    rgb(0, 0, 128),     rgb(128, 0, 128), rgb(0, 128, 128), rgb(192, 192, 192),
-    rgb(128, 128, 128), rgb(255, 0, 0),   rgb(0, 255, 0),   rgb(255, 255, 0),
-    rgb(0, 0, 255),     rgb(255, 0, 255), rgb(0, 255, 255), rgb(255, 255, 255),
-};
 
 struct MarkFigures {
     int id;
@@ -162,9 +156,7 @@ Decoded test_mark(HMODULE module, const MarkFigures &m) {
        dib.colours_used);
     ok(dib.table.size() == 16, "%d: %u colour-table entries, expected 16", m.id,
        static_cast<unsigned>(dib.table.size()));
-    for (size_t i = 0; i < dib.table.size() && i < 16; ++i)
-        ok(dib.table[i] == standard16[i], "%d: colour-table entry %u is %06X, expected %06X", m.id,
-           static_cast<unsigned>(i), dib.table[i], standard16[i]);
+    qxtest::check_standard16_table(dib, m.id);
     ok(dib.resource_size == dib.pixel_offset + m.bytes, "%d: resource of %u bytes, expected %u + %u", m.id,
        dib.resource_size, dib.pixel_offset, m.bytes);
 

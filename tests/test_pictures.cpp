@@ -4,21 +4,21 @@
 // figures are written out here from the pictures' description.
 #include "qxtest.h"
 #include "bitmaps.h"
+#include "bitmap_checks.h"
 
 #include <algorithm>
 #include <functional>
 #include <map>
 
+using qxtest::blue_of;
 using qxtest::Colour;
+using qxtest::green_of;
+using qxtest::red_of;
 using qxtest::rgb;
 
 namespace {
 
 constexpr Colour magenta = rgb(255, 0, 255);
-
-int red_of(Colour c) { return (c >> 16) & 0xFF; }
-int green_of(Colour c) { return (c >> 8) & 0xFF; }
-int blue_of(Colour c) { return c & 0xFF; }
 
 enum class Key { none, magenta };
 
@@ -60,25 +60,12 @@ const Figures figures[] = {
     {486, 57, 45, 8, 256, 27, Key::magenta},
 };
 
-uint32_t row_bytes(int width, int bits) { return ((uint32_t(width) * bits + 31) / 32) * 4; }
-
 // Header fields and the colour table exactly as stored.
 void test_stored(HMODULE module, const Figures &f) {
-    const auto dib = qxtest::stored_dib(module, f.id);
-    if (!ok(dib.valid, "%d: no bitmap resource in language 1033, or its header is unreadable", f.id))
+    const auto dib = qxtest::check_stored_uncompressed(module, f.id, {f.width, f.height, f.bits, f.table});
+    if (!dib.valid)
         return;
-    ok(dib.width == f.width && dib.height == f.height, "%d: stored %dx%d, expected %dx%d (bottom-up)", f.id,
-       dib.width, dib.height, f.width, f.height);
-    ok(dib.planes == 1 && dib.bits == f.bits, "%d: %u planes, %u bits, expected 1 plane, %d bits", f.id,
-       dib.planes, dib.bits, f.bits);
-    ok(dib.compression == 0, "%d: compression %u, expected 0", f.id, dib.compression);
-    ok(dib.table.size() == f.table, "%d: %u colour-table entries stored, expected %u", f.id,
-       static_cast<unsigned>(dib.table.size()), f.table);
-    const uint32_t pixels = row_bytes(f.width, f.bits) * f.height;
-    ok(dib.pixel_offset + pixels == dib.resource_size, "%d: resource is %u bytes, expected %u + %u", f.id,
-       dib.resource_size, dib.pixel_offset, pixels);
-    ok(dib.image_size == 0 || dib.image_size == pixels, "%d: image size %u, expected 0 or %u", f.id,
-       dib.image_size, pixels);
+    qxtest::check_image_size(dib, f.id, qxtest::uncompressed_bytes(f.width, f.height, f.bits));
     ok(qxtest::find_resource(module, MAKEINTRESOURCEW(2), f.id, 1041).data == nullptr,
        "%d: also found in language 1041", f.id);
 }

@@ -3,27 +3,21 @@
 // Expected figures are written out here from the pictures' description.
 #include "qxtest.h"
 #include "bitmaps.h"
+#include "bitmap_checks.h"
 
 #include <algorithm>
 #include <cstdlib>
 
+using qxtest::blue_of;
 using qxtest::Colour;
+using qxtest::green_of;
+using qxtest::red_of;
 using qxtest::rgb;
 
 namespace {
 
 constexpr Colour black = rgb(0, 0, 0), white = rgb(255, 255, 255), dark_blue = rgb(0, 0, 128);
 
-const Colour standard16[16] = {
-    rgb(0, 0, 0),       rgb(128, 0, 0),   rgb(0, 128, 0),   rgb(128, 128, 0),
-    rgb(0, 0, 128),     rgb(128, 0, 128), rgb(0, 128, 128), rgb(192, 192, 192),
-    rgb(128, 128, 128), rgb(255, 0, 0),   rgb(0, 255, 0),   rgb(255, 255, 0),
-    rgb(0, 0, 255),     rgb(255, 0, 255), rgb(0, 255, 255), rgb(255, 255, 255),
-};
-
-int red_of(Colour c) { return (c >> 16) & 0xFF; }
-int green_of(Colour c) { return (c >> 8) & 0xFF; }
-int blue_of(Colour c) { return c & 0xFF; }
 bool reddish(Colour c) { return red_of(c) > 170 && green_of(c) < 110 && blue_of(c) < 110; }
 
 struct Figures {
@@ -39,32 +33,13 @@ const Figures figures[] = {
     {30500, 418, 102, 8, 256, 252},
 };
 
-uint32_t row_bytes(int width, int bits) { return ((uint32_t(width) * bits + 31) / 32) * 4; }
-
 void test_figures(HMODULE module, const Figures &f) {
-    const auto dib = qxtest::stored_dib(module, f.id);
-    if (!ok(dib.valid, "%d: no bitmap resource in language 1033, or its header is unreadable", f.id))
+    const auto dib = qxtest::check_stored_uncompressed(module, f.id, {f.width, f.height, f.bits, f.table});
+    if (!dib.valid)
         return;
-    ok(dib.width == f.width && dib.height == f.height, "%d: stored %dx%d, expected %dx%d (bottom-up)", f.id,
-       dib.width, dib.height, f.width, f.height);
-    ok(dib.planes == 1 && dib.bits == f.bits, "%d: %u planes, %u bits, expected 1 plane, %d bits", f.id,
-       dib.planes, dib.bits, f.bits);
-    ok(dib.compression == 0, "%d: compression %u, expected 0", f.id, dib.compression);
-    ok(dib.table.size() == f.table, "%d: %u colour-table entries stored, expected %u", f.id,
-       static_cast<unsigned>(dib.table.size()), f.table);
     if (f.bits == 4)
-        for (size_t i = 0; i < dib.table.size() && i < 16; ++i)
-            ok(dib.table[i] == standard16[i], "%d: colour-table entry %u is %06X, expected %06X", f.id,
-               static_cast<unsigned>(i), dib.table[i], standard16[i]);
-    const uint32_t pixels = row_bytes(f.width, f.bits) * f.height;
-    ok(dib.resource_size == dib.pixel_offset + pixels, "%d: resource of %u bytes, expected %u + %u", f.id,
-       dib.resource_size, dib.pixel_offset, pixels);
-    const auto p = qxtest::load_bitmap(module, f.id);
-    if (!ok(p.valid && p.width == f.width && p.height == f.height, "%d: GDI loaded %dx%d, expected %dx%d", f.id,
-            p.width, p.height, f.width, f.height))
-        return;
-    const auto used = qxtest::colours_of(p).size();
-    ok(used == f.used, "%d: %u colours used, expected %u", f.id, static_cast<unsigned>(used), f.used);
+        qxtest::check_standard16_table(dib, f.id);
+    qxtest::check_loaded(module, f.id, f.width, f.height, f.used);
 }
 
 // 400: two 16 x 16 cells on white, each with a 10 x 10 black square
@@ -122,8 +97,7 @@ void test_wordmark(HMODULE module) {
         ok(red_of(c) == green_of(c) && std::abs(blue_of(c) - expected_blue) <= 2,
            "595: colour %06X is not a shade between white and dark blue", c);
     }
-    for (const auto [x, y] : {std::pair{0, 0}, {119, 0}, {0, 41}, {119, 41}})
-        ok(p.at(x, y) == white, "595: corner (%d, %d) is %06X, expected white", x, y, p.at(x, y));
+    qxtest::check_corners(p, 595, white);
     int ink = 0;
     for (uint32_t px : p.pixels)
         ink += (px & 0xFFFFFF) == dark_blue;

@@ -4,29 +4,22 @@
 // the pictures' description.
 #include "qxtest.h"
 #include "bitmaps.h"
+#include "bitmap_checks.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 
+using qxtest::blue_of;
 using qxtest::Colour;
+using qxtest::green_of;
+using qxtest::red_of;
 using qxtest::rgb;
 
 namespace {
 
 constexpr Colour black = rgb(0, 0, 0), white = rgb(255, 255, 255), light_grey = rgb(192, 192, 192),
                  cyan = rgb(0, 255, 255), magenta = rgb(255, 0, 255), yellow = rgb(255, 255, 0);
-
-const Colour standard16[16] = {
-    rgb(0, 0, 0),       rgb(128, 0, 0),   rgb(0, 128, 0),   rgb(128, 128, 0),
-    rgb(0, 0, 128),     rgb(128, 0, 128), rgb(0, 128, 128), rgb(192, 192, 192),
-    rgb(128, 128, 128), rgb(255, 0, 0),   rgb(0, 255, 0),   rgb(255, 255, 0),
-    rgb(0, 0, 255),     rgb(255, 0, 255), rgb(0, 255, 255), rgb(255, 255, 255),
-};
-
-int red_of(Colour c) { return (c >> 16) & 0xFF; }
-int green_of(Colour c) { return (c >> 8) & 0xFF; }
-int blue_of(Colour c) { return c & 0xFF; }
 
 constexpr Colour no_background = 0xFFFFFFFF;
 
@@ -54,41 +47,17 @@ const Figures figures[] = {
     {1911, 32, 8, 256, 35, white},
 };
 
-uint32_t row_bytes(int width, int bits) { return ((uint32_t(width) * bits + 31) / 32) * 4; }
-
 void test_figures(HMODULE module, const Figures &f) {
-    const auto dib = qxtest::stored_dib(module, f.id);
-    if (!ok(dib.valid, "%d: no bitmap resource in language 1033, or its header is unreadable", f.id))
+    const auto dib = qxtest::check_stored_uncompressed(module, f.id, {f.size, f.size, f.bits, f.table});
+    if (!dib.valid)
         return;
-    ok(dib.width == f.size && dib.height == f.size, "%d: stored %dx%d, expected %dx%d (bottom-up)", f.id,
-       dib.width, dib.height, f.size, f.size);
-    ok(dib.planes == 1 && dib.bits == f.bits, "%d: %u planes, %u bits, expected 1 plane, %d bits", f.id,
-       dib.planes, dib.bits, f.bits);
-    ok(dib.compression == 0, "%d: compression %u, expected 0", f.id, dib.compression);
-    ok(dib.table.size() == f.table, "%d: %u colour-table entries stored, expected %u", f.id,
-       static_cast<unsigned>(dib.table.size()), f.table);
     if (f.bits == 4)
-        for (size_t i = 0; i < dib.table.size() && i < 16; ++i)
-            ok(dib.table[i] == standard16[i], "%d: colour-table entry %u is %06X, expected %06X", f.id,
-               static_cast<unsigned>(i), dib.table[i], standard16[i]);
-    const uint32_t pixels = row_bytes(f.size, f.bits) * f.size;
-    ok(dib.resource_size == dib.pixel_offset + pixels, "%d: resource of %u bytes, expected %u + %u", f.id,
-       dib.resource_size, dib.pixel_offset, pixels);
-    ok(dib.image_size == 0 || dib.image_size == pixels, "%d: image size %u, expected 0 or %u", f.id,
-       dib.image_size, pixels);
+        qxtest::check_standard16_table(dib, f.id);
+    qxtest::check_image_size(dib, f.id, qxtest::uncompressed_bytes(f.size, f.size, f.bits));
 
-    const auto p = qxtest::load_bitmap(module, f.id);
-    if (!ok(p.valid && p.width == f.size && p.height == f.size, "%d: GDI loaded %dx%d, expected %dx%d", f.id,
-            p.width, p.height, f.size, f.size))
-        return;
-    const auto used = qxtest::colours_of(p).size();
-    ok(used == f.used, "%d: %u colours used, expected %u", f.id, static_cast<unsigned>(used), f.used);
-    if (f.background != no_background) {
-        const int e = f.size - 1;
-        for (const auto [x, y] : {std::pair{0, 0}, {e, 0}, {0, e}, {e, e}})
-            ok(p.at(x, y) == f.background, "%d: corner (%d, %d) is %06X, expected the background %06X", f.id, x,
-               y, p.at(x, y), f.background);
-    }
+    const auto p = qxtest::check_loaded(module, f.id, f.size, f.size, f.used);
+    if (p.valid && f.background != no_background)
+        qxtest::check_corners(p, f.id, f.background);
 }
 
 int count_if(const qxtest::LoadedBitmap &p, const std::function<bool(Colour)> &test) {

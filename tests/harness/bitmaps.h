@@ -20,6 +20,23 @@ constexpr Colour rgb(int r, int g, int b) {
     return (Colour(r) << 16) | (Colour(g) << 8) | Colour(b);
 }
 
+constexpr int red_of(Colour c) { return (c >> 16) & 0xFF; }
+constexpr int green_of(Colour c) { return (c >> 8) & 0xFF; }
+constexpr int blue_of(Colour c) { return c & 0xFF; }
+
+// The standard 16-colour table, in its order.
+inline constexpr Colour standard16[16] = {
+    rgb(0, 0, 0),       rgb(128, 0, 0),   rgb(0, 128, 0),   rgb(128, 128, 0),
+    rgb(0, 0, 128),     rgb(128, 0, 128), rgb(0, 128, 128), rgb(192, 192, 192),
+    rgb(128, 128, 128), rgb(255, 0, 0),   rgb(0, 255, 0),   rgb(255, 255, 0),
+    rgb(0, 0, 255),     rgb(255, 0, 255), rgb(0, 255, 255), rgb(255, 255, 255),
+};
+
+// Bytes of uncompressed pixels: each row padded to a multiple of 4 bytes.
+constexpr uint32_t uncompressed_bytes(int width, int height, int bits) {
+    return ((uint32_t(width) * bits + 31) / 32) * 4 * uint32_t(height);
+}
+
 // The resource's bytes in one language, or {nullptr, 0} if it is missing.
 struct RawResource {
     const uint8_t *data = nullptr;
