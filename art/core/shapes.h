@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -50,6 +51,17 @@ inline void line(cairo_t *cr, Pt a, Pt b) {
     cairo_new_path(cr);
     cairo_move_to(cr, a.x, a.y);
     cairo_line_to(cr, b.x, b.y);
+}
+
+// A w x h rectangle at (x, y) with corners rounded to radius r, added to
+// the current path as a sub-path of its own.
+inline void rounded_rectangle(cairo_t *cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
 }
 
 // Linear gradient from colour `c0` at `p0` to `c1` at `p1`, set as source.

@@ -1,8 +1,6 @@
 // Group 480: a document page (16 x 16, 4 bits), a power plug on its cable
 // over magenta (50 x 50) and on its own (45 x 50); its blank 32 x 32 and
 // 45 x 64 images are made where the group is assembled.
-#include <cmath>
-
 #include "core/canvas.h"
 #include "core/pixmap.h"
 #include "core/shapes.h"
@@ -43,12 +41,7 @@ void draw_plug(cairo_t *cr, double dx) {
     cairo_fill(cr);
     // Body: a rounded block.
     const double x0 = -9, y0 = -7.5, w = 16, h = 15, r = 3;
-    cairo_new_path(cr);
-    cairo_arc(cr, x0 + w - r, y0 + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x0 + w - r, y0 + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x0 + r, y0 + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x0 + r, y0 + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    rounded_rectangle(cr, x0, y0, w, h, r);
     set_linear(cr, {0, y0}, {150, 255, 255}, {0, y0 + h}, {0, 160, 200});
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 1);

@@ -50,17 +50,8 @@ double text(cairo_t *cr, const char *utf8, double pixels, bool bold, double x, d
     return double(ink.width) / PANGO_SCALE;
 }
 
-void rounded(cairo_t *cr, double x0, double y0, double x1, double y1, double r) {
-    cairo_new_path(cr);
-    cairo_arc(cr, x1 - r, y0 + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x1 - r, y1 - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x0 + r, y1 - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x0 + r, y0 + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 void grey_part(cairo_t *cr, double x0, double y0, double x1, double y1, double r) {
-    rounded(cr, x0, y0, x1, y1, r);
+    rounded_rectangle(cr, x0, y0, x1 - x0, y1 - y0, r);
     set_linear(cr, {x0, y0}, {222, 222, 226}, {x0, y1}, {150, 150, 158});
     cairo_fill_preserve(cr);
     set_colour(cr, {80, 80, 88});

@@ -15,15 +15,6 @@ void fill_background(cairo_t *cr, Rgb colour) {
     cairo_paint(cr);
 }
 
-void rounded_rect(cairo_t *cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 } // namespace
 
 // A cyan disc with a black outline and a white wedge at its lower right,
@@ -61,18 +52,18 @@ Image draw_926() {
     Canvas canvas(16, 16);
     cairo_t *cr = canvas.cr();
     fill_background(cr, white);
-    rounded_rect(cr, 1.2, 3.2, 13.6, 10.6, 2.0);
+    rounded_rectangle(cr, 1.2, 3.2, 13.6, 10.6, 2.0);
     set_linear(cr, {2, 3}, {120, 122, 128}, {13, 14}, {28, 30, 36});
     cairo_fill_preserve(cr);
     set_colour(cr, {20, 20, 24});
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
     // Top face highlight.
-    rounded_rect(cr, 2.2, 4.0, 11.6, 2.4, 1.0);
+    rounded_rectangle(cr, 2.2, 4.0, 11.6, 2.4, 1.0);
     set_linear(cr, {2, 4}, {170, 172, 178}, {14, 6}, {86, 88, 96});
     cairo_fill(cr);
     // The blue panel, lit from the upper left.
-    rounded_rect(cr, 3.4, 7.4, 9.2, 4.6, 1.0);
+    rounded_rectangle(cr, 3.4, 7.4, 9.2, 4.6, 1.0);
     cairo_pattern_t *glow = cairo_pattern_create_radial(5.0, 8.0, 0.5, 7.0, 10.0, 7.5);
     cairo_pattern_add_color_stop_rgb(glow, 0, 0.62, 0.80, 1.0);
     cairo_pattern_add_color_stop_rgb(glow, 0.5, 0.10, 0.38, 0.90);
@@ -152,7 +143,7 @@ Image draw_928() {
     set_linear(cr, {4, 2}, {225, 240, 255}, {12, 12}, {140, 190, 240});
     cairo_fill(cr);
     // The base.
-    rounded_rect(cr, 1.5, 11.5, 13.0, 3.5, 1.2);
+    rounded_rectangle(cr, 1.5, 11.5, 13.0, 3.5, 1.2);
     set_linear(cr, {0, 11.5}, {30, 50, 150}, {0, 15}, {0, 10, 80});
     cairo_fill(cr);
     return canvas.image();
