@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "banner/scene.h"
-#include "banner/shapes.h"
 #include "banner/text.h"
 #include "core/canvas.h"
+#include "core/shapes.h"
 
 namespace art::banner {
 namespace {

@@ -1,8 +1,8 @@
 // The white ground shading toward the lower right, and at the left the
 // page peeled back from the dark blue beneath it.
 #include "banner/scene.h"
-#include "banner/shapes.h"
 #include "core/canvas.h"
+#include "core/shapes.h"
 
 namespace art::banner {
 namespace {
@@ -15,9 +15,8 @@ void ground(cairo_t *cr) {
     add_stop(p, 0.0, ground_white);
     add_stop(p, 0.35, ground_white);
     add_stop(p, 1.0, ground_shade);
-    cairo_set_source(cr, p);
+    set_pattern(cr, p);
     cairo_paint(cr);
-    cairo_pattern_destroy(p);
 }
 
 // Where the page still lies flat: from the top it runs down and to the
@@ -49,9 +48,8 @@ void underside(cairo_t *cr) {
     cairo_pattern_t *p = cairo_pattern_create_linear(0, 0, 110, 120);
     add_stop(p, 0.0, {34, 62, 134});
     add_stop(p, 1.0, under_blue);
-    cairo_set_source(cr, p);
+    set_pattern(cr, p);
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
 }
 
 // A soft shadow the flap throws onto the blue, to its lower left.
@@ -76,9 +74,8 @@ void flap(cairo_t *cr) {
     add_stop(p, 0.55, {250, 251, 253});
     add_stop(p, 0.85, {214, 221, 230});
     add_stop(p, 1.00, {176, 186, 200});
-    cairo_set_source(cr, p);
+    set_pattern(cr, p);
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
 
     // The former edge rolls over a little: a bright lip with a dark rim.
     cairo_save(cr);

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "banner/scene.h"
-#include "banner/shapes.h"
 #include "core/canvas.h"
+#include "core/shapes.h"
 
 namespace art::banner {
 namespace {
@@ -26,10 +26,8 @@ cairo_pattern_t *wood(double x0, double x1) {
 void plate(cairo_t *cr, double top) {
     const double x = centre_x - plate_width / 2;
     rounded_rectangle(cr, x, top, plate_width, plate_height, 2.5);
-    cairo_pattern_t *p = wood(x, x + plate_width);
-    cairo_set_source(cr, p);
+    set_pattern(cr, wood(x, x + plate_width));
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
     cairo_set_source_rgb(cr, 0.30, 0.16, 0.06);
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
@@ -38,13 +36,11 @@ void plate(cairo_t *cr, double top) {
 // A turned post: a slim rod with a bead in the middle.
 void post(cairo_t *cr, double x, double top, double bottom) {
     const double mid = (top + bottom) / 2;
-    cairo_pattern_t *p = wood(x - 3, x + 3);
-    cairo_set_source(cr, p);
+    set_pattern(cr, wood(x - 3, x + 3));
     cairo_rectangle(cr, x - 2, top, 4, bottom - top);
     cairo_fill(cr);
     cairo_arc(cr, x, mid, 3.4, 0, 2 * M_PI);
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
 }
 
 // The glass: two bulbs meeting at a narrow neck.
@@ -69,7 +65,7 @@ void sand(cairo_t *cr, double top, double bottom) {
     add_stop(p, 0.0, {18, 70, 170});
     add_stop(p, 0.4, {60, 130, 230});
     add_stop(p, 1.0, {16, 56, 150});
-    cairo_set_source(cr, p);
+    set_pattern(cr, p);
     // What is left above: a shallow cone draining into the neck.
     cairo_move_to(cr, centre_x - 12, mid - 13);
     cairo_curve_to(cr, centre_x - 4, mid - 15, centre_x + 4, mid - 15, centre_x + 12, mid - 13);
@@ -88,7 +84,6 @@ void sand(cairo_t *cr, double top, double bottom) {
     cairo_line_to(cr, centre_x + 20, bottom);
     cairo_close_path(cr);
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
     cairo_restore(cr);
 }
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "banner/scene.h"
-#include "banner/shapes.h"
 #include "banner/text.h"
 #include "core/canvas.h"
+#include "core/shapes.h"
 
 namespace art::banner {
 namespace {

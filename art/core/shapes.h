@@ -64,14 +64,23 @@ inline void rounded_rectangle(cairo_t *cr, double x, double y, double w, double 
     cairo_close_path(cr);
 }
 
-// Linear gradient from colour `c0` at `p0` to `c1` at `p1`, set as source.
-// The pattern is owned by cairo once set.
-inline void set_linear(cairo_t *cr, Pt p0, Rgb c0, Pt p1, Rgb c1, double alpha = 1.0) {
-    cairo_pattern_t *pattern = cairo_pattern_create_linear(p0.x, p0.y, p1.x, p1.y);
-    cairo_pattern_add_color_stop_rgba(pattern, 0, c0.r / 255.0, c0.g / 255.0, c0.b / 255.0, alpha);
-    cairo_pattern_add_color_stop_rgba(pattern, 1, c1.r / 255.0, c1.g / 255.0, c1.b / 255.0, alpha);
+inline void add_stop(cairo_pattern_t *pattern, double at, Rgb c, double alpha = 1.0) {
+    cairo_pattern_add_color_stop_rgba(pattern, at, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
+}
+
+// Makes a freshly created `pattern` the source and hands it over to cairo,
+// which keeps it for as long as it is in use.
+inline void set_pattern(cairo_t *cr, cairo_pattern_t *pattern) {
     cairo_set_source(cr, pattern);
     cairo_pattern_destroy(pattern);
+}
+
+// Linear gradient from colour `c0` at `p0` to `c1` at `p1`, set as source.
+inline void set_linear(cairo_t *cr, Pt p0, Rgb c0, Pt p1, Rgb c1, double alpha = 1.0) {
+    cairo_pattern_t *pattern = cairo_pattern_create_linear(p0.x, p0.y, p1.x, p1.y);
+    add_stop(pattern, 0, c0, alpha);
+    add_stop(pattern, 1, c1, alpha);
+    set_pattern(cr, pattern);
 }
 
 inline Rgb mix(Rgb a, Rgb b, double t) {

@@ -95,13 +95,12 @@ Image shaded_button(Button b, int n) {
     // The button: lit from the upper left.
     const double r = m - 5.5 * s;
     cairo_pattern_t *body = cairo_pattern_create_radial(m - r * 0.35, m - r * 0.4, r * 0.1, m, m, r);
-    cairo_pattern_add_color_stop_rgb(body, 0, c.glow.r / 255.0, c.glow.g / 255.0, c.glow.b / 255.0);
-    cairo_pattern_add_color_stop_rgb(body, 0.55, c.middle.r / 255.0, c.middle.g / 255.0, c.middle.b / 255.0);
-    cairo_pattern_add_color_stop_rgb(body, 1, c.rim.r / 255.0, c.rim.g / 255.0, c.rim.b / 255.0);
+    add_stop(body, 0, c.glow);
+    add_stop(body, 0.55, c.middle);
+    add_stop(body, 1, c.rim);
     cairo_arc(cr, m, m, r, 0, 2 * M_PI);
-    cairo_set_source(cr, body);
+    set_pattern(cr, body);
     cairo_fill(cr);
-    cairo_pattern_destroy(body);
 
     // The mark, with a soft shadow below right.
     auto mark_path = [&](double dx, double dy) {
@@ -139,11 +138,10 @@ Image shaded_button(Button b, int n) {
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(cr);
     cairo_pattern_t *gloss = cairo_pattern_create_linear(0, m - r, 0, m);
-    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, 0.75);
-    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0.05);
-    cairo_set_source(cr, gloss);
+    add_stop(gloss, 0, white, 0.75);
+    add_stop(gloss, 1, white, 0.05);
+    set_pattern(cr, gloss);
     cairo_fill(cr);
-    cairo_pattern_destroy(gloss);
 
     Image picture = canvas.image();
     harden(picture);

@@ -35,8 +35,7 @@ void draw_roll(cairo_t *cr) {
     cairo_pattern_add_color_stop_rgb(body, 0, 0.62, 0.62, 0.62);
     cairo_pattern_add_color_stop_rgb(body, 0.3, 0.97, 0.97, 0.97);
     cairo_pattern_add_color_stop_rgb(body, 1, 0.50, 0.50, 0.50);
-    cairo_set_source(cr, body);
-    cairo_pattern_destroy(body);
+    set_pattern(cr, body);
     cairo_fill(cr);
     grey(cr, 90);
     cairo_move_to(cr, 5, 3.5);

@@ -68,8 +68,7 @@ Image draw_926() {
     cairo_pattern_add_color_stop_rgb(glow, 0, 0.62, 0.80, 1.0);
     cairo_pattern_add_color_stop_rgb(glow, 0.5, 0.10, 0.38, 0.90);
     cairo_pattern_add_color_stop_rgb(glow, 1, 0.02, 0.10, 0.45);
-    cairo_set_source(cr, glow);
-    cairo_pattern_destroy(glow);
+    set_pattern(cr, glow);
     cairo_fill(cr);
     return canvas.image();
 }
