@@ -5,16 +5,17 @@
 #include <cmath>
 
 #include "banner/scene.h"
-#include "banner/text.h"
 #include "core/canvas.h"
 #include "core/shapes.h"
+#include "core/text.h"
 
 namespace art::banner {
 namespace {
 
 // "inkora", with a dotless i whose dot is drawn as an ink drop.
 constexpr const char *logotype = "\u0131nkora";
-constexpr Font logo_font{.bold = true, .pixels = 30, .stretch = 1.0, .letter_spacing = -0.5};
+constexpr Font logo_font{
+    .family = japanese_family, .bold = true, .pixels = 30, .stretch = 1.0, .letter_spacing = -0.5};
 constexpr double logo_top = 14, slant = 0.18;
 
 struct Hero {

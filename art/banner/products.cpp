@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "banner/scene.h"
-#include "banner/text.h"
 #include "core/canvas.h"
 #include "core/shapes.h"
+#include "core/text.h"
 
 namespace art::banner {
 namespace {
@@ -32,9 +32,10 @@ constexpr std::array<ColourTag, 4> colour_tags{{
     {"ブラック", ink_black, ground_white},
 }};
 
-constexpr Font number_font{.bold = true, .pixels = 48, .stretch = 0.84, .letter_spacing = -3};
-constexpr Font genuine_font{.bold = true, .pixels = 13};
-constexpr Font tag_font{.bold = true, .pixels = 10};
+constexpr Font number_font{
+    .family = japanese_family, .bold = true, .pixels = 48, .stretch = 0.84, .letter_spacing = -3};
+constexpr Font genuine_font{.family = japanese_family, .bold = true, .pixels = 13};
+constexpr Font tag_font{.family = japanese_family, .bold = true, .pixels = 10};
 constexpr double tag_width = 44, tag_height = 14, tag_gap = 3, tag_margin = 7;
 constexpr double genuine_top = 25, genuine_width = 44, genuine_height = 19;
 constexpr double number_top = 53;

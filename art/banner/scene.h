@@ -9,6 +9,8 @@
 
 namespace art::banner {
 
+inline constexpr const char *japanese_family = "Noto Sans CJK JP";
+
 inline constexpr int banner_width = 575, banner_height = 120;
 
 // Colours the description names; the quantiser keeps them exact.

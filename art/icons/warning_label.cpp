@@ -2,13 +2,12 @@
 // blue label: a line of Traditional Chinese saying the cartridge is not a
 // genuine one, the word INK, a yellow bar, a small white square and a large
 // warning triangle. Grey tabs stand out on three sides.
-#include <pango/pangocairo.h>
-
 #include <cmath>
 
 #include "core/canvas.h"
 #include "core/fonts.h"
 #include "core/shapes.h"
+#include "core/text.h"
 #include "icons/icon_image.h"
 #include "icons/subjects.h"
 
@@ -21,34 +20,6 @@ constexpr const char *family = "Noto Sans CJK TC";
 constexpr const char *not_genuine = "非原廠正品墨水匣";
 
 constexpr Rgb dark_blue{0, 0, 128}, yellow{255, 255, 0};
-
-// Draws `text` with the top left of its ink at (x, y); returns its ink width.
-double text(cairo_t *cr, const char *utf8, double pixels, bool bold, double x, double y, Rgb colour) {
-    PangoLayout *layout = pango_cairo_create_layout(cr);
-    cairo_font_options_t *options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
-    cairo_font_options_destroy(options);
-    pango_layout_context_changed(layout);
-    PangoFontDescription *font = pango_font_description_new();
-    pango_font_description_set_family(font, family);
-    pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(font, pixels * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
-    pango_layout_set_text(layout, utf8, -1);
-    PangoRectangle ink, logical;
-    pango_layout_get_extents(layout, &ink, &logical);
-    cairo_save(cr);
-    cairo_translate(cr, x - double(ink.x) / PANGO_SCALE, y - double(ink.y) / PANGO_SCALE);
-    set_colour(cr, colour);
-    pango_cairo_show_layout(cr, layout);
-    cairo_restore(cr);
-    g_object_unref(layout);
-    return double(ink.width) / PANGO_SCALE;
-}
 
 void grey_part(cairo_t *cr, double x0, double y0, double x1, double y1, double r) {
     rounded_rectangle(cr, x0, y0, x1 - x0, y1 - y0, r);
@@ -76,10 +47,11 @@ Image warning_label() {
     cairo_rectangle(cr, 9, 7, 91, 52);
     set_colour(cr, dark_blue);
     cairo_fill(cr);
-    const double width = text(cr, not_genuine, 10, false, 0, -100, white); // measure only
-    text(cr, not_genuine, 10, false, 9 + (91 - width) / 2, 10, white);
+    const Font line_font{.family = family, .pixels = 10};
+    const double width = measure_text(cr, line_font, not_genuine).width;
+    draw_text(cr, line_font, not_genuine, 9 + (91 - width) / 2, 10, white);
 
-    text(cr, "INK", 13, true, 14, 27, white);
+    draw_text(cr, {.family = family, .bold = true, .pixels = 13}, "INK", 14, 27, white);
     cairo_rectangle(cr, 14, 44, 32, 4);
     set_colour(cr, yellow);
     cairo_fill(cr);

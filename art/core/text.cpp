@@ -1,15 +1,12 @@
-#include "banner/text.h"
-
-#include <pango/pangocairo.h>
+#include "core/text.h"
 
 #include <string>
 
 #include "core/canvas.h"
 
-namespace art::banner {
-namespace {
+namespace art {
 
-PangoLayout *layout_for(cairo_t *cr, const Font &font, std::string_view text) {
+PangoLayout *text_layout(cairo_t *cr, const Font &font, std::string_view text) {
     PangoLayout *layout = pango_cairo_create_layout(cr);
     PangoContext *context = pango_layout_get_context(layout);
     cairo_font_options_t *options = cairo_font_options_create();
@@ -21,7 +18,7 @@ PangoLayout *layout_for(cairo_t *cr, const Font &font, std::string_view text) {
     pango_layout_context_changed(layout);
 
     PangoFontDescription *description = pango_font_description_new();
-    pango_font_description_set_family(description, japanese_family);
+    pango_font_description_set_family(description, font.family);
     pango_font_description_set_weight(description, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_absolute_size(description, font.pixels * PANGO_SCALE);
     pango_layout_set_font_description(layout, description);
@@ -37,6 +34,8 @@ PangoLayout *layout_for(cairo_t *cr, const Font &font, std::string_view text) {
     return layout;
 }
 
+namespace {
+
 TextBox ink_box(PangoLayout *layout, double stretch) {
     PangoRectangle ink, logical;
     pango_layout_get_extents(layout, &ink, &logical);
@@ -49,7 +48,7 @@ TextBox ink_box(PangoLayout *layout, double stretch) {
 TextBox measure_text(cairo_t *cr, const Font &font, std::string_view text) {
     cairo_save(cr);
     cairo_scale(cr, font.stretch, 1.0);
-    PangoLayout *layout = layout_for(cr, font, text);
+    PangoLayout *layout = text_layout(cr, font, text);
     const TextBox box = ink_box(layout, font.stretch);
     g_object_unref(layout);
     cairo_restore(cr);
@@ -60,7 +59,7 @@ void draw_text(cairo_t *cr, const Font &font, std::string_view text, double x, d
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, font.stretch, 1.0);
-    PangoLayout *layout = layout_for(cr, font, text);
+    PangoLayout *layout = text_layout(cr, font, text);
     const TextBox box = ink_box(layout, font.stretch);
     cairo_translate(cr, -box.x / font.stretch, -box.y);
     set_colour(cr, colour);
@@ -74,4 +73,4 @@ void draw_text_centred(cairo_t *cr, const Font &font, std::string_view text, dou
     draw_text(cr, font, text, cx - box.width / 2, cy - box.height / 2, colour);
 }
 
-} // namespace art::banner
+} // namespace art
