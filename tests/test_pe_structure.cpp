@@ -3,7 +3,7 @@
 // relocations, no time stamps, a valid checksum, and an export directory
 // that names exactly the 28 exports over 25 functions inside .text.
 #include "protocol_exports.h"
-#include "protocol_file.h"
+#include "pe_file.h"
 #include "qxtest.h"
 
 #include <imagehlp.h>
@@ -14,46 +14,10 @@ namespace {
 
 using namespace qxprotocol;
 
-// Rebuilds the file's sections around RVAs: which section holds an RVA,
-// and where its bytes lie in the file.
-struct Image {
-    std::vector<uint8_t> file;
-    const IMAGE_NT_HEADERS32 *nt = nullptr;
-    const IMAGE_SECTION_HEADER *sections = nullptr;
-    int sectionCount = 0;
+using qxtest::PeFile;
+using qxtest::section_name;
 
-    const IMAGE_SECTION_HEADER *section_of(uint32_t rva) const {
-        for (int i = 0; i < sectionCount; ++i) {
-            const auto &s = sections[i];
-            uint32_t extent = s.Misc.VirtualSize > s.SizeOfRawData ? s.Misc.VirtualSize
-                                                                   : s.SizeOfRawData;
-            if (rva >= s.VirtualAddress && rva < s.VirtualAddress + extent)
-                return &s;
-        }
-        return nullptr;
-    }
-    const IMAGE_SECTION_HEADER *section_named(const char *name) const {
-        for (int i = 0; i < sectionCount; ++i)
-            if (section_name(sections[i]) == name)
-                return &sections[i];
-        return nullptr;
-    }
-    // The file bytes at an RVA, or null unless `size` bytes lie in the file.
-    const uint8_t *at(uint32_t rva, size_t size = 1) const {
-        const IMAGE_SECTION_HEADER *s = section_of(rva);
-        if (s == nullptr)
-            return nullptr;
-        size_t offset = s->PointerToRawData + (rva - s->VirtualAddress);
-        if (rva - s->VirtualAddress + size > s->SizeOfRawData || offset + size > file.size())
-            return nullptr;
-        return file.data() + offset;
-    }
-    const IMAGE_DATA_DIRECTORY &directory(int index) const {
-        return nt->OptionalHeader.DataDirectory[index];
-    }
-};
-
-void test_headers(const Image &image) {
+void test_headers(const PeFile &image) {
     const IMAGE_FILE_HEADER &fh = image.nt->FileHeader;
     const IMAGE_OPTIONAL_HEADER32 &oh = image.nt->OptionalHeader;
     ok(fh.Machine == IMAGE_FILE_MACHINE_I386, "machine %#x, expected i386 %#x", fh.Machine,
@@ -81,7 +45,7 @@ void test_headers(const Image &image) {
 }
 
 // Directories a runtime-free, read-only module must not have.
-void test_absent_directories(const Image &image) {
+void test_absent_directories(const PeFile &image) {
     const struct {
         int index;
         const char *name;
@@ -99,16 +63,14 @@ void test_absent_directories(const Image &image) {
     ok(image.section_named(".idata") == nullptr, "the module has an .idata section");
 }
 
-void test_sections_read_only(const Image &image) {
-    for (int i = 0; i < image.sectionCount; ++i) {
-        const auto &s = image.sections[i];
+void test_sections_read_only(const PeFile &image) {
+    for (const auto &s : image.sections)
         ok(!(s.Characteristics & IMAGE_SCN_MEM_WRITE), "section %s is writable (flags %#lx)",
            section_name(s).c_str(), s.Characteristics);
-    }
 }
 
 // The relocation blocks fill the directory exactly and hold real entries.
-void test_relocations(const Image &image) {
+void test_relocations(const PeFile &image) {
     const IMAGE_DATA_DIRECTORY &d = image.directory(IMAGE_DIRECTORY_ENTRY_BASERELOC);
     if (!ok(d.VirtualAddress != 0 && d.Size != 0, "relocation directory at %#lx, %lu bytes",
             d.VirtualAddress, d.Size))
@@ -156,11 +118,11 @@ uint32_t image_checksum(const std::vector<uint8_t> &file, size_t checksumOffset)
     return sum + static_cast<uint32_t>(file.size());
 }
 
-void test_checksum(const Image &image, const std::string &path) {
+void test_checksum(const PeFile &image, const std::string &path) {
     const uint32_t stored = image.nt->OptionalHeader.CheckSum;
     const size_t checksumOffset = reinterpret_cast<const uint8_t *>(
-                                      &image.nt->OptionalHeader.CheckSum) - image.file.data();
-    const uint32_t computed = image_checksum(image.file, checksumOffset);
+                                      &image.nt->OptionalHeader.CheckSum) - image.bytes.data();
+    const uint32_t computed = image_checksum(image.bytes, checksumOffset);
     ok(stored != 0, "the checksum field is 0");
     ok(stored == computed, "checksum field %#lx, computed %#lx", static_cast<unsigned long>(stored),
        static_cast<unsigned long>(computed));
@@ -175,7 +137,7 @@ void test_checksum(const Image &image, const std::string &path) {
     }
 }
 
-void test_export_directory(const Image &image) {
+void test_export_directory(const PeFile &image) {
     const IMAGE_DATA_DIRECTORY &d = image.directory(IMAGE_DIRECTORY_ENTRY_EXPORT);
     const auto *dir = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY *>(
         image.at(d.VirtualAddress, sizeof(IMAGE_EXPORT_DIRECTORY)));
@@ -236,7 +198,7 @@ void test_export_directory(const Image &image) {
     }
 }
 
-void test_entry_point(const Image &image) {
+void test_entry_point(const PeFile &image) {
     const uint32_t entry = image.nt->OptionalHeader.AddressOfEntryPoint;
     const IMAGE_SECTION_HEADER *s = image.section_of(entry);
     ok(entry != 0 && s != nullptr && section_name(*s) == ".text",
@@ -252,17 +214,11 @@ int main(int argc, char **argv) {
         return 1;
     }
     const std::string path = qxtest::windows_path(argv[1]);
-    Image image;
-    image.file = read_file(path);
-    image.nt = nt_headers(image.file.data(), image.file.size());
+    const PeFile image = qxtest::read_pe_file(path);
     if (!ok(image.nt != nullptr, "%s: no 32-bit PE header in %u bytes", path.c_str(),
-            static_cast<unsigned>(image.file.size())))
+            static_cast<unsigned>(image.bytes.size())))
         return qxtest::finish("pe_structure");
-    image.sections = first_section(image.nt);
-    image.sectionCount = image.nt->FileHeader.NumberOfSections;
-    size_t tableEnd = reinterpret_cast<const uint8_t *>(image.sections + image.sectionCount) -
-                      image.file.data();
-    if (!ok(tableEnd <= image.file.size(), "section table runs past the file"))
+    if (!ok(image.section_table_in_file, "section table runs past the file"))
         return qxtest::finish("pe_structure");
 
     test_headers(image);

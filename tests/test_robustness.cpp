@@ -4,7 +4,7 @@
 // answers are compared with the module's own single-threaded answers (the
 // transcript), so no table values are needed here.
 #include "protocol_exports.h"
-#include "protocol_file.h"
+#include "pe_file.h"
 #include "protocol_stack.h"
 #include "protocol_transcript.h"
 #include "qxtest.h"
@@ -23,12 +23,11 @@ struct FileFacts {
 
 FileFacts read_file_facts(const std::string &path) {
     FileFacts facts;
-    std::vector<uint8_t> file = read_file(path);
-    const IMAGE_NT_HEADERS32 *nt = nt_headers(file.data(), file.size());
-    if (ok(nt != nullptr, "%s: no 32-bit PE header (%u bytes read)", path.c_str(),
-           static_cast<unsigned>(file.size()))) {
-        facts.preferredBase = nt->OptionalHeader.ImageBase;
-        facts.imageSize = nt->OptionalHeader.SizeOfImage;
+    const qxtest::PeFile file = qxtest::read_pe_file(path);
+    if (ok(file.nt != nullptr, "%s: no 32-bit PE header (%u bytes read)", path.c_str(),
+           static_cast<unsigned>(file.bytes.size()))) {
+        facts.preferredBase = file.nt->OptionalHeader.ImageBase;
+        facts.imageSize = file.nt->OptionalHeader.SizeOfImage;
     }
     return facts;
 }
@@ -117,10 +116,9 @@ std::vector<uint8_t> image_bytes(HMODULE module) {
     const auto *base = reinterpret_cast<const uint8_t *>(module);
     const IMAGE_NT_HEADERS32 *nt = loaded_headers(module);
     std::vector<uint8_t> bytes(base, base + nt->OptionalHeader.SizeOfHeaders);
-    const IMAGE_SECTION_HEADER *sections = first_section(nt);
-    for (int i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
-        const uint8_t *start = base + sections[i].VirtualAddress;
-        bytes.insert(bytes.end(), start, start + sections[i].Misc.VirtualSize);
+    for (const auto &section : qxtest::sections(nt)) {
+        const uint8_t *start = base + section.VirtualAddress;
+        bytes.insert(bytes.end(), start, start + section.Misc.VirtualSize);
     }
     return bytes;
 }
@@ -131,11 +129,10 @@ std::string image_region(HMODULE module, size_t at) {
     size_t end = nt->OptionalHeader.SizeOfHeaders;
     if (at < end)
         return "headers";
-    const IMAGE_SECTION_HEADER *sections = first_section(nt);
-    for (int i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
-        end += sections[i].Misc.VirtualSize;
+    for (const auto &section : qxtest::sections(nt)) {
+        end += section.Misc.VirtualSize;
         if (at < end)
-            return section_name(sections[i]);
+            return qxtest::section_name(section);
     }
     return "?";
 }
