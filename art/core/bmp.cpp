@@ -18,10 +18,15 @@ void put32(Bytes &out, uint32_t value) {
 
 namespace {
 
-constexpr uint32_t BI_RGB = 0, BI_RLE4 = 2;
+[[noreturn]] void fail(const char *message) {
+    std::fprintf(stderr, "qxart: %s\n", message);
+    std::exit(4);
+}
 
-void info_header(Bytes &out, int width, int height, int bits, uint32_t compression,
-                 uint32_t image_size, uint32_t colours_used) {
+} // namespace
+
+void put_info_header(Bytes &out, int width, int height, int bits, uint32_t compression,
+                     uint32_t image_size, uint32_t colours_used) {
     put32(out, 40);
     put32(out, static_cast<uint32_t>(width));
     put32(out, static_cast<uint32_t>(height)); // positive: bottom row first
@@ -35,7 +40,7 @@ void info_header(Bytes &out, int width, int height, int bits, uint32_t compressi
     put32(out, 0); // colours important: all
 }
 
-void colour_table(Bytes &out, const Palette &table) {
+void put_colour_table(Bytes &out, const Palette &table) {
     for (const auto &c : table) {
         out.push_back(c.b);
         out.push_back(c.g);
@@ -46,46 +51,27 @@ void colour_table(Bytes &out, const Palette &table) {
 
 size_t row_stride(int width, int bits) { return ((size_t(width) * bits + 31) / 32) * 4; }
 
-[[noreturn]] void fail(const char *message) {
-    std::fprintf(stderr, "qxart: %s\n", message);
-    std::exit(4);
-}
-
-} // namespace
-
-Bytes indexed_dib(const IndexedImage &image, int bits, const Palette &table) {
+Bytes indexed_rows(const IndexedImage &image, int bits) {
     if (bits != 1 && bits != 4 && bits != 8)
         fail("indexed bitmaps have 1, 4 or 8 bits per pixel");
-    const size_t full = size_t(1) << bits;
-    if (table.empty() || table.size() > full)
-        fail("colour table larger than the depth allows");
     const size_t stride = row_stride(image.width, bits);
     Bytes out;
-    info_header(out, image.width, image.height, bits, BI_RGB,
-                static_cast<uint32_t>(stride * image.height),
-                table.size() == full ? 0 : static_cast<uint32_t>(table.size()));
-    colour_table(out, table);
     for (int y = image.height - 1; y >= 0; --y) {
         Bytes row(stride, 0);
         for (int x = 0; x < image.width; ++x) {
-            const uint8_t index = image.at(x, y);
-            if (index >= table.size())
-                fail("pixel index outside the colour table");
             const size_t bit = size_t(x) * bits;
-            row[bit / 8] |= static_cast<uint8_t>(index << (8 - bits - bit % 8));
+            row[bit / 8] |= static_cast<uint8_t>(image.at(x, y) << (8 - bits - bit % 8));
         }
         out.insert(out.end(), row.begin(), row.end());
     }
     return out;
 }
 
-Bytes truecolour_dib(const Image &image, int bits) {
+Bytes truecolour_rows(const Image &image, int bits) {
     if (bits != 24 && bits != 32)
         fail("true-colour bitmaps have 24 or 32 bits per pixel");
     const size_t stride = row_stride(image.width, bits);
     Bytes out;
-    info_header(out, image.width, image.height, bits, BI_RGB,
-                static_cast<uint32_t>(stride * image.height), 0);
     for (int y = image.height - 1; y >= 0; --y) {
         Bytes row;
         for (int x = 0; x < image.width; ++x) {
@@ -102,13 +88,37 @@ Bytes truecolour_dib(const Image &image, int bits) {
     return out;
 }
 
+Bytes indexed_dib(const IndexedImage &image, int bits, const Palette &table) {
+    const Bytes rows = indexed_rows(image, bits);
+    const size_t full = size_t(1) << bits;
+    if (table.empty() || table.size() > full)
+        fail("colour table larger than the depth allows");
+    for (const uint8_t index : image.indices)
+        if (index >= table.size())
+            fail("pixel index outside the colour table");
+    Bytes out;
+    put_info_header(out, image.width, image.height, bits, BI_RGB, static_cast<uint32_t>(rows.size()),
+                    table.size() == full ? 0 : static_cast<uint32_t>(table.size()));
+    put_colour_table(out, table);
+    out.insert(out.end(), rows.begin(), rows.end());
+    return out;
+}
+
+Bytes truecolour_dib(const Image &image, int bits) {
+    const Bytes rows = truecolour_rows(image, bits);
+    Bytes out;
+    put_info_header(out, image.width, image.height, bits, BI_RGB, static_cast<uint32_t>(rows.size()), 0);
+    out.insert(out.end(), rows.begin(), rows.end());
+    return out;
+}
+
 Bytes rle4_dib(int width, int height, const Palette &table, const Bytes &stream) {
     if (table.empty() || table.size() > 16)
         fail("RLE4 bitmaps have at most 16 colours");
     Bytes out;
-    info_header(out, width, height, 4, BI_RLE4, static_cast<uint32_t>(stream.size()),
-                table.size() == 16 ? 0 : static_cast<uint32_t>(table.size()));
-    colour_table(out, table);
+    put_info_header(out, width, height, 4, BI_RLE4, static_cast<uint32_t>(stream.size()),
+                    table.size() == 16 ? 0 : static_cast<uint32_t>(table.size()));
+    put_colour_table(out, table);
     out.insert(out.end(), stream.begin(), stream.end());
     return out;
 }

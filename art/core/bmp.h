@@ -38,4 +38,24 @@ void write_file(const std::filesystem::path &path, const Bytes &bytes);
 void put16(Bytes &out, uint32_t value);
 void put32(Bytes &out, uint32_t value);
 
+// The pieces of the DIBs above, for formats built on them (icon images).
+constexpr uint32_t BI_RGB = 0, BI_RLE4 = 2;
+
+// A BITMAPINFOHEADER; `height` positive (rows bottom first), pixels per
+// metre unset and every colour important.
+void put_info_header(Bytes &out, int width, int height, int bits, uint32_t compression,
+                     uint32_t image_size, uint32_t colours_used);
+
+// Colour table entries: blue, green, red, 0.
+void put_colour_table(Bytes &out, const Palette &table);
+
+// Bytes in a row of `width` pixels at `bits` per pixel, filled to 4 bytes.
+size_t row_stride(int width, int bits);
+
+// Uncompressed pixel rows, bottom first, each filled to 4 bytes: indices at
+// 1, 4 or 8 bits (leftmost pixel in the high bits), true colour at 24
+// (blue, green, red) or 32 bits (blue, green, red, alpha).
+Bytes indexed_rows(const IndexedImage &image, int bits);
+Bytes truecolour_rows(const Image &image, int bits);
+
 } // namespace art

@@ -16,8 +16,6 @@ namespace {
     std::exit(4);
 }
 
-size_t stride(int width, int bits) { return ((size_t(width) * bits + 31) / 32) * 4; }
-
 void check_alpha(const Image &picture) {
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
@@ -31,34 +29,17 @@ void check_alpha(const Image &picture) {
 
 // Header, then colour rows (already packed by the caller), then the mask.
 IconImage assemble(const Image &picture, int bits, const Palette &table, const Bytes &rows) {
-    const size_t mask_stride = stride(picture.width, 1);
-    Bytes mask;
-    for (int y = picture.height - 1; y >= 0; --y) {
-        Bytes row(mask_stride, 0);
-        for (int x = 0; x < picture.width; ++x)
-            if (picture.at(x, y).a == 0)
-                row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-        mask.insert(mask.end(), row.begin(), row.end());
-    }
+    IndexedImage and_mask(picture.width, picture.height); // 1 = transparent
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        and_mask.indices[i] = picture.pixels[i].a == 0;
+    const Bytes mask = indexed_rows(and_mask, 1);
     IconImage image{picture.width, picture.height, bits, {}};
     Bytes &out = image.data;
-    put32(out, 40);
-    put32(out, static_cast<uint32_t>(picture.width));
-    put32(out, static_cast<uint32_t>(2 * picture.height)); // colour rows and mask rows
-    put16(out, 1);
-    put16(out, static_cast<uint32_t>(bits));
-    put32(out, 0); // BI_RGB
-    put32(out, static_cast<uint32_t>(rows.size() + mask.size()));
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, 0); // colours used: the full table
-    put32(out, 0);
-    for (const Rgb &c : table) {
-        out.push_back(c.b);
-        out.push_back(c.g);
-        out.push_back(c.r);
-        out.push_back(0);
-    }
+    // The height counts the colour rows and the mask rows; colours used 0:
+    // the full table.
+    put_info_header(out, picture.width, 2 * picture.height, bits, BI_RGB,
+                    static_cast<uint32_t>(rows.size() + mask.size()), 0);
+    put_colour_table(out, table);
     out.insert(out.end(), rows.begin(), rows.end());
     out.insert(out.end(), mask.begin(), mask.end());
     return image;
@@ -67,17 +48,7 @@ IconImage assemble(const Image &picture, int bits, const Palette &table, const B
 IconImage indexed(const Image &picture, int bits, const Palette &table) {
     check_alpha(picture);
     const IndexedImage pixels = index_exact(stored(picture), table, "icon image");
-    Bytes rows;
-    const size_t row_bytes = stride(picture.width, bits);
-    for (int y = picture.height - 1; y >= 0; --y) {
-        Bytes row(row_bytes, 0);
-        for (int x = 0; x < picture.width; ++x) {
-            const size_t bit = size_t(x) * bits;
-            row[bit / 8] |= static_cast<uint8_t>(pixels.at(x, y) << (8 - bits - bit % 8));
-        }
-        rows.insert(rows.end(), row.begin(), row.end());
-    }
-    return assemble(picture, bits, table, rows);
+    return assemble(picture, bits, table, indexed_rows(pixels, bits));
 }
 
 } // namespace
@@ -138,21 +109,7 @@ IconImage icon8(const Image &picture, const char *what, const Palette &exact) {
 
 IconImage icon24(const Image &picture) {
     check_alpha(picture);
-    const Image colours = stored(picture);
-    Bytes rows;
-    const size_t row_bytes = stride(picture.width, 24);
-    for (int y = picture.height - 1; y >= 0; --y) {
-        Bytes row;
-        for (int x = 0; x < picture.width; ++x) {
-            const Rgba &p = colours.at(x, y);
-            row.push_back(p.b);
-            row.push_back(p.g);
-            row.push_back(p.r);
-        }
-        row.resize(row_bytes, 0);
-        rows.insert(rows.end(), row.begin(), row.end());
-    }
-    return assemble(picture, 24, {}, rows);
+    return assemble(picture, 24, {}, truecolour_rows(stored(picture), 24));
 }
 
 } // namespace art::icons
