@@ -209,11 +209,10 @@ void test_entry_point(const PeFile &image) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PATH-TO-QX_TBL07.dll\n", argv[0]);
+    const auto given = qxtest::module_path(argc, argv);
+    if (!given)
         return 1;
-    }
-    const std::string path = qxtest::windows_path(argv[1]);
+    const std::string &path = *given;
     const PeFile image = qxtest::read_pe_file(path);
     if (!ok(image.nt != nullptr, "%s: no 32-bit PE header in %u bytes", path.c_str(),
             static_cast<unsigned>(image.bytes.size())))

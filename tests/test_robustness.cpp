@@ -238,11 +238,10 @@ void test_relocated_load(const std::string &path, const FileFacts &facts,
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PATH-TO-QX_TBL07.dll\n", argv[0]);
+    const auto given = qxtest::module_path(argc, argv);
+    if (!given)
         return 1;
-    }
-    const std::string path = qxtest::windows_path(argv[1]);
+    const std::string &path = *given;
     const FileFacts facts = read_file_facts(path);
 
     HMODULE module = LoadLibraryA(path.c_str());

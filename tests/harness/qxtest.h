@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace qxtest {
@@ -61,17 +62,26 @@ inline std::string windows_path(const char *path) {
     return result;
 }
 
+// The module's path, from the program's first argument; none, with a usage
+// line, when it is missing.
+inline std::optional<std::string> module_path(int argc, char **argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PATH-TO-QX_TBL07.dll\n", argv[0]);
+        return std::nullopt;
+    }
+    return windows_path(argv[1]);
+}
+
 // The module under test, named by the program's first argument.
 struct Module {
     HMODULE handle = nullptr;
     std::string path;
 
     bool load(int argc, char **argv) {
-        if (argc < 2) {
-            std::fprintf(stderr, "usage: %s PATH-TO-QX_TBL07.dll\n", argv[0]);
+        const auto given = module_path(argc, argv);
+        if (!given)
             return false;
-        }
-        path = windows_path(argv[1]);
+        path = *given;
         handle = LoadLibraryA(path.c_str());
         if (handle == nullptr) {
             std::fprintf(stderr, "cannot load %s (error %lu)\n", path.c_str(), GetLastError());
