@@ -23,6 +23,9 @@ namespace {
     std::exit(4);
 }
 
+// Bytes in a row of `width` pixels at `bits` per pixel, filled to 4 bytes.
+size_t row_stride(int width, int bits) { return ((size_t(width) * bits + 31) / 32) * 4; }
+
 } // namespace
 
 void put_info_header(Bytes &out, int width, int height, int bits, uint32_t compression,
@@ -48,8 +51,6 @@ void put_colour_table(Bytes &out, const Palette &table) {
         out.push_back(0);
     }
 }
-
-size_t row_stride(int width, int bits) { return ((size_t(width) * bits + 31) / 32) * 4; }
 
 Bytes indexed_rows(const IndexedImage &image, int bits) {
     if (bits != 1 && bits != 4 && bits != 8)

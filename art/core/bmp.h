@@ -49,9 +49,6 @@ void put_info_header(Bytes &out, int width, int height, int bits, uint32_t compr
 // Colour table entries: blue, green, red, 0.
 void put_colour_table(Bytes &out, const Palette &table);
 
-// Bytes in a row of `width` pixels at `bits` per pixel, filled to 4 bytes.
-size_t row_stride(int width, int bits);
-
 // Uncompressed pixel rows, bottom first, each filled to 4 bytes: indices at
 // 1, 4 or 8 bits (leftmost pixel in the high bits), true colour at 24
 // (blue, green, red) or 32 bits (blue, green, red, alpha).
