@@ -2,6 +2,10 @@
 // colours (and 923's six), every pixel is a decision, not a rendering.
 #include "small/small.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "core/pixmap.h"
 
 namespace art::small {
@@ -11,11 +15,22 @@ namespace {
 const Rgb light_grey{192, 192, 192}, dark_grey{128, 128, 128}, cyan{0, 255, 255},
     dark_cyan{0, 128, 128}, blue{0, 0, 255}, yellow{255, 255, 0};
 
+// One letter for each colour, the same in every picture; '.' is the light
+// grey ground.
+const std::map<char, Rgb> letters = {
+    {'.', light_grey}, {'K', black}, {'W', white},  {'G', dark_grey}, {'C', cyan},
+    {'D', dark_cyan},  {'B', blue},  {'Y', yellow}, {'M', magenta},
+};
+
+Image pixel_art(const std::vector<std::string> &rows, const char *what) {
+    return from_rows(rows, letters, what);
+}
+
 } // namespace
 
 // A black-and-cyan rounded object; a cyan stroke leaves it toward the lower right.
 Image draw_920() {
-    return from_rows({
+    return pixel_art({
                          "................",
                          ".....KKKKKK.....",
                          "...KKCCCCCCKK...",
@@ -33,14 +48,12 @@ Image draw_920() {
                          ".............CCB",
                          "..............B.",
                      },
-                     {{'.', light_grey}, {'K', black}, {'C', cyan}, {'D', dark_cyan},
-                      {'W', white}, {'G', dark_grey}, {'B', blue}},
                      "920");
 }
 
 // A white wedge rising to the right, a small black figure above its high end.
 Image draw_921() {
-    return from_rows({
+    return pixel_art({
                          "................",
                          "...........KK...",
                          "...........KK...",
@@ -58,13 +71,12 @@ Image draw_921() {
                          "..WWWWWWWWWWWWWG",
                          ".GGGGGGGGGGGGGG.",
                      },
-                     {{'.', light_grey}, {'K', black}, {'W', white}, {'G', dark_grey}},
                      "921");
 }
 
 // Two capital letters A with a small blue mark between them.
 Image draw_922() {
-    return from_rows({
+    return pixel_art({
                          "................",
                          "................",
                          "...K........K...",
@@ -82,14 +94,13 @@ Image draw_922() {
                          "................",
                          "................",
                      },
-                     {{'.', light_grey}, {'K', black}, {'G', dark_grey}, {'B', blue}},
                      "922");
 }
 
 // An outlined rounded body, a white sheet standing in its top, yellow and
 // blue details at its lower right.
 Image draw_923() {
-    return from_rows({
+    return pixel_art({
                          "................",
                          ".....KKKKKK.....",
                          ".....KWWWWK.....",
@@ -107,15 +118,13 @@ Image draw_923() {
                          "................",
                          "................",
                      },
-                     {{'.', light_grey}, {'K', black}, {'G', dark_grey}, {'W', white},
-                      {'Y', yellow}, {'B', blue}},
                      "923");
 }
 
 // A black-framed box filling the cell, three ink bars inside; the magenta
 // bar is ink, not the key colour.
 Image draw_924() {
-    return from_rows({
+    return pixel_art({
                          "WKKKKKKKKKKKKKKW",
                          "K..............K",
                          "K..CC..MM..YY..K",
@@ -133,8 +142,6 @@ Image draw_924() {
                          "K..............K",
                          "KKKKKKKKKKKKKKKK",
                      },
-                     {{'.', light_grey}, {'K', black}, {'W', white}, {'C', cyan},
-                      {'M', magenta}, {'Y', yellow}},
                      "924");
 }
 
