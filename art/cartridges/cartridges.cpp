@@ -95,8 +95,7 @@ constexpr Rgb marker{1, 2, 3};
 Image draw_460() {
     Canvas canvas(73, 42, false);
     cairo_t *cr = canvas.cr();
-    set_colour(cr, magenta);
-    cairo_paint(cr);
+    fill_background(cr, magenta);
     flat_box(cr, tank, grey(192), marker, grey(160), black);
     // Label on the front, and the lit edge under the top.
     polygon_on(cr, tank.front(), {{0.14, 0.3}, {0.62, 0.3}, {0.62, 0.8}, {0.14, 0.8}});
@@ -123,8 +122,7 @@ Image draw_460() {
 Image draw_464() {
     Canvas canvas(73, 42, false);
     cairo_t *cr = canvas.cr();
-    set_colour(cr, magenta);
-    cairo_paint(cr);
+    fill_background(cr, magenta);
     flat_box(cr, tank, grey(40), grey(128), grey(80), black);
     outlet_path(cr, tank);
     fill(cr, black);
@@ -134,8 +132,7 @@ Image draw_464() {
 Image draw_465() {
     Canvas canvas(103, 43, false);
     cairo_t *cr = canvas.cr();
-    set_colour(cr, magenta);
-    cairo_paint(cr);
+    fill_background(cr, magenta);
     flat_box(cr, wide, grey(160), grey(192), grey(160), black);
     for (int i = 0; i < ports; ++i) {
         port_path(cr, wide, port_u(i), 0.5, 0.19);

@@ -35,4 +35,10 @@ inline void set_colour(cairo_t *cr, Rgb c, double alpha = 1.0) {
     cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
 }
 
+// Paints the whole canvas (within any clip) in one colour.
+inline void fill_background(cairo_t *cr, Rgb c) {
+    set_colour(cr, c);
+    cairo_paint(cr);
+}
+
 } // namespace art

@@ -103,8 +103,7 @@ Image document_page() {
 
 Image plug_on_magenta() {
     Canvas canvas(50, 50);
-    set_colour(canvas.cr(), magenta);
-    cairo_paint(canvas.cr());
+    fill_background(canvas.cr(), magenta);
     draw_plug(canvas.cr(), 2);
     return canvas.image();
 }

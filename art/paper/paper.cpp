@@ -151,8 +151,7 @@ const Picture pictures[] = {
 void draw_paper(const Output &out) {
     for (const auto &p : pictures) {
         Canvas canvas(32, 32);
-        set_colour(canvas.cr(), white);
-        cairo_paint(canvas.cr());
+        fill_background(canvas.cr(), white);
         p.draw(canvas.cr());
         const std::string what = std::to_string(p.number);
         const Quantised q =

@@ -167,8 +167,7 @@ const Rgb divider_columns[6] = {{150, 150, 150}, {250, 250, 250}, {224, 224, 224
 Image draw_instruction_strip() {
     Canvas canvas(strip_width, strip_height);
     cairo_t *cr = canvas.cr();
-    set_colour(cr, white);
-    cairo_paint(cr);
+    fill_background(cr, white);
     for (int panel = 0; panel < 4; ++panel) {
         cairo_save(cr);
         cairo_rectangle(cr, panel_left[panel], 1, panel_right[panel] - panel_left[panel] + 1, strip_height - 2);

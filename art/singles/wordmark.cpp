@@ -21,8 +21,7 @@ Palette wordmark_ramp() {
 Image draw_wordmark() {
     Canvas canvas(120, 42);
     cairo_t *cr = canvas.cr();
-    set_colour(cr, white);
-    cairo_paint(cr);
+    fill_background(cr, white);
     centred_text(cr, "Orvanel", 25, 60, 19, dark_blue);
     // A swash under the name.
     cairo_move_to(cr, 14, 36.5);

@@ -8,15 +8,6 @@
 
 namespace art::small {
 
-namespace {
-
-void fill_background(cairo_t *cr, Rgb colour) {
-    set_colour(cr, colour);
-    cairo_paint(cr);
-}
-
-} // namespace
-
 // A cyan disc with a black outline and a white wedge at its lower right,
 // between two blue corner brackets.
 Image draw_925() {
