@@ -13,8 +13,10 @@ import tempfile
 import zlib
 from pathlib import Path
 
-import pefile
+sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from PIL import Image
+from qxresources import resources_of
+from qxtest import finish, ok
 
 WIDTH, HEIGHT = 575, 120
 RT_RCDATA, ENGLISH_US = 10, 1033
@@ -24,32 +26,6 @@ RT_RCDATA, ENGLISH_US = 10, 1033
 SRGB_SIZE, SRGB_CRC32, SRGB_ADLER32 = 3144, 0x182EA552, 0xF784F3FB
 SRGB_TAGS = ["cprt", "desc", "wtpt", "bkpt", "rXYZ", "gXYZ", "bXYZ", "dmnd", "dmdd",
              "vued", "view", "lumi", "meas", "tech", "rTRC", "gTRC", "bTRC"]
-
-passed = failed = 0
-
-
-def ok(condition, message):
-    global passed, failed
-    if condition:
-        passed += 1
-    else:
-        failed += 1
-        print(f"test_banner_png: Test failed: {message}")
-    return condition
-
-
-def banner_from(dll):
-    pe = pefile.PE(dll)
-    for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
-        if kind.id != RT_RCDATA:
-            continue
-        for entry in kind.directory.entries:
-            if entry.id == 17541:
-                for leaf in entry.directory.entries:
-                    if leaf.id == ENGLISH_US:
-                        return pe.get_data(leaf.data.struct.OffsetToData, leaf.data.struct.Size)
-    return None
-
 
 def chunks_of(png):
     at, chunks = 8, []
@@ -134,7 +110,7 @@ def gdiplus_pixels(dll):
 
 
 def main(dll):
-    png = banner_from(dll)
+    png = resources_of(dll, ENGLISH_US).get((RT_RCDATA, 17541))
     if not ok(png is not None, "RT_RCDATA 17541 in language 1033 not found"):
         return 1
     committed = Path(os.environ.get("QX_SOURCE_DIR", ".")) / "resources" / "banner" / "17541.png"
@@ -164,8 +140,7 @@ def main(dll):
     # By hand: the image stream, its scanlines, the palette.
     raw = inflate(b"".join(body for kind, body in chunks if kind == "IDAT"), "the image data")
     if raw is None:
-        print(f"banner_png: {passed} passed, {failed} failed")
-        return 1
+        return finish("banner_png")
     by_hand = unfilter(raw, WIDTH, HEIGHT)
     palette, alpha = data.get("PLTE", b""), data.get("tRNS", b"")
     ok(len(palette) == 768 and len(alpha) == 256, f"PLTE {len(palette)} bytes, tRNS {len(alpha)} bytes")
@@ -198,8 +173,7 @@ def main(dll):
            + (f", first at {first[0] % WIDTH}, {first[0] // WIDTH}: {first[1]}, expected {first[2]}"
               if first else ""))
 
-    print(f"banner_png: {passed} passed, {failed} failed")
-    return 1 if failed else 0
+    return finish("banner_png")
 
 
 if __name__ == "__main__":

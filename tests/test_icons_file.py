@@ -9,8 +9,11 @@ pixels are decoded here, not by the drawing program."""
 import collections
 import struct
 import sys
+from pathlib import Path
 
-import pefile
+sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
+from qxresources import resources_by_language
+from qxtest import Checks
 
 RT_BITMAP, RT_ICON, RT_GROUP_ICON = 2, 3, 14
 LANGUAGE = 1033
@@ -105,30 +108,9 @@ COPIES = [{1, 107, 111}, {2, 108, 112}, {109, 113}, {110, 114},
           {25 + 2 * k for k in range(34)}]
 
 
-class Checks:
-    def __init__(self):
-        self.passed = self.failed = 0
-
-    def ok(self, condition, message):
-        if condition:
-            self.passed += 1
-        else:
-            self.failed += 1
-            print(f"test_icons_file: Test failed: {message}")
-        return condition
-
-
-def resources(pe, type_id):
+def of_type(found, type_id):
     """number -> {language: bytes} for one resource type."""
-    found = {}
-    for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
-        if entry.id != type_id:
-            continue
-        for item in entry.directory.entries:
-            found[item.id] = {
-                lang.id: pe.get_data(lang.data.struct.OffsetToData, lang.data.struct.Size)
-                for lang in item.directory.entries}
-    return found
+    return {number: langs for (kind, number), langs in found.items() if kind == type_id}
 
 
 class Picture:
@@ -489,10 +471,10 @@ def check_subjects(t, pictures):
 
 
 def main(path):
-    pe = pefile.PE(path)
+    found = resources_by_language(path)
     t = Checks()
-    icons, groups = resources(pe, RT_ICON), resources(pe, RT_GROUP_ICON)
-    bitmaps = resources(pe, RT_BITMAP)
+    icons, groups = of_type(found, RT_ICON), of_type(found, RT_GROUP_ICON)
+    bitmaps = of_type(found, RT_BITMAP)
     check_numbering(t, icons, groups)
     check_directories(t, icons, groups)
     raw = {n: langs[LANGUAGE] for n, langs in icons.items() if LANGUAGE in langs}
@@ -504,8 +486,7 @@ def main(path):
     check_marks(t, pictures, bitmaps)
     check_tray_printers(t, pictures, bitmaps)
     check_subjects(t, pictures)
-    print(f"icons_file: {t.passed} passed, {t.failed} failed")
-    return 1 if t.failed else 0
+    return t.finish("icons_file")
 
 
 if __name__ == "__main__":

@@ -13,25 +13,14 @@ import sys
 import tempfile
 from pathlib import Path
 
-import pefile
+sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from PIL import Image
+from qxresources import resources_of
+from qxtest import finish, ok
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 FIXTURES = Path(os.environ["QXDUMP_FIXTURES"])
 QXDUMP = SOURCE / "tools" / "qxdump"
-
-passed = failed = 0
-
-
-def ok(condition, message):
-    global passed, failed
-    if condition:
-        passed += 1
-    else:
-        failed += 1
-        print(f"Test failed: {message}")
-    return condition
-
 
 def qxdump(*args):
     """Exit code, stdout and stderr of one run. Files, not pipes: Wine's
@@ -138,20 +127,6 @@ HELPERS = [(0x00000F00, 15, 0), (0xFFFFF0FF, 0, 15), (0xFFFFFFFF, 15, 15),
 YIELDED = [1, 2, 5, 6, 9, 10, 11, 14, 18, 19, 20, 21, 30, 31, 58, 60, 61, 63, 66, 67, 89, 90,
            91, 94]
 KEYED_NOT_YIELDED = [-1, 16, 22, 59, 72, 73, 1000]
-
-
-def resources_of(path):
-    """{(type, id): bytes} of language 1033, read with pefile, not qxdump."""
-    pe = pefile.PE(str(path))
-    found = {}
-    for t in getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None).entries if hasattr(
-            pe, "DIRECTORY_ENTRY_RESOURCE") else []:
-        for n in t.directory.entries:
-            for lang in n.directory.entries:
-                if lang.id == 1033:
-                    e = lang.data.struct
-                    found[(t.id, n.id)] = pe.get_data(e.OffsetToData, e.Size)
-    return found
 
 
 def test_json(dll, bitmaps):
@@ -445,8 +420,7 @@ def main():
     test_export(dll, resources)
     test_bad_input(dll)
     test_broken_status_info()
-    print(f"qxdump: {passed} passed, {failed} failed")
-    return 1 if failed else 0
+    return finish("qxdump")
 
 
 if __name__ == "__main__":
