@@ -115,13 +115,9 @@ void draw_hourglass(cairo_t *cr) {
     const double top_plate = bottom_plate - glass_height - plate_height;
     const double glass_top = top_plate + plate_height, glass_bottom = bottom_plate;
     // A shadow on the curl.
-    cairo_save(cr);
-    cairo_translate(cr, centre_x + 4, base_y);
-    cairo_scale(cr, 28, 3.2);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    ellipse(cr, {centre_x + 4, base_y}, 28, 3.2);
     cairo_set_source_rgba(cr, 0.1, 0.15, 0.25, 0.35);
     cairo_fill(cr);
-    cairo_restore(cr);
 
     post(cr, centre_x + plate_width / 2 - 5, glass_top, glass_bottom); // back post
     glass(cr, glass_top, glass_bottom);

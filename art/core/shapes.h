@@ -75,6 +75,17 @@ inline void set_pattern(cairo_t *cr, cairo_pattern_t *pattern) {
     cairo_pattern_destroy(pattern);
 }
 
+// An ellipse centred on `c` with radii `rx` and `ry` along the axes, added
+// to the current path as a sub-path of its own.
+inline void ellipse(cairo_t *cr, Pt c, double rx, double ry) {
+    cairo_new_sub_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, c.x, c.y);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
 // Linear gradient from colour `c0` at `p0` to `c1` at `p1`, set as source.
 inline void set_linear(cairo_t *cr, Pt p0, Rgb c0, Pt p1, Rgb c1, double alpha = 1.0) {
     cairo_pattern_t *pattern = cairo_pattern_create_linear(p0.x, p0.y, p1.x, p1.y);

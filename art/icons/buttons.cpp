@@ -132,11 +132,7 @@ Image shaded_button(Button b, int n) {
     cairo_stroke(cr);
 
     // Gloss: a pale lens over the upper half.
-    cairo_save(cr);
-    cairo_translate(cr, m, m - r * 0.45);
-    cairo_scale(cr, r * 0.78, r * 0.45);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    ellipse(cr, {m, m - r * 0.45}, r * 0.78, r * 0.45);
     cairo_pattern_t *gloss = cairo_pattern_create_linear(0, m - r, 0, m);
     add_stop(gloss, 0, white, 0.75);
     add_stop(gloss, 1, white, 0.05);

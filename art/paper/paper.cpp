@@ -44,20 +44,12 @@ void draw_roll(cairo_t *cr) {
     cairo_line_to(cr, 26, 12.5);
     cairo_stroke(cr);
     // Its right end: the wound paper around a dark core.
-    cairo_save(cr);
-    cairo_translate(cr, 26, 8);
-    cairo_scale(cr, 2.6, 4.5);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    ellipse(cr, {26, 8}, 2.6, 4.5);
     linear_grey(cr, {23, 4}, 236, {29, 12}, 176);
     cairo_fill_preserve(cr);
     grey(cr, 90);
     cairo_stroke(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 26, 8);
-    cairo_scale(cr, 1.0, 1.7);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    ellipse(cr, {26, 8}, 1.0, 1.7);
     grey(cr, 70);
     cairo_fill(cr);
 }
