@@ -34,18 +34,22 @@ void put_xyz(Bytes &out, Xyz v) {
     put_be32(out, uint32_t(v.z));
 }
 
-Bytes xyz_tag(Xyz v) {
+// Every tag's data starts with its type and four reserved bytes.
+Bytes tag_of_type(std::string_view type) {
     Bytes t;
-    put_text(t, "XYZ ");
+    put_text(t, type);
     put_be32(t, 0);
+    return t;
+}
+
+Bytes xyz_tag(Xyz v) {
+    Bytes t = tag_of_type("XYZ ");
     put_xyz(t, v);
     return t;
 }
 
 Bytes text_tag(std::string_view text) {
-    Bytes t;
-    put_text(t, "text");
-    put_be32(t, 0);
+    Bytes t = tag_of_type("text");
     put_text(t, text);
     t.push_back(0);
     return t;
@@ -54,9 +58,7 @@ Bytes text_tag(std::string_view text) {
 // textDescriptionType: the ASCII text, no Unicode text, and the same text
 // again as the Macintosh ScriptCode string in its fixed 67-byte field.
 Bytes description_tag(std::string_view text) {
-    Bytes t;
-    put_text(t, "desc");
-    put_be32(t, 0);
+    Bytes t = tag_of_type("desc");
     put_be32(t, uint32_t(text.size() + 1));
     put_text(t, text);
     t.push_back(0);
@@ -71,9 +73,7 @@ Bytes description_tag(std::string_view text) {
 }
 
 Bytes viewing_conditions_tag() {
-    Bytes t;
-    put_text(t, "view");
-    put_be32(t, 0);
+    Bytes t = tag_of_type("view");
     put_xyz(t, viewing_illuminant);
     put_xyz(t, viewing_surround);
     put_be32(t, illuminant_d50);
@@ -81,9 +81,7 @@ Bytes viewing_conditions_tag() {
 }
 
 Bytes measurement_tag() {
-    Bytes t;
-    put_text(t, "meas");
-    put_be32(t, 0);
+    Bytes t = tag_of_type("meas");
     put_be32(t, observer_cie1931);
     put_xyz(t, {0, 0, 0}); // backing
     put_be32(t, 0);        // geometry unknown
@@ -93,18 +91,14 @@ Bytes measurement_tag() {
 }
 
 Bytes signature_tag(std::string_view signature) {
-    Bytes t;
-    put_text(t, "sig ");
-    put_be32(t, 0);
+    Bytes t = tag_of_type("sig ");
     put_text(t, signature);
     return t;
 }
 
 // The IEC 61966-2.1 transfer function, sampled at 1024 points.
 Bytes tone_curve_tag() {
-    Bytes t;
-    put_text(t, "curv");
-    put_be32(t, 0);
+    Bytes t = tag_of_type("curv");
     put_be32(t, 1024);
     for (int i = 0; i < 1024; ++i) {
         const double v = i / 1023.0;
