@@ -1,6 +1,7 @@
-// 595 and 17540: the maker's wordmark, "Orvanel" (a name of our own), in
-// dark blue on white. The anti-aliased lettering is snapped onto a ramp of
-// 15 steps from white to dark blue, so the picture uses exactly those 15.
+// 595 and 17540: the maker's wordmark, "Qellan" (the maker the version block
+// names), in dark blue on white. The anti-aliased lettering is snapped onto
+// a ramp of 15 steps from white to dark blue, so the picture uses exactly
+// those 15.
 #include "singles/singles.h"
 
 #include "core/canvas.h"
@@ -22,7 +23,7 @@ Image draw_wordmark() {
     Canvas canvas(120, 42);
     cairo_t *cr = canvas.cr();
     fill_background(cr, white);
-    centred_text(cr, "Orvanel", 25, 60, 19, dark_blue);
+    centred_text(cr, "Qellan", 25, 60, 19, dark_blue);
     // A swash under the name.
     cairo_move_to(cr, 14, 36.5);
     cairo_curve_to(cr, 40, 31.5, 80, 31.5, 106, 36.5);
