@@ -152,9 +152,24 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
     Value files = Value::array();
     size_t done = 0, written = 0;
     int failures = 0;
-    auto save = [&](const std::string &name, const std::vector<uint8_t> &bytes) {
-        write_file(base + L"\\" + widen(name), bytes.data(), bytes.size());
+    // Writes <kind>-<id>.png and gives its index entry as far as the
+    // picture's size; each kind adds its own fields after these.
+    auto save = [&](const char *kind, WORD id, const std::vector<uint8_t> &png, uint32_t width,
+                    uint32_t height) {
+        const std::string name = std::string(kind) + "-" + decimal(id) + ".png";
+        write_file(base + L"\\" + widen(name), png.data(), png.size());
         ++written;
+        Value o = Value::object();
+        o.set("file", name);
+        o.set("kind", kind);
+        o.set("id", static_cast<unsigned>(id));
+        o.set("width", width);
+        o.set("height", height);
+        return o;
+    };
+    auto save_picture = [&](const char *kind, WORD id, const Picture &picture) {
+        return save(kind, id, encode_png(picture.width, picture.height, picture.rgba), picture.width,
+                    picture.height);
     };
     auto failed = [&](const std::string &what) {
         err("qxdump: cannot decode " + what + "\n");
@@ -171,14 +186,7 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
             failed("bitmap " + decimal(id));
             continue;
         }
-        std::string name = "bitmap-" + decimal(id) + ".png";
-        save(name, encode_png(picture.width, picture.height, picture.rgba));
-        Value o = Value::object();
-        o.set("file", name);
-        o.set("kind", "bitmap");
-        o.set("id", static_cast<unsigned>(id));
-        o.set("width", picture.width);
-        o.set("height", picture.height);
+        Value o = save_picture("bitmap", id, picture);
         o.set("bitCount", static_cast<unsigned>(b.dib.bitCount));
         o.set("compression", b.dib.compression);
         files.push(std::move(o));
@@ -195,14 +203,7 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
             failed("icon image " + decimal(id));
             continue;
         }
-        std::string name = "icon-" + decimal(id) + ".png";
-        save(name, encode_png(picture.width, picture.height, picture.rgba));
-        Value o = Value::object();
-        o.set("file", name);
-        o.set("kind", "icon");
-        o.set("id", static_cast<unsigned>(id));
-        o.set("width", picture.width);
-        o.set("height", picture.height);
+        Value o = save_picture("icon", id, picture);
         o.set("bitCount", static_cast<unsigned>(i.dib.bitCount));
         Value groups = Value::array();
         for (const auto &g : in.groups)
@@ -219,14 +220,9 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
             continue; // only PNG data is a picture
         WORD id = r.entry->name.id;
         auto bytes = resources.find(10, id, r.entry->language());
-        std::string name = "rcdata-" + decimal(id) + ".png";
-        save(name, std::vector<uint8_t>(bytes->data, bytes->data + bytes->size));
-        Value o = Value::object();
-        o.set("file", name);
-        o.set("kind", "rcdata");
-        o.set("id", static_cast<unsigned>(id));
-        o.set("width", r.png.width);
-        o.set("height", r.png.height);
+        // Stored PNG data is written as it is.
+        Value o = save("rcdata", id, std::vector<uint8_t>(bytes->data, bytes->data + bytes->size),
+                       r.png.width, r.png.height);
         o.set("bitDepth", static_cast<unsigned>(r.png.bitDepth));
         o.set("colorType", static_cast<unsigned>(r.png.colorType));
         files.push(std::move(o));
