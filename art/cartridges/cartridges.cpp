@@ -20,10 +20,6 @@ const BoxView tank{{2.5, 39.5}, {52, 0}, {16, -16}, {0, -14}};
 const BoxView wide{{2.5, 40.5}, {80, 0}, {18, -18}, {0, -10}};
 constexpr int ports = 5;
 
-constexpr Rgb grey(int level) {
-    return {static_cast<uint8_t>(level), static_cast<uint8_t>(level), static_cast<uint8_t>(level)};
-}
-
 void stroke(cairo_t *cr, Rgb c, double width = 1.0) {
     set_colour(cr, c);
     cairo_set_line_width(cr, width);

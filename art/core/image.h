@@ -24,6 +24,11 @@ constexpr Rgb black{0, 0, 0};
 constexpr Rgb white{255, 255, 255};
 constexpr Rgb magenta{255, 0, 255}; // the key colour of gauges and cartridges
 
+// The neutral grey of `level`, 0 (black) to 255 (white).
+constexpr Rgb grey(int level) {
+    return {static_cast<uint8_t>(level), static_cast<uint8_t>(level), static_cast<uint8_t>(level)};
+}
+
 // True-colour picture (alpha used only where a format carries it).
 struct Image {
     int width = 0, height = 0;

@@ -11,7 +11,8 @@ namespace art::icons {
 
 namespace {
 
-constexpr Rgb grey(int step) { return {uint8_t(17 * step), uint8_t(17 * step), uint8_t(17 * step)}; }
+// The page's 16 greys, black to white in equal steps.
+constexpr Rgb page_grey(int step) { return grey(17 * step); }
 
 // The plug with its cable in a 45 x 50 frame, drawn from (dx, 0).
 void draw_plug(cairo_t *cr, double dx) {
@@ -72,7 +73,7 @@ const Palette &document_greys() {
     static const Palette ramp = [] {
         Palette p;
         for (int i = 0; i < 16; ++i)
-            p.push_back(grey(i));
+            p.push_back(page_grey(i));
         return p;
     }();
     return ramp;
@@ -98,7 +99,7 @@ Image document_page() {
             "..kkkkkkkkkkkk..",
             "................",
         },
-        {{'k', grey(0)}, {'W', grey(15)}, {'g', grey(9)}, {'f', grey(12)}}, "icon 115");
+        {{'k', page_grey(0)}, {'W', page_grey(15)}, {'g', page_grey(9)}, {'f', page_grey(12)}}, "icon 115");
 }
 
 Image plug_on_magenta() {

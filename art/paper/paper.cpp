@@ -13,20 +13,13 @@ namespace art::paper {
 
 namespace {
 
-void grey(cairo_t *cr, int level) { set_colour(cr, {uint8_t(level), uint8_t(level), uint8_t(level)}); }
-
-void linear_grey(cairo_t *cr, Pt p0, int level0, Pt p1, int level1) {
-    const auto g = [](int l) { return Rgb{uint8_t(l), uint8_t(l), uint8_t(l)}; };
-    set_linear(cr, p0, g(level0), p1, g(level1));
-}
-
 // A roll lying across the top, its sheet hanging down in front; greys only.
 void draw_roll(cairo_t *cr) {
     // The sheet, slightly narrower at the bottom, as if leaning back.
     polygon(cr, {{6.5, 10}, {25.5, 10}, {24.5, 29.5}, {7.5, 29.5}});
-    linear_grey(cr, {0, 10}, 214, {0, 29.5}, 250);
+    set_linear(cr, {0, 10}, grey(214), {0, 29.5}, grey(250));
     cairo_fill_preserve(cr);
-    grey(cr, 110);
+    set_colour(cr, grey(110));
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
     // The roll: a cylinder shaded across its height.
@@ -37,7 +30,7 @@ void draw_roll(cairo_t *cr) {
     cairo_pattern_add_color_stop_rgb(body, 1, 0.50, 0.50, 0.50);
     set_pattern(cr, body);
     cairo_fill(cr);
-    grey(cr, 90);
+    set_colour(cr, grey(90));
     cairo_move_to(cr, 5, 3.5);
     cairo_line_to(cr, 26, 3.5);
     cairo_move_to(cr, 5, 12.5);
@@ -45,12 +38,12 @@ void draw_roll(cairo_t *cr) {
     cairo_stroke(cr);
     // Its right end: the wound paper around a dark core.
     ellipse(cr, {26, 8}, 2.6, 4.5);
-    linear_grey(cr, {23, 4}, 236, {29, 12}, 176);
+    set_linear(cr, {23, 4}, grey(236), {29, 12}, grey(176));
     cairo_fill_preserve(cr);
-    grey(cr, 90);
+    set_colour(cr, grey(90));
     cairo_stroke(cr);
     ellipse(cr, {26, 8}, 1.0, 1.7);
-    grey(cr, 70);
+    set_colour(cr, grey(70));
     cairo_fill(cr);
 }
 
