@@ -1,5 +1,5 @@
-// Small cairo helpers shared by the shaded drawings: polygons, gradients
-// and a pixel-centre coordinate frame.
+// Small cairo helpers shared by the shaded drawings: polygons, rounded
+// rectangles, ellipses, gradients and a pixel-centre coordinate frame.
 #pragma once
 
 #include <cairo.h>
@@ -64,6 +64,7 @@ inline void rounded_rectangle(cairo_t *cr, double x, double y, double w, double 
     cairo_close_path(cr);
 }
 
+// A gradient stop in one of the drawing's colours.
 inline void add_stop(cairo_pattern_t *pattern, double at, Rgb c, double alpha = 1.0) {
     cairo_pattern_add_color_stop_rgba(pattern, at, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
 }
