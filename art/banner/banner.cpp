@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "banner/exact_zlib.h"
-#include "banner/median_cut.h"
 #include "banner/png_chunks.h"
 #include "banner/scene.h"
 #include "banner/srgb_profile.h"
 #include "core/bmp.h"
 #include "core/fonts.h"
+#include "core/quantise.h"
 #include "core/registry.h"
 
 namespace art::banner {
@@ -39,14 +39,18 @@ void expect_size(const char *what, size_t got, size_t expected) {
         fail(what, got, expected);
 }
 
-// The named colours stay exact; the quantiser fills the rest.
+// Every entry below the transparent one is used; the named colours stay
+// exact and the quantiser fills the rest.
 IndexedImage quantise(const Image &picture, Palette &palette) {
-    const Palette fixed = {ground_white, ground_shade, under_blue, tag_red,   number_grey,
-                           rule_grey,    ink_cyan,     ink_magenta, ink_yellow, ink_black};
-    palette = median_cut(picture, fixed, transparent_entry);
-    IndexedImage indexed = map_nearest(picture, palette);
-    drop_unused(indexed, palette);
-    return indexed;
+    const QuantiseSpec spec{
+        .colours = transparent_entry,
+        .table_size = transparent_entry,
+        .fixed = {ground_white, ground_shade, under_blue, tag_red, number_grey, rule_grey,
+                  ink_cyan, ink_magenta, ink_yellow, ink_black},
+    };
+    Quantised quantised = art::quantise(picture, spec, "banner");
+    palette = std::move(quantised.table);
+    return std::move(quantised.image);
 }
 
 Bytes scanlines(const IndexedImage &image) {
