@@ -4,7 +4,9 @@
 //   1768-byte copy (GetStatusInfo) vs memcpy of the same bytes
 //   scalar getter vs an empty scalar call
 //   8 threads of copy calls vs 1 thread (throughput)
-// Each figure is the best of several rounds, so a busy machine blurs less.
+// Subject and baseline are measured alternately, round after round, and each
+// is taken at its best round, so a busy machine or a changing clock speed
+// blurs both alike.
 #include <windows.h>
 
 #include <algorithm>
@@ -22,8 +24,8 @@ extern "C" int emptyScalar();
 
 namespace {
 
-constexpr int rounds = 7;
-constexpr long iterations = 2'000'000;
+constexpr int rounds = 15;
+constexpr long iterations = 4'000'000;
 
 double now_ns() {
     static LARGE_INTEGER frequency = [] {
@@ -36,14 +38,24 @@ double now_ns() {
     return double(t.QuadPart) * 1e9 / double(frequency.QuadPart);
 }
 
-template <typename Body> double best_ns_per_call(Body body) {
-    double best = 1e300;
+template <typename Body> double ns_per_call(Body body) {
+    const double start = now_ns();
+    for (long i = 0; i < iterations; ++i)
+        body();
+    return (now_ns() - start) / iterations;
+}
+
+struct Pair {
+    double subject = 1e300, baseline = 1e300, ratio = 0;
+};
+
+template <typename Subject, typename Baseline> Pair best_of_rounds(Subject subject, Baseline baseline) {
+    Pair best;
     for (int r = 0; r < rounds; ++r) {
-        const double start = now_ns();
-        for (long i = 0; i < iterations; ++i)
-            body();
-        best = std::min(best, (now_ns() - start) / iterations);
+        best.subject = std::min(best.subject, ns_per_call(subject));
+        best.baseline = std::min(best.baseline, ns_per_call(baseline));
     }
+    best.ratio = best.subject / best.baseline;
     return best;
 }
 
@@ -53,8 +65,8 @@ template <typename F> F opaque(F f) {
     return v;
 }
 
-void report(const char *what, double ns, const char *baseline, double base_ns, double target) {
-    const double ratio = ns / base_ns;
+void report(const char *what, const char *baseline, const Pair &pair, double target) {
+    const double ns = pair.subject, base_ns = pair.baseline, ratio = pair.ratio;
     std::printf("%-28s %8.2f ns  %-26s %8.2f ns  ratio %5.2f  (target <= %.1f)%s\n", what, ns,
                 baseline, base_ns, ratio, target, ratio <= target ? "" : "  ABOVE TARGET");
 }
@@ -88,21 +100,30 @@ int main(int argc, char **argv) {
     getStatusInfo(nullptr, &size, &rows);
     getStatusInfo(source, &size, &rows);
 
+    // One core for the single-thread figures, so a migration cannot land in
+    // the middle of a round; the clock speed settles before the first one.
+    const DWORD_PTR allCores = SetThreadAffinityMask(GetCurrentThread(), 1);
+    for (const double until = now_ns() + 300e6; now_ns() < until;)
+        for (int i = 0; i < 1000; ++i)
+            getStatusInfo(nullptr, &size, &rows);
+
     std::printf("QX_TBL07 benchmark, %ld calls per round, best of %d rounds\n", iterations, rounds);
-    const double query = best_ns_per_call([&] { getStatusInfo(nullptr, &size, &rows); });
-    const double emptyQuery = best_ns_per_call([&] { empty(nullptr, &size, &rows); });
-    report("size query (GetStatusInfo)", query, "empty call, same shape", emptyQuery, 1.5);
+    const Pair query = best_of_rounds([&] { getStatusInfo(nullptr, &size, &rows); },
+                                      [&] { empty(nullptr, &size, &rows); });
+    report("size query (GetStatusInfo)", "empty call, same shape", query, 1.5);
 
-    const double full = best_ns_per_call([&] {
-        size = QX_STATUS_INFO_SIZE;
-        getStatusInfo(buffer, &size, &rows);
-    });
-    const double baseline = best_ns_per_call([&] { copy(buffer, source, QX_STATUS_INFO_SIZE); });
-    report("copy call, 1768 bytes", full, "memcpy, 1768 bytes", baseline, 1.2);
+    const Pair full = best_of_rounds(
+        [&] {
+            size = QX_STATUS_INFO_SIZE;
+            getStatusInfo(buffer, &size, &rows);
+        },
+        [&] { copy(buffer, source, QX_STATUS_INFO_SIZE); });
+    report("copy call, 1768 bytes", "memcpy, 1768 bytes", full, 1.2);
 
-    const double scalar = best_ns_per_call([&] { getPrinterTypeId(); });
-    const double emptyScalarNs = best_ns_per_call([&] { emptyGetter(); });
-    report("scalar (GetPrinterTypeID)", scalar, "empty call, same shape", emptyScalarNs, 1.5);
+    const Pair scalar = best_of_rounds([&] { getPrinterTypeId(); }, [&] { emptyGetter(); });
+    report("scalar (GetPrinterTypeID)", "empty call, same shape", scalar, 1.5);
+
+    SetThreadAffinityMask(GetCurrentThread(), allCores);
 
     // Throughput: every thread copies into its own buffer for a fixed time.
     auto throughput = [&](int threads) {

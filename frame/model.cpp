@@ -39,7 +39,7 @@ int GETW3RDPARTY(uint32_t value) { return static_cast<int>((value >> 8) & 0xF); 
 int GETWRCMASK(uint32_t value) { return static_cast<int>(value & 0xF); } // also GETWREFILLED
 
 int GetCartColorCode(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table(qx::table_image(cartColorCodes), buffer, bufferSize, rowCount);
+    return qx::serve_sized_table<cartColorCodes>(buffer, bufferSize, rowCount);
 }
 
 } // extern "C"

@@ -1,6 +1,6 @@
-// The one implementation of the two table-handing calling shapes. It is
-// inline so that each getter compiles to the protocol over its own
-// constants: one body of code, no second call per export.
+// The one implementation of the two table-handing calling shapes. It is a
+// template over the table so that each getter compiles to the protocol over
+// its own constants: one body of code, no second call for a size query.
 #pragma once
 
 #include <stddef.h>
@@ -23,6 +23,8 @@ constexpr TableImage table_image(const Record (&records)[Rows]) {
     return {records, static_cast<uint32_t>(sizeof records), static_cast<int32_t>(Rows)};
 }
 
+template <const auto &Records> inline constexpr TableImage image_of = table_image(Records);
+
 // The copy path, out of line: it needs the string-copy registers, and the
 // size query should not pay for saving them.
 int copy_table(void *buffer, const void *bytes, uint32_t size, int32_t *rowCount, int32_t rows);
@@ -30,8 +32,9 @@ int copy_table(void *buffer, const void *bytes, uint32_t size, int32_t *rowCount
 // Null buffer: report N and C. Otherwise the declared size must be exactly
 // N; any other value fails with nothing written. A null bufferSize or
 // rowCount also fails with nothing written.
-inline int serve_sized_table(TableImage image, void *buffer, uint32_t *bufferSize,
-                             int32_t *rowCount) {
+template <const auto &Records>
+inline int serve_sized_table(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
+    constexpr const TableImage &image = image_of<Records>;
     if (bufferSize == nullptr || rowCount == nullptr)
         return 0;
     if (buffer == nullptr) {

@@ -53,19 +53,19 @@ QX_CHECK_TABLE(inkIOCart, QX_INK_IO_CART_SIZE, QX_INK_IO_CART_ROWS);
 extern "C" {
 
 int GetInkCartTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table(qx::table_image(inkCart), buffer, bufferSize, rowCount);
+    return qx::serve_sized_table<inkCart>(buffer, bufferSize, rowCount);
 }
 
 int GetInkCsicCartTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table(qx::table_image(inkCsicCart), buffer, bufferSize, rowCount);
+    return qx::serve_sized_table<inkCsicCart>(buffer, bufferSize, rowCount);
 }
 
 int GetInkIOCartSxTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table(qx::table_image(inkIOCartSx), buffer, bufferSize, rowCount);
+    return qx::serve_sized_table<inkIOCartSx>(buffer, bufferSize, rowCount);
 }
 
 int GetInkIOCartTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table(qx::table_image(inkIOCart), buffer, bufferSize, rowCount);
+    return qx::serve_sized_table<inkIOCart>(buffer, bufferSize, rowCount);
 }
 
 } // extern "C"

@@ -43,15 +43,15 @@ QX_CHECK_TABLE(csicCheck, QX_CSIC_CHECK_SIZE, QX_CSIC_CHECK_ROWS);
 extern "C" {
 
 int GetInkStatusInfo(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table(qx::table_image(inkStatusInfo), buffer, bufferSize, rowCount);
+    return qx::serve_sized_table<inkStatusInfo>(buffer, bufferSize, rowCount);
 }
 
 int GetColorNotifyTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table(qx::table_image(colorNotify), buffer, bufferSize, rowCount);
+    return qx::serve_sized_table<colorNotify>(buffer, bufferSize, rowCount);
 }
 
 int GetCsicCheck(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table(qx::table_image(csicCheck), buffer, bufferSize, rowCount);
+    return qx::serve_sized_table<csicCheck>(buffer, bufferSize, rowCount);
 }
 
 } // extern "C"

@@ -78,15 +78,15 @@ static_assert(masksWellFormed(inkWrnReport));
 extern "C" {
 
 int GetInkConditionIDTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table(qx::table_image(inkCondition), buffer, bufferSize, rowCount);
+    return qx::serve_sized_table<inkCondition>(buffer, bufferSize, rowCount);
 }
 
 int GetInkErrReportIDTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table(qx::table_image(inkErrReport), buffer, bufferSize, rowCount);
+    return qx::serve_sized_table<inkErrReport>(buffer, bufferSize, rowCount);
 }
 
 int GetInkWrnReportIDTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table(qx::table_image(inkWrnReport), buffer, bufferSize, rowCount);
+    return qx::serve_sized_table<inkWrnReport>(buffer, bufferSize, rowCount);
 }
 
 } // extern "C"

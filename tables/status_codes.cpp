@@ -46,5 +46,5 @@ QX_CHECK_TABLE(statusCodes, QX_STATUS_CODE_SIZE, QX_STATUS_CODE_ROWS);
 } // namespace
 
 extern "C" int GetStatusCode(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table(qx::table_image(statusCodes), buffer, bufferSize, rowCount);
+    return qx::serve_sized_table<statusCodes>(buffer, bufferSize, rowCount);
 }
