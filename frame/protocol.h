@@ -23,8 +23,6 @@ constexpr TableImage table_image(const Record (&records)[Rows]) {
     return {records, static_cast<uint32_t>(sizeof records), static_cast<int32_t>(Rows)};
 }
 
-template <const auto &Records> inline constexpr TableImage image_of = table_image(Records);
-
 // The copy path, out of line: it needs the string-copy registers, and the
 // size query should not pay for saving them.
 int copy_table(void *buffer, const void *bytes, uint32_t size, int32_t *rowCount, int32_t rows);
@@ -34,7 +32,7 @@ int copy_table(void *buffer, const void *bytes, uint32_t size, int32_t *rowCount
 // rowCount also fails with nothing written.
 template <const auto &Records>
 inline int serve_sized_table(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    constexpr const TableImage &image = image_of<Records>;
+    constexpr TableImage image = table_image(Records);
     if (bufferSize == nullptr || rowCount == nullptr)
         return 0;
     if (buffer == nullptr) {
