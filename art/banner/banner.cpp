@@ -42,13 +42,13 @@ void expect_size(const char *what, size_t got, size_t expected) {
 // Every entry below the transparent one is used; the named colours stay
 // exact and the quantiser fills the rest.
 IndexedImage quantise(const Image &picture, Palette &palette) {
-    const QuantiseSpec spec{
+    const QuantiseRequest request{
         .colours = transparent_entry,
         .table_size = transparent_entry,
         .fixed = {ground_white, ground_shade, under_blue, tag_red, number_grey, rule_grey,
                   ink_cyan, ink_magenta, ink_yellow, ink_black},
     };
-    Quantised quantised = art::quantise(picture, spec, "banner");
+    Quantised quantised = art::quantise(picture, request, "banner");
     palette = std::move(quantised.table);
     return std::move(quantised.image);
 }

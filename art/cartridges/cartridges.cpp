@@ -284,8 +284,8 @@ void draw_cartridges(const Output &out) {
                          p.colours);
             std::exit(4);
         }
-        const QuantiseSpec spec{.colours = p.colours, .table_size = 256, .fixed = {magenta}};
-        const Quantised q = quantise(image, spec, name);
+        const QuantiseRequest request{.colours = p.colours, .table_size = 256, .fixed = {magenta}};
+        const Quantised q = quantise(image, request, name);
         write_bmp(out.root / "bitmaps" / (name + ".bmp"), indexed_dib(q.image, 8, q.table));
     }
 }

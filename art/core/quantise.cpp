@@ -188,12 +188,12 @@ Image Quantised::picture() const {
     return out;
 }
 
-Quantised quantise(const Image &drawing, const QuantiseSpec &spec, const std::string &what) {
-    if (spec.colours < 1 || spec.colours > 256 || spec.table_size < spec.colours || spec.table_size > 256)
-        fail(what, "asked for " + std::to_string(spec.colours) + " colours in a table of " +
-                       std::to_string(spec.table_size));
-    const std::set<Rgb> fixed_set(spec.fixed.begin(), spec.fixed.end());
-    if (fixed_set.size() != spec.fixed.size())
+Quantised quantise(const Image &drawing, const QuantiseRequest &request, const std::string &what) {
+    if (request.colours < 1 || request.colours > 256 || request.table_size < request.colours || request.table_size > 256)
+        fail(what, "asked for " + std::to_string(request.colours) + " colours in a table of " +
+                       std::to_string(request.table_size));
+    const std::set<Rgb> fixed_set(request.fixed.begin(), request.fixed.end());
+    if (fixed_set.size() != request.fixed.size())
         fail(what, "fixed colours repeat");
 
     std::map<Rgb, int64_t> histogram;
@@ -207,12 +207,12 @@ Quantised quantise(const Image &drawing, const QuantiseSpec &spec, const std::st
         else
             free_bins.push_back({colour, count});
     }
-    const int k = spec.colours - fixed_used;
+    const int k = request.colours - fixed_used;
     if (k < 0 || int(free_bins.size()) < k)
         fail(what, "the drawing has " + std::to_string(fixed_used) + " fixed and " +
                        std::to_string(free_bins.size()) + " other colours; " +
-                       std::to_string(spec.colours) + " are needed");
-    if (int(spec.fixed.size()) + k > spec.table_size)
+                       std::to_string(request.colours) + " are needed");
+    if (int(request.fixed.size()) + k > request.table_size)
         fail(what, "fixed and quantised entries do not fit the table");
 
     std::vector<Rgb> entries;
@@ -222,35 +222,35 @@ Quantised quantise(const Image &drawing, const QuantiseSpec &spec, const std::st
     } else if (k > 0) {
         entries = median_cut(free_bins, k);
         refine(free_bins, entries, 16);
-        repair(free_bins, entries, k, spec.fixed, what);
+        repair(free_bins, entries, k, request.fixed, what);
     }
     std::sort(entries.begin(), entries.end(), by_lightness);
 
     Quantised q;
-    q.table = spec.fixed;
+    q.table = request.fixed;
     q.table.insert(q.table.end(), entries.begin(), entries.end());
-    q.table.resize(spec.table_size, spec.filler);
+    q.table.resize(request.table_size, request.filler);
 
     std::map<Rgb, uint8_t> lookup;
-    for (size_t i = 0; i < spec.fixed.size(); ++i)
-        lookup[spec.fixed[i]] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < request.fixed.size(); ++i)
+        lookup[request.fixed[i]] = static_cast<uint8_t>(i);
     for (const auto &[colour, count] : histogram)
         if (!lookup.count(colour))
-            lookup[colour] = static_cast<uint8_t>(spec.fixed.size() + nearest(entries, colour));
+            lookup[colour] = static_cast<uint8_t>(request.fixed.size() + nearest(entries, colour));
     q.image = IndexedImage(drawing.width, drawing.height);
     for (int y = 0; y < drawing.height; ++y)
         for (int x = 0; x < drawing.width; ++x)
             q.image.at(x, y) = lookup[drawing.at(x, y).rgb()];
-    check_quantised(q, spec, what);
+    check_quantised(q, request, what);
     return q;
 }
 
-void check_quantised(const Quantised &q, const QuantiseSpec &spec, const std::string &what) {
-    if (int(q.table.size()) != spec.table_size)
+void check_quantised(const Quantised &q, const QuantiseRequest &request, const std::string &what) {
+    if (int(q.table.size()) != request.table_size)
         fail(what, "table holds " + std::to_string(q.table.size()) + " entries, expected " +
-                       std::to_string(spec.table_size));
-    for (size_t i = 0; i < spec.fixed.size(); ++i)
-        if (!(q.table[i] == spec.fixed[i]))
+                       std::to_string(request.table_size));
+    for (size_t i = 0; i < request.fixed.size(); ++i)
+        if (!(q.table[i] == request.fixed[i]))
             fail(what, "fixed entry " + std::to_string(i) + " moved");
     std::set<Rgb> used;
     for (uint8_t index : q.image.indices) {
@@ -258,9 +258,9 @@ void check_quantised(const Quantised &q, const QuantiseSpec &spec, const std::st
             fail(what, "pixel index outside the table");
         used.insert(q.table[index]);
     }
-    if (int(used.size()) != spec.colours)
+    if (int(used.size()) != request.colours)
         fail(what, "pixels use " + std::to_string(used.size()) + " colours, expected " +
-                       std::to_string(spec.colours));
+                       std::to_string(request.colours));
 }
 
 } // namespace art

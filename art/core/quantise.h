@@ -15,7 +15,7 @@
 
 namespace art {
 
-struct QuantiseSpec {
+struct QuantiseRequest {
     // Distinct colours the pixels end up using, exactly (1 to 256).
     int colours = 0;
     // Entries stored in the colour table (>= the entries it needs); the
@@ -32,7 +32,7 @@ struct QuantiseSpec {
 
 struct Quantised {
     IndexedImage image;
-    Palette table; // exactly spec.table_size entries
+    Palette table; // exactly request.table_size entries
 
     // The picture as it will be stored (every pixel its table colour).
     Image picture() const;
@@ -41,12 +41,12 @@ struct Quantised {
 // `drawing`'s alpha is ignored: draw onto an opaque background. The drawing
 // must hold at least `colours` distinct colours (a quantiser cannot invent
 // any); `what` names the picture in messages, e.g. "510".
-Quantised quantise(const Image &drawing, const QuantiseSpec &spec, const std::string &what);
+Quantised quantise(const Image &drawing, const QuantiseRequest &request, const std::string &what);
 
 // Fails the run unless `q` stores `table_size` entries, its pixels use
-// exactly `colours` distinct colours and every fixed entry is where `spec`
+// exactly `colours` distinct colours and every fixed entry is where `request`
 // puts it. quantise() calls it; drawings that build their tables by hand
 // may call it too.
-void check_quantised(const Quantised &q, const QuantiseSpec &spec, const std::string &what);
+void check_quantised(const Quantised &q, const QuantiseRequest &request, const std::string &what);
 
 } // namespace art

@@ -96,9 +96,9 @@ void draw_gauges(const Output &out) {
         } else {
             // The standard colours, then unused entries: every colour a gauge
             // uses is one of them.
-            const QuantiseSpec spec{.colours = g.kind == Gauge::empty ? 1 : 3, .table_size = 256,
+            const QuantiseRequest request{.colours = g.kind == Gauge::empty ? 1 : 3, .table_size = 256,
                                     .fixed = standard16()};
-            const Quantised q = quantise(image, spec, name);
+            const Quantised q = quantise(image, request, name);
             dib = indexed_dib(q.image, 8, q.table);
         }
         write_bmp(out.root / "bitmaps" / (name + ".bmp"), dib);

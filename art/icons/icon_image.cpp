@@ -90,17 +90,17 @@ IconImage icon8(const Image &picture, const char *what, const Palette &exact) {
         return icon8(picture, own);
     // Black is kept exact for the transparent pixels; a kept colour that no
     // pixel uses still takes a table entry.
-    QuantiseSpec spec;
-    spec.fixed = {black};
+    QuantiseRequest request;
+    request.fixed = {black};
     for (const Rgb &c : exact)
         if (c != black)
-            spec.fixed.push_back(c);
+            request.fixed.push_back(c);
     const std::set<Rgb> present(own.begin(), own.end());
     int unused = 0;
-    for (const Rgb &c : spec.fixed)
+    for (const Rgb &c : request.fixed)
         unused += present.count(c) == 0;
-    spec.colours = 256 - unused;
-    const Quantised reduced = quantise(colours, spec, what);
+    request.colours = 256 - unused;
+    const Quantised reduced = quantise(colours, request, what);
     Image result = reduced.picture();
     for (size_t i = 0; i < result.pixels.size(); ++i)
         result.pixels[i].a = picture.pixels[i].a;

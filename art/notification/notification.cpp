@@ -94,8 +94,8 @@ void draw_notification(const Output &out) {
             miscounted = true;
             continue;
         }
-        const QuantiseSpec spec{.colours = p.colours, .table_size = p.colours, .fixed = {desktop, taskbar}};
-        const Quantised q = quantise(image, spec, name);
+        const QuantiseRequest request{.colours = p.colours, .table_size = p.colours, .fixed = {desktop, taskbar}};
+        const Quantised q = quantise(image, request, name);
         write_bmp(out.root / "bitmaps" / (name + ".bmp"), indexed_dib(q.image, p.bits, q.table));
     }
     if (miscounted)

@@ -99,8 +99,8 @@ void draw_printers(const Output &out) {
         lay_shadow(canvas.cr());
         draw_printer(canvas.cr(), p.paper);
         const std::string name = std::to_string(p.number);
-        const QuantiseSpec spec{.colours = p.colours, .table_size = 255, .fixed = {p.top, p.bottom}};
-        const Quantised q = quantise(canvas.image(), spec, name);
+        const QuantiseRequest request{.colours = p.colours, .table_size = 255, .fixed = {p.top, p.bottom}};
+        const Quantised q = quantise(canvas.image(), request, name);
         write_bmp(out.root / "bitmaps" / (name + ".bmp"), indexed_dib(q.image, 8, q.table));
     }
 }

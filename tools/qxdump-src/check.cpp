@@ -26,19 +26,19 @@ void check_sizes(const Inspection &in, CheckResult &result) {
     size_t before = result.problems.size();
     for (const auto &t : in.tables) {
         const auto &r = t.read;
-        const std::string name = t.spec->getter;
+        const std::string name = t.layout->getter;
         if (r.queryResult != 1) {
             result.problems.push_back(name + ": " + r.problem);
             continue;
         }
-        if (r.size % t.spec->recordSize != 0) {
+        if (r.size % t.layout->recordSize != 0) {
             result.problems.push_back(name + ": N " + decimal(r.size) +
                                       " is not a multiple of its " +
-                                      decimal(t.spec->recordSize) + "-byte record");
-        } else if (r.size / t.spec->recordSize != static_cast<uint32_t>(r.rows)) {
+                                      decimal(t.layout->recordSize) + "-byte record");
+        } else if (r.size / t.layout->recordSize != static_cast<uint32_t>(r.rows)) {
             result.problems.push_back(name + ": N " + decimal(r.size) + " holds " +
-                                      decimal(r.size / t.spec->recordSize) + " records of " +
-                                      decimal(t.spec->recordSize) + " bytes, but C is " +
+                                      decimal(r.size / t.layout->recordSize) + " records of " +
+                                      decimal(t.layout->recordSize) + " bytes, but C is " +
                                       decimal(r.rows));
         } else if (!r.problem.empty()) {
             result.problems.push_back(name + ": " + r.problem);

@@ -8,7 +8,7 @@ namespace qxdump {
 
 const TableResult *Inspection::table(const char *getter) const {
     for (const auto &t : tables)
-        if (std::strcmp(t.spec->getter, getter) == 0)
+        if (std::strcmp(t.layout->getter, getter) == 0)
             return &t;
     return nullptr;
 }
@@ -107,16 +107,16 @@ Inspection inspect(const Module &module, const Resources &resources) {
             probe.results.push_back(module.get<QxBitFieldHelper>(name)(argument));
         in.probes.push_back(probe);
     }
-    for (const auto &spec : block_specs()) {
+    for (const auto &layout : block_layouts()) {
         // Room to spare, so that a module writing past its block spoils
         // nothing of ours.
-        std::vector<uint8_t> buffer(spec.size + 4096, 0xCD);
-        int result = module.get<QxFixedCopyGetter>(spec.getter)(buffer.data());
-        buffer.resize(spec.size);
-        in.blocks.push_back({&spec, result, std::move(buffer)});
+        std::vector<uint8_t> buffer(layout.size + 4096, 0xCD);
+        int result = module.get<QxFixedCopyGetter>(layout.getter)(buffer.data());
+        buffer.resize(layout.size);
+        in.blocks.push_back({&layout, result, std::move(buffer)});
     }
-    for (const auto &spec : table_specs())
-        in.tables.push_back({&spec, read_table(module.get<QxSizedTableGetter>(spec.getter))});
+    for (const auto &layout : table_layouts())
+        in.tables.push_back({&layout, read_table(module.get<QxSizedTableGetter>(layout.getter))});
 
     for (const auto &e : resources.entries()) {
         bool numbered = !e.type.named() && !e.name.named();

@@ -25,13 +25,13 @@ struct BitFieldProbe {
 };
 
 struct BlockRead {
-    const BlockSpec *spec;
+    const BlockLayout *layout;
     int result;
     std::vector<uint8_t> image;
 };
 
 struct TableResult {
-    const TableSpec *spec;
+    const TableLayout *layout;
     TableRead read;
 };
 

@@ -70,17 +70,17 @@ Value table_json(const TableResult &t) {
     Value o = Value::object();
     o.set("size", t.read.size);
     o.set("rowCount", t.read.rows);
-    o.set("recordSize", t.spec->recordSize);
+    o.set("recordSize", t.layout->recordSize);
     o.set("problem", t.read.problem.empty() ? Value() : Value(t.read.problem));
     Value fields = Value::array();
-    for (const auto &c : t.spec->columns)
+    for (const auto &c : t.layout->columns)
         fields.push(c.name);
     o.set("fields", std::move(fields));
     Value rows = Value::array();
-    const size_t record = t.spec->recordSize;
+    const size_t record = t.layout->recordSize;
     for (size_t r = 0; r + record <= t.read.image.size(); r += record) {
         Value row = Value::object();
-        for (const auto &c : t.spec->columns)
+        for (const auto &c : t.layout->columns)
             row.set(c.name, cell_json(c.read(t.read.image.data() + r)));
         rows.push(std::move(row));
     }
@@ -253,20 +253,20 @@ Value inspection_json(const Inspection &in) {
     Value blocks = Value::object();
     for (const auto &b : in.blocks) {
         Value o = Value::object();
-        o.set("size", b.spec->size);
+        o.set("size", b.layout->size);
         o.set("result", b.result);
         Value fields = Value::object();
-        for (const auto &c : b.spec->columns)
+        for (const auto &c : b.layout->columns)
             fields.set(c.name, cell_json(c.read(b.image.data())));
         o.set("fields", std::move(fields));
         o.set("image", hex_bytes(b.image));
-        blocks.set(b.spec->getter, std::move(o));
+        blocks.set(b.layout->getter, std::move(o));
     }
     doc.set("fixedBlocks", std::move(blocks));
 
     Value tables = Value::object();
     for (const auto &t : in.tables)
-        tables.set(t.spec->getter, table_json(t));
+        tables.set(t.layout->getter, table_json(t));
     doc.set("tables", std::move(tables));
 
     doc.set("resources", resources_json(in));

@@ -95,12 +95,12 @@ std::string scalars_section(const Inspection &in) {
 std::string blocks_section(const Inspection &in) {
     std::string text = "\nFixed-copy getters\n";
     for (const auto &block : in.blocks) {
-        text += block.spec->getter + std::string(": ") + decimal(block.spec->size) +
+        text += block.layout->getter + std::string(": ") + decimal(block.layout->size) +
                 " bytes, returned " + decimal(block.result) + "\n";
         TextTable table("    ");
         table.column("field", Align::Left);
         table.column("value", Align::Left);
-        for (const auto &column : block.spec->columns)
+        for (const auto &column : block.layout->columns)
             table.row({column.name, cell_text(column.read(block.image.data()))});
         text += table.render();
     }
@@ -109,26 +109,26 @@ std::string blocks_section(const Inspection &in) {
 
 std::string table_section(const TableResult &t) {
     const auto &read = t.read;
-    std::string text = "\n" + std::string(t.spec->getter) + ": N " + decimal(read.size) +
+    std::string text = "\n" + std::string(t.layout->getter) + ": N " + decimal(read.size) +
                        " bytes, C " + decimal(read.rows) + " rows, record " +
-                       decimal(t.spec->recordSize) + " bytes\n";
+                       decimal(t.layout->recordSize) + " bytes\n";
     if (!read.problem.empty())
         text += "  (" + read.problem + ")\n";
     if (read.image.empty())
         return text;
-    const size_t record = t.spec->recordSize;
+    const size_t record = t.layout->recordSize;
     const size_t count = read.image.size() / record;
     std::vector<std::vector<Cell>> rows;
     for (size_t r = 0; r < count; ++r) {
         std::vector<Cell> cells;
-        for (const auto &column : t.spec->columns)
+        for (const auto &column : t.layout->columns)
             cells.push_back(column.read(read.image.data() + r * record));
         rows.push_back(std::move(cells));
     }
     TextTable table;
     table.column("row", Align::Right);
-    for (size_t c = 0; c < t.spec->columns.size(); ++c)
-        table.column(t.spec->columns[c].name, rows.empty() ? Align::Right : align_of(rows[0][c]));
+    for (size_t c = 0; c < t.layout->columns.size(); ++c)
+        table.column(t.layout->columns[c].name, rows.empty() ? Align::Right : align_of(rows[0][c]));
     for (size_t r = 0; r < rows.size(); ++r) {
         std::vector<std::string> line = {decimal(static_cast<int64_t>(r))};
         for (const auto &cell : rows[r])

@@ -94,15 +94,15 @@ std::string rows_text(const Inspection &in, const char *getter, const std::vecto
     const TableResult *t = in.table(getter);
     TextTable table("    ");
     table.column("row", Align::Right);
-    for (const auto &c : t->spec->columns) {
+    for (const auto &c : t->layout->columns) {
         Cell first = c.read(t->read.image.data());
         bool number = first.kind == Cell::Kind::Integer || first.kind == Cell::Kind::Mask64;
         table.column(c.name, number ? Align::Right : Align::Left);
     }
     for (size_t r : rows) {
         std::vector<std::string> line = {decimal(static_cast<int64_t>(r))};
-        for (const auto &c : t->spec->columns)
-            line.push_back(cell_text(c.read(t->read.image.data() + r * t->spec->recordSize)));
+        for (const auto &c : t->layout->columns)
+            line.push_back(cell_text(c.read(t->read.image.data() + r * t->layout->recordSize)));
         table.row(line);
     }
     return table.render();

@@ -16,7 +16,7 @@ std::wstring Cell::text() const {
 
 #define QXDUMP_COLUMN(Record, field) column(#field, &Record::field)
 
-const std::vector<TableSpec> &table_specs() {
+const std::vector<TableLayout> &table_layouts() {
     using C = QxCartridge;
     using R = QxInkReport;
     const std::vector<Column> cartridge = {
@@ -26,7 +26,7 @@ const std::vector<TableSpec> &table_specs() {
         QXDUMP_COLUMN(R, conditionMask), QXDUMP_COLUMN(R, inkId), QXDUMP_COLUMN(R, reportCode),
         QXDUMP_COLUMN(R, flagA), QXDUMP_COLUMN(R, flagB), QXDUMP_COLUMN(R, flagC),
         QXDUMP_COLUMN(R, reserved1)};
-    static const std::vector<TableSpec> specs = {
+    static const std::vector<TableLayout> layouts = {
         {"GetCartColorCode", QX_CART_COLOR_CODE_RECORD,
          {QXDUMP_COLUMN(QxCartColorCode, colorCode), QXDUMP_COLUMN(QxCartColorCode, colorOrder)}},
         {"GetColorNotifyTable", QX_COLOR_NOTIFY_RECORD,
@@ -71,17 +71,17 @@ const std::vector<TableSpec> &table_specs() {
           QXDUMP_COLUMN(QxStatusInfo, reserved2), QXDUMP_COLUMN(QxStatusInfo, numberC),
           QXDUMP_COLUMN(QxStatusInfo, numberD)}},
     };
-    return specs;
+    return layouts;
 }
 
-const std::vector<BlockSpec> &block_specs() {
-    static const std::vector<BlockSpec> specs = {
+const std::vector<BlockLayout> &block_layouts() {
+    static const std::vector<BlockLayout> layouts = {
         {"GetCheckBeforePrintingTable", QX_CHECK_BEFORE_PRINTING_SIZE,
          {QXDUMP_COLUMN(QxCheckBeforePrinting, checkCount),
           QXDUMP_COLUMN(QxCheckBeforePrinting, checkValues)}},
         {"GetCompileSw", QX_COMPILE_SW_SIZE, {QXDUMP_COLUMN(QxCompileSw, switchValues)}},
     };
-    return specs;
+    return layouts;
 }
 
 namespace {

@@ -73,21 +73,21 @@ Column column(const char *name, Member Record::*member) {
             }};
 }
 
-struct TableSpec {
+struct TableLayout {
     const char *getter;
     uint32_t recordSize; // the header's QX_..._RECORD
     std::vector<Column> columns;
 };
 
-struct BlockSpec {
+struct BlockLayout {
     const char *getter;
     uint32_t size; // the header's QX_..._SIZE
     std::vector<Column> columns;
 };
 
 // All 15 sized tables and both fixed blocks, in ordinal order.
-const std::vector<TableSpec> &table_specs();
-const std::vector<BlockSpec> &block_specs();
+const std::vector<TableLayout> &table_layouts();
+const std::vector<BlockLayout> &block_layouts();
 
 // What the two protocol calls gave.
 struct TableRead {
