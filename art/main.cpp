@@ -36,6 +36,11 @@ int main(int argc, char **argv) {
     }
     auto &all = art::families();
     std::sort(all.begin(), all.end(), [](auto &a, auto &b) { return a.name < b.name; });
+    for (const auto &name : only)
+        if (std::none_of(all.begin(), all.end(), [&](auto &f) { return f.name == name; })) {
+            std::fprintf(stderr, "qxart: no picture family named \"%s\"\n", name.c_str());
+            return 2;
+        }
     const art::Output output{out};
     size_t done = 0;
     for (const auto &family : all) {
