@@ -32,8 +32,8 @@ test: all
 
 bench: module
 	cmake --build $(BUILD) --target bench -j $(JOBS)
-	QX_WINEPREFIX=$(CURDIR)/$(BUILD)/wineprefix tests/wine-prefix.sh
-	QX_WINEPREFIX=$(CURDIR)/$(BUILD)/wineprefix tests/wine-run.sh \
+	scripts/wine-prefix.sh
+	scripts/wine-run.sh \
 	    $(BUILD)/bench/qxbench.exe $(BUILD)/QX_TBL07.dll
 
 # The inspector on the built module (tools/qxdump runs it under Wine).
