@@ -1,61 +1,106 @@
-# The two commands a newcomer needs: `make` and `make test`.
+# The two commands a newcomer needs: `make` and `make test`; `make help`
+# lists the others. Every target is a command, never a file: a name that is
+# not one of them (`make tests`, `make build`) is an error.
 BUILD      ?= build
 TOOLCHAIN  ?= gcc
 JOBS       ?= $(shell nproc)
+# BUILD may be relative or absolute; what runs elsewhere (CMake's cache, the
+# inspector's wrapper) gets it absolute.
+build_dir  := $(abspath $(BUILD))
 CMAKE_ARGS := -G Ninja -DCMAKE_BUILD_TYPE=Release \
               -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw-$(TOOLCHAIN).cmake \
-              -DQX_ART=$(CURDIR)/$(BUILD)/art/qxart
+              -DQX_ART=$(build_dir)/art/qxart
 
-.PHONY: all deps module art-tool art test bench sheet dump clang clean
+commands := all deps module art-tool art test bench sheet dump clang clean clean-prefix help
+.PHONY: $(commands)
 
+unknown := $(filter-out $(commands),$(MAKECMDGOALS))
+ifneq ($(unknown),)
+$(error no target '$(firstword $(unknown))': make help lists them)
+endif
+# `make clean` removes the build folder: it must not hold the sources.
+ifneq ($(or $(filter /,$(build_dir)),$(filter $(build_dir)/%,$(CURDIR)/)),)
+$(error BUILD='$(BUILD)' is or holds the source folder: name a folder of its own)
+endif
+
+# A build step. dump and sheet print only what they produce, so there a
+# step shows its output only when it fails.
+step = $(if $(quiet),@out=$$($(1) 2>&1) || { printf '%s\n' "$$out" >&2; exit 1; },$(1))
+dump sheet: quiet := 1
+
+## build $(BUILD)/QX_TBL07.dll and print a summary (the default)
 all: module
 	@/usr/bin/python3 scripts/summary.py $(BUILD)/QX_TBL07.dll
 
+## install the missing Debian packages (as root; else print the apt-get line)
 deps:
 	@scripts/install-deps
 
-module: deps art-tool
-	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
-	cmake --build $(BUILD) -j $(JOBS)
+## build the module, the test programs and the inspector, without the summary
+module: deps art-tool $(BUILD)/build.ninja
+	$(call step,cmake --build $(BUILD) -j $(JOBS))
 
-# The drawing program is a native (Linux) program.
-art-tool: deps
-	cmake -S art -B $(BUILD)/art -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD)/art -j $(JOBS)
+## build the drawing program $(BUILD)/art/qxart (a native Linux program)
+art-tool: deps $(BUILD)/art/build.ninja
+	$(call step,cmake --build $(BUILD)/art -j $(JOBS))
 
-# Redraws every picture into resources/.
+# CMake is configured once per build folder; after that, the build re-runs
+# it whenever a CMakeLists.txt or a globbed folder changes.
+$(BUILD)/build.ninja: | deps
+	$(call step,cmake -S . -B $(BUILD) $(CMAKE_ARGS))
+
+$(BUILD)/art/build.ninja: | deps
+	$(call step,cmake -S art -B $(BUILD)/art -G Ninja -DCMAKE_BUILD_TYPE=Release)
+
+## redraw every picture into resources/
 art: art-tool
 	$(BUILD)/art/qxart --out resources
 
+## build, then run the whole test suite under Wine (ctest)
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+## per-call costs of the getters, as ratios to baselines of the same run
 bench: module
 	cmake --build $(BUILD) --target bench -j $(JOBS)
 	scripts/wine-prefix.sh
 	scripts/wine-run.sh \
 	    $(BUILD)/bench/qxbench.exe $(BUILD)/QX_TBL07.dll
 
-# The inspector on the built module (tools/qxdump runs it under Wine).
+## the inspector on the built module (tools/qxdump runs it under Wine)
 dump: module
-	QX_BUILD=$(CURDIR)/$(BUILD) tools/qxdump $(BUILD)/QX_TBL07.dll
+	@QX_BUILD=$(build_dir) tools/qxdump $(BUILD)/QX_TBL07.dll
 
-# Every resource of the built module, read back from it, on one sheet.
+## every resource of the built module, read back, on $(BUILD)/contact-sheet.png
 sheet: module
-	QX_BUILD=$(CURDIR)/$(BUILD) /usr/bin/python3 tools/contact_sheet.py \
+	@QX_BUILD=$(build_dir) /usr/bin/python3 tools/contact_sheet.py \
 	    $(BUILD)/QX_TBL07.dll $(BUILD)/contact-sheet.png
 
 # The same module from clang + lld 16 in build-clang, its whole test suite,
 # and a comparison with the GCC build: table images and resources must match.
+## install clang, lld and LLVM 16 if missing, build and test build-clang, compare
 clang: module
 	scripts/install-deps clang
 	cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw-clang.cmake \
-	    -DQX_ART=$(CURDIR)/$(BUILD)/art/qxart
+	    -DQX_ART=$(build_dir)/art/qxart
 	cmake --build build-clang -j $(JOBS)
 	ctest --test-dir build-clang --output-on-failure -j $(JOBS)
-	QX_BUILD=$(CURDIR)/$(BUILD) /usr/bin/python3 tools/compare_builds.py \
+	QX_BUILD=$(build_dir) /usr/bin/python3 tools/compare_builds.py \
 	    $(BUILD)/QX_TBL07.dll build-clang/QX_TBL07.dll
 
+# The Wine prefix stays: every build tree and checkout of the user shares it,
+# and making it again takes a while and 600 MB.
+## remove what make and make clang built ($(BUILD), build-clang)
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-clang
+
+## remove the shared Wine prefix (made again by the next make test)
+clean-prefix:
+	scripts/wine-prefix.sh --remove
+
+## list these targets
+help:
+	@awk '/^## /{text=substr($$0,4); next} /^[a-z-]+:/ && text {sub(/:.*/, ""); \
+	    printf "  make %-13s %s\n", $$0, text} {text=""}' $(firstword $(MAKEFILE_LIST)) \
+	    | sed 's|$$(BUILD)|$(BUILD)|g'

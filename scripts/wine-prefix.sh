@@ -1,10 +1,27 @@
 #!/bin/sh
-# Creates the Wine prefix once, before the tests or the inspector use it.
+# Creates the Wine prefix once, before the tests or the inspector use it;
+# --remove removes it.
 # One prefix serves every build tree of the user (about 600 MB):
 # $QX_WINEPREFIX, else ~/.cache/qx_tbl07/wineprefix.
 : "${QX_WINEPREFIX:=${XDG_CACHE_HOME:-$HOME/.cache}/qx_tbl07/wineprefix}"
 export WINEPREFIX="$QX_WINEPREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+
+# --remove (make clean-prefix): only a folder that Wine made.
+if [ "${1:-}" = --remove ]; then
+    if [ ! -e "$WINEPREFIX" ]; then
+        echo "no Wine prefix at $WINEPREFIX"
+        exit 0
+    fi
+    if [ ! -f "$WINEPREFIX/system.reg" ] && [ ! -d "$WINEPREFIX/drive_c" ]; then
+        echo "$WINEPREFIX is not a Wine prefix: left alone" >&2
+        exit 1
+    fi
+    echo "removing the Wine prefix $WINEPREFIX (made again when a test or the inspector next needs it)"
+    rm -rf "$WINEPREFIX" "$WINEPREFIX.lock"
+    exit
+fi
+
 [ -f "$WINEPREFIX/system.reg" ] && exit 0
 mkdir -p "$(dirname "$WINEPREFIX")"
 # Two first runs at once (two build trees, or ctest -j) create it once.

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs a Windows program under Wine with the shared prefix (see
 # wine-prefix.sh). Wine's helper processes keep stderr open for seconds
-# after a program ends; sending it to a file and replaying it keeps ctest
-# from waiting on them.
+# after a program ends; sending it to a file and replaying it (through
+# wine-log.sed) keeps ctest from waiting on them.
 : "${QX_WINEPREFIX:=${XDG_CACHE_HOME:-$HOME/.cache}/qx_tbl07/wineprefix}"
 export WINEPREFIX="$QX_WINEPREFIX"
 export WINEDEBUG="${WINEDEBUG:--all,err+module}"
@@ -14,5 +14,5 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 wine "$@" 2>"$log"
 status=$?
-grep -v -e '^[0-9a-f]*:err:module:import_dll' -e 'wine: configuration in' "$log" >&2 || true
+sed -f "$(dirname "$0")/wine-log.sed" "$log" >&2
 exit $status
