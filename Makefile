@@ -18,9 +18,15 @@ unknown := $(filter-out $(commands),$(MAKECMDGOALS))
 ifneq ($(unknown),)
 $(error no target '$(firstword $(unknown))': make help lists them)
 endif
-# `make clean` removes the build folder: it must not hold the sources.
+# `make clean` removes the build folder: it must not hold the sources, and
+# a folder that exists must be one CMake configured.
 ifneq ($(or $(filter /,$(build_dir)),$(filter $(build_dir)/%,$(CURDIR)/)),)
 $(error BUILD='$(BUILD)' is or holds the source folder: name a folder of its own)
+endif
+ifneq ($(and $(filter clean,$(MAKECMDGOALS)),$(wildcard $(build_dir))),)
+ifeq ($(wildcard $(build_dir)/CMakeCache.txt $(build_dir)/art/CMakeCache.txt),)
+$(error $(BUILD) holds no CMakeCache.txt, so it is not a build folder: left alone)
+endif
 endif
 
 # A build step. dump and sheet print only what they produce, so there a
@@ -28,19 +34,19 @@ endif
 step = $(if $(quiet),@out=$$($(1) 2>&1) || { printf '%s\n' "$$out" >&2; exit 1; },$(1))
 dump sheet: quiet := 1
 
-## build $(BUILD)/QX_TBL07.dll and print a summary (the default)
+## build $(BUILD)/QX_TBL07.dll, print a summary (the default)
 all: module
 	@/usr/bin/python3 scripts/summary.py $(BUILD)/QX_TBL07.dll
 
-## install the missing Debian packages (as root; else print the apt-get line)
+## install missing Debian packages (as root; else say which)
 deps:
 	@scripts/install-deps
 
-## build the module, the test programs and the inspector, without the summary
+## build module, test programs and inspector; no summary
 module: deps art-tool $(BUILD)/build.ninja
 	$(call step,cmake --build $(BUILD) -j $(JOBS))
 
-## build the drawing program $(BUILD)/art/qxart (a native Linux program)
+## build the drawing program $(BUILD)/art/qxart
 art-tool: deps $(BUILD)/art/build.ninja
 	$(call step,cmake --build $(BUILD)/art -j $(JOBS))
 
@@ -56,29 +62,29 @@ $(BUILD)/art/build.ninja: | deps
 art: art-tool
 	$(BUILD)/art/qxart --out resources
 
-## build, then run the whole test suite under Wine (ctest)
+## build, then run the whole test suite under Wine
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-## per-call costs of the getters, as ratios to baselines of the same run
+## per-call costs of the getters against baselines
 bench: module
 	cmake --build $(BUILD) --target bench -j $(JOBS)
 	scripts/wine-prefix.sh
 	scripts/wine-run.sh \
 	    $(BUILD)/bench/qxbench.exe $(BUILD)/QX_TBL07.dll
 
-## the inspector on the built module (tools/qxdump runs it under Wine)
+## the inspector (tools/qxdump) on the built module
 dump: module
 	@QX_BUILD=$(build_dir) tools/qxdump $(BUILD)/QX_TBL07.dll
 
-## every resource of the built module, read back, on $(BUILD)/contact-sheet.png
+## $(BUILD)/contact-sheet.png: every resource, read back
 sheet: module
 	@QX_BUILD=$(build_dir) /usr/bin/python3 tools/contact_sheet.py \
 	    $(BUILD)/QX_TBL07.dll $(BUILD)/contact-sheet.png
 
 # The same module from clang + lld 16 in build-clang, its whole test suite,
 # and a comparison with the GCC build: table images and resources must match.
-## install clang, lld and LLVM 16 if missing, build and test build-clang, compare
+## build with clang/lld 16 into build-clang (installing them if missing), test, compare
 clang: module
 	scripts/install-deps clang
 	cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -91,7 +97,7 @@ clang: module
 
 # The Wine prefix stays: every build tree and checkout of the user shares it,
 # and making it again takes a while and 600 MB.
-## remove what make and make clang built ($(BUILD), build-clang)
+## remove what make and make clang built: $(BUILD), build-clang
 clean:
 	rm -rf $(BUILD) build-clang
 

@@ -38,6 +38,10 @@ def check_goals(scratch: Path):
     (configured / "art").mkdir(parents=True)
     (configured / "build.ninja").touch()
     (configured / "art" / "build.ninja").touch()
+    (configured / "CMakeCache.txt").touch()
+    other = scratch / "not-a-build"
+    other.mkdir()
+    (other / "notes.txt").touch()
     # An absolute BUILD pasted after the source folder, the old fault.
     pasted = [f"{SOURCE}/{absolute}", f"{SOURCE}{absolute}"]
 
@@ -50,7 +54,9 @@ def check_goals(scratch: Path):
         (["-n", "BUILD=..", "clean"], False, ["source folder"], ["rm -rf"]),
         (["-n", "BUILD=/", "clean"], False, ["source folder"], ["rm -rf"]),
         (["-n", "BUILD=", "clean"], False, ["source folder"], ["rm -rf"]),
-        (["-n", "clean"], True, ["rm -rf build build-clang"], ["wineprefix"]),
+        (["-n", f"BUILD={other}", "clean"], False, ["not a build folder"], ["rm -rf"]),
+        (["-n", f"BUILD={configured}", "clean"], True, [f"rm -rf {configured} build-clang"], []),
+        (["-n", "BUILD=rel-build", "clean"], True, ["rm -rf rel-build build-clang"], ["wineprefix"]),
         (["-n", f"BUILD={absolute}", "clean"], True, [f"rm -rf {absolute} build-clang"], []),
         (["-n", f"BUILD={absolute}", "test"], True,
          [f"ctest --test-dir {absolute} ", f"-DQX_ART={absolute}/art/qxart"], pasted),
