@@ -75,7 +75,7 @@ void test_924(HMODULE module) {
     if (!ok(p.valid, "924: not loaded"))
         return;
     int white_corners = 0;
-    for (const auto [x, y] : {std::pair{0, 0}, {15, 0}, {0, 15}, {15, 15}}) {
+    for (const auto &[x, y] : {std::pair{0, 0}, {15, 0}, {0, 15}, {15, 15}}) {
         white_corners += p.at(x, y) == white;
         ok(p.at(x, y) == white || p.at(x, y) == black, "924: corner (%d, %d) is %06X, expected white or the frame",
            x, y, p.at(x, y));
