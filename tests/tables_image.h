@@ -178,11 +178,14 @@ inline Copied copy_table(QxSizedTableGetter getter, const char *name) {
         return copied;
     if (!ok(size <= 0x10000, "%s: size query gave %u bytes", name, size))
         return copied;
-    Bytes buffer(size, 0xCD);
+    // Slack past N: a copy that overruns is test_protocol's to report, not
+    // a heap to corrupt here.
+    Bytes buffer(size + 64, 0xCD);
     int32_t copiedRows = 0x55555555;
     if (!ok(getter(buffer.data(), &size, &copiedRows) == 1, "%s: copy call of %u bytes failed",
             name, size))
         return copied;
+    buffer.resize(size);
     copied.image = std::move(buffer);
     copied.rows = copiedRows;
     return copied;
