@@ -16,11 +16,9 @@ using qxtest::Colour;
 using qxtest::rgb;
 using qxtest::standard16;
 
-namespace {
+using namespace qxtest::colours;
 
-constexpr Colour black = rgb(0, 0, 0), white = rgb(255, 255, 255), red = rgb(255, 0, 0),
-                 yellow = rgb(255, 255, 0), dark_yellow = rgb(128, 128, 0),
-                 light_grey = rgb(192, 192, 192), dark_grey = rgb(128, 128, 128);
+namespace {
 
 struct MarkFigures {
     int id;

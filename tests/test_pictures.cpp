@@ -16,9 +16,9 @@ using qxtest::green_of;
 using qxtest::red_of;
 using qxtest::rgb;
 
-namespace {
+using namespace qxtest::colours;
 
-constexpr Colour magenta = rgb(255, 0, 255);
+namespace {
 
 enum class Key { none, magenta };
 

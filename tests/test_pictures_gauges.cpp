@@ -8,10 +8,9 @@
 using qxtest::Colour;
 using qxtest::rgb;
 
-namespace {
+using namespace qxtest::colours;
 
-constexpr Colour magenta = rgb(255, 0, 255), black = rgb(0, 0, 0), white = rgb(255, 255, 255);
-constexpr Colour green = rgb(0, 255, 0), red = rgb(255, 0, 0);
+namespace {
 
 struct Rect {
     int x0, x1, y0, y1;

@@ -14,9 +14,9 @@ using qxtest::green_of;
 using qxtest::red_of;
 using qxtest::rgb;
 
-namespace {
+using namespace qxtest::colours;
 
-constexpr Colour black = rgb(0, 0, 0), white = rgb(255, 255, 255), dark_blue = rgb(0, 0, 128);
+namespace {
 
 bool reddish(Colour c) { return red_of(c) > 170 && green_of(c) < 110 && blue_of(c) < 110; }
 

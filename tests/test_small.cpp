@@ -16,10 +16,9 @@ using qxtest::green_of;
 using qxtest::red_of;
 using qxtest::rgb;
 
-namespace {
+using namespace qxtest::colours;
 
-constexpr Colour black = rgb(0, 0, 0), white = rgb(255, 255, 255), light_grey = rgb(192, 192, 192),
-                 cyan = rgb(0, 255, 255), magenta = rgb(255, 0, 255), yellow = rgb(255, 255, 0);
+namespace {
 
 constexpr Colour no_background = 0xFFFFFFFF;
 
