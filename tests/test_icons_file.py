@@ -359,7 +359,9 @@ def check_subjects(t, pictures):
         right = max(q[0] for q in p.opaque_pixels())
         rows = sorted(q[1] for q in p.opaque_pixels() if q[0] == right)
         t.ok(len(rows) <= 2 and 12 <= rows[0] <= 19, f"image 23: its point is at rows {rows}")
-        t.ok(got <= {DARK_BLUE, BLUE, BLACK}, f"image 23: colours {sorted(got)}")
+        # Exactly these: a lost lit edge leaves a subset that still looks right.
+        t.ok(got == {DARK_BLUE, BLUE},
+             f"image 23: colours {sorted(got)}, expected dark blue with its blue lit edge")
     if 24 in pictures:
         p = pictures[24]
         counts = collections.Counter(p.colour[q] for q in p.opaque_pixels())
