@@ -88,7 +88,13 @@ std::vector<Getter> resolve_sized(const qxtest::Module &module) {
 // A size query reports N and C whatever *bufferSize held before.
 void test_size_query(const Getter &g) {
     const uint32_t n = g.table->size;
-    const uint32_t presets[] = {0, garbageSize, 0xFFFFFFFFu, n, n == 1768 ? 8u : 1768u};
+    // A size left over from another table: the largest, or for that one the smallest.
+    uint32_t smallest = largest_copy();
+    for (const auto &e : allExports)
+        if (e.shape == QX_SHAPE_SIZED && e.size < smallest)
+            smallest = e.size;
+    const uint32_t other = n == largest_copy() ? smallest : largest_copy();
+    const uint32_t presets[] = {0, garbageSize, 0xFFFFFFFFu, n, other};
     for (uint32_t preset : presets) {
         OutInts out(preset);
         int result = g.fn(nullptr, out.size(), out.rows());

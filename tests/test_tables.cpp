@@ -84,7 +84,7 @@ std::string zeros(int count) {
 // Rows and fragments quoted in hexadecimal exactly as they are documented.
 struct LiteralBytes {
     const char *table;
-    size_t offset;
+    size_t row, at; // where the bytes start: a row, and an offset in its record
     std::string hex;
     const char *what;
 };
@@ -93,44 +93,44 @@ std::vector<LiteralBytes> literal_rows() {
     const std::string cartridgeTerminator = "FF FF FF FF 11 00 00 00 00 00 00 00 FF FF FF FF";
     const std::string ioRow = "A6 7A 00 00 11 00 00 00 00 00 00 00 FF FF FF FF";
     return {
-        {"GetCartColorCode", 0, "01 00 05 03 04 02 03 01", "whole image"},
-        {"GetInkStatusInfo", 0, "01 00 00 00 42 00 4B 00 00 00 00 00", "row 0"},
-        {"GetInkStatusInfo", 48, zeros(12), "terminator row"},
-        {"GetColorNotifyTable", 64, "FF FF FF FF FF FF FF FF FF 00 FF FF 00 00 00 00",
+        {"GetCartColorCode", 0, 0, "01 00 05 03 04 02 03 01", "whole image"},
+        {"GetInkStatusInfo", 0, 0, "01 00 00 00 42 00 4B 00 00 00 00 00", "row 0"},
+        {"GetInkStatusInfo", 4, 0, zeros(12), "terminator row"},
+        {"GetColorNotifyTable", 4, 0, "FF FF FF FF FF FF FF FF FF 00 FF FF 00 00 00 00",
          "terminator row"},
-        {"GetCsicCheck", 48, "FF FF FF FF FE FF FF FF 00 00 00 00", "terminator row"},
-        {"GetInkCartTable", 64, cartridgeTerminator, "terminator row"},
-        {"GetInkCsicCartTable", 64, cartridgeTerminator, "terminator row"},
-        {"GetInkIOCartSxTable", 64, cartridgeTerminator, "terminator row"},
-        {"GetInkIOCartTable", 32, cartridgeTerminator, "terminator row"},
-        {"GetInkIOCartTable", 0, ioRow, "row 0 (31398)"},
-        {"GetInkIOCartTable", 16, ioRow, "row 1 (31398)"},
-        {"GetInkConditionIDTable", 40,
+        {"GetCsicCheck", 4, 0, "FF FF FF FF FE FF FF FF 00 00 00 00", "terminator row"},
+        {"GetInkCartTable", 4, 0, cartridgeTerminator, "terminator row"},
+        {"GetInkCsicCartTable", 4, 0, cartridgeTerminator, "terminator row"},
+        {"GetInkIOCartSxTable", 4, 0, cartridgeTerminator, "terminator row"},
+        {"GetInkIOCartTable", 2, 0, cartridgeTerminator, "terminator row"},
+        {"GetInkIOCartTable", 0, 0, ioRow, "row 0 (31398)"},
+        {"GetInkIOCartTable", 1, 0, ioRow, "row 1 (31398)"},
+        {"GetInkConditionIDTable", 2, 0,
          "88 01 00 00 0D 00 00 00 0E 00 00 00 64 00 00 00 69 01 00 00", "row 2"},
-        {"GetInkConditionIDTable", 80, zeros(20), "terminator row"},
-        {"GetInkErrReportIDTable", 96, "00 00 00 02 00 00 00 00", "row 3 mask"},
-        {"GetInkErrReportIDTable", 640, zeros(32), "terminator row"},
-        {"GetInkWrnReportIDTable", 96, "00 20 00 00 00 00 00 00", "row 3 mask"},
-        {"GetInkWrnReportIDTable", 256, zeros(32), "terminator row"},
-        {"GetStatusCode", 0,
+        {"GetInkConditionIDTable", 4, 0, zeros(20), "terminator row"},
+        {"GetInkErrReportIDTable", 3, 0, "00 00 00 02 00 00 00 00", "row 3 mask"},
+        {"GetInkErrReportIDTable", 20, 0, zeros(32), "terminator row"},
+        {"GetInkWrnReportIDTable", 3, 0, "00 20 00 00 00 00 00 00", "row 3 mask"},
+        {"GetInkWrnReportIDTable", 8, 0, zeros(32), "terminator row"},
+        {"GetStatusCode", 0, 0,
          "00 00 FF FF FF FF FE FF FE FF FF FF" + zeros(12) + " 15 00 00 00 00 00 00 00", "row 0"},
-        {"GetStatusCode", 4 * 32,
+        {"GetStatusCode", 4, 0,
          "00 00 05 00 FE FF FE FF FE FF FF FF 00 00 00 00 10 10 10 10 10 10 10 10"
          " 3F 00 00 00 00 00 00 00",
          "row 4"},
-        {"GetStatusCode", 19 * 32, "FE FF FE FF 10 00 FE FF FE FF FF FF", "row 19 start"},
-        {"GetStatusCode", 28 * 32, "FE FF FE FF FE FF FE FF FE FF FF FF", "row 28 start"},
-        {"GetStatusCode", 28 * 32 + 24, "15 00 00 00 00 00 00 00", "row 28 end"},
-        {"GetStatusInfo", 0,
+        {"GetStatusCode", 19, 0, "FE FF FE FF 10 00 FE FF FE FF FF FF", "row 19 start"},
+        {"GetStatusCode", 28, 0, "FE FF FE FF FE FF FE FF FE FF FF FF", "row 28 start"},
+        {"GetStatusCode", 28, 24, "15 00 00 00 00 00 00 00", "row 28 end"},
+        {"GetStatusInfo", 0, 0,
          "01 00 00 00 0E 00 00 00 0C 00 00 00 0C 00 00 00 B2 0D 00 00 BE 0B 00 00"
          " 02 00 00 00 00 00 00 00 03 00 00 00" +
              zeros(8) + " 4C 06 00 00 00 00 00 00",
          "row 0"},
-        {"GetStatusInfo", 52 + 28, "FF FF 00 00", "row 1 valueA (65535, not -1)"},
-        {"GetStatusInfo", 33 * 52, "00 00 00 00 FF FF FF FF 0B 00 00 00 01 00 00 00",
+        {"GetStatusInfo", 1, 28, "FF FF 00 00", "row 1 valueA (65535, not -1)"},
+        {"GetStatusInfo", 33, 0, "00 00 00 00 FF FF FF FF 0B 00 00 00 01 00 00 00",
          "row 33 start"},
-        {"GetMonitorSettingInfo", 56, zeros(8), "terminator row"},
-        {"GetPrinterBmpTable", 60,
+        {"GetMonitorSettingInfo", 7, 0, zeros(8), "terminator row"},
+        {"GetPrinterBmpTable", 3, 0,
          "00 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00", "terminator row"},
     };
 }
@@ -138,24 +138,29 @@ std::vector<LiteralBytes> literal_rows() {
 // Bytes that hold the same value in every record of a table.
 struct EveryRecord {
     const char *table;
-    size_t record;
     size_t offset;
     const char *hex;
     const char *what;
 };
 const EveryRecord everyRecord[] = {
-    {"GetInkStatusInfo", 12, 8, "00 00 00 00", "end of label"},
-    {"GetColorNotifyTable", 16, 9, "00", "filler"},
-    {"GetInkErrReportIDTable", 32, 4, "00 00 00 00", "mask bytes 4 to 7"},
-    {"GetInkErrReportIDTable", 32, 28, "00 00 00 00", "reserved1"},
-    {"GetInkWrnReportIDTable", 32, 4, "00 00 00 00", "mask bytes 4 to 7"},
-    {"GetInkWrnReportIDTable", 32, 28, "00 00 00 00", "reserved1"},
-    {"GetStatusCode", 32, 6, "FE FF FE FF FF FF 00 00 00 00", "key3 to reserved1"},
-    {"GetStatusCode", 32, 28, "00 00 00 00", "reserved2"},
-    {"GetStatusInfo", 52, 36, "00 00 00 00 00 00 00 00", "reserved1 and reserved2"},
-    {"GetPrinterBmpTable", 20, 8, "01 00 00 00 00 00 00 00 00 00 00 00",
+    {"GetInkStatusInfo", 8, "00 00 00 00", "end of label"},
+    {"GetColorNotifyTable", 9, "00", "filler"},
+    {"GetInkErrReportIDTable", 4, "00 00 00 00", "mask bytes 4 to 7"},
+    {"GetInkErrReportIDTable", 28, "00 00 00 00", "reserved1"},
+    {"GetInkWrnReportIDTable", 4, "00 00 00 00", "mask bytes 4 to 7"},
+    {"GetInkWrnReportIDTable", 28, "00 00 00 00", "reserved1"},
+    {"GetStatusCode", 6, "FE FF FE FF FF FF 00 00 00 00", "key3 to reserved1"},
+    {"GetStatusCode", 28, "00 00 00 00", "reserved2"},
+    {"GetStatusInfo", 36, "00 00 00 00 00 00 00 00", "reserved1 and reserved2"},
+    {"GetPrinterBmpTable", 8, "01 00 00 00 00 00 00 00 00 00 00 00",
      "pictureValue and reserved"},
 };
+
+// The contract's record size of a table; 0 for a name it lacks.
+size_t record_of(const char *table) {
+    const QxContractExport *c = qx_contract_find(table);
+    return c != nullptr ? c->record : 0;
+}
 
 // "row R field F" for a byte of a table image, by the layout the table's
 // expectation is written in.
@@ -176,28 +181,30 @@ void test_literal_bytes(const qxtest::Module &module) {
     for (const auto &literal : literal_rows()) {
         const auto copied = tables::copy_table(module, literal.table);
         const Bytes expected = tables::hex(literal.hex);
-        if (!ok(literal.offset + expected.size() <= copied.image.size(),
+        const size_t offset = literal.row * record_of(literal.table) + literal.at;
+        if (!ok(offset + expected.size() <= copied.image.size(),
                 "%s %s: image of %u bytes has no bytes %u to %u", literal.table, literal.what,
-                static_cast<unsigned>(copied.image.size()), static_cast<unsigned>(literal.offset),
-                static_cast<unsigned>(literal.offset + expected.size() - 1)))
+                static_cast<unsigned>(copied.image.size()), static_cast<unsigned>(offset),
+                static_cast<unsigned>(offset + expected.size() - 1)))
             continue;
-        const uint8_t *got = copied.image.data() + literal.offset;
+        const uint8_t *got = copied.image.data() + offset;
         const auto wrong = std::mismatch(expected.begin(), expected.end(), got);
         ok(wrong.first == expected.end(),
            "%s %s at %u (%s): got %s, expected %s (literal_rows in test_tables.cpp)",
-           literal.table, literal.what, static_cast<unsigned>(literal.offset),
-           locate(literal.table, literal.offset + (wrong.first - expected.begin())).c_str(),
+           literal.table, literal.what, static_cast<unsigned>(offset),
+           locate(literal.table, offset + (wrong.first - expected.begin())).c_str(),
            tables::to_hex(got, expected.size()).c_str(),
            tables::to_hex(expected.data(), expected.size()).c_str());
     }
     for (const auto &every : everyRecord) {
         const auto copied = tables::copy_table(module, every.table);
         const Bytes expected = tables::hex(every.hex);
-        for (size_t at = 0; at + every.record <= copied.image.size(); at += every.record) {
+        const size_t record = record_of(every.table);
+        for (size_t at = 0; record != 0 && at + record <= copied.image.size(); at += record) {
             const uint8_t *got = copied.image.data() + at + every.offset;
             ok(std::equal(expected.begin(), expected.end(), got),
                "%s row %u %s: got %s, expected %s (everyRecord in test_tables.cpp)", every.table,
-               static_cast<unsigned>(at / every.record), every.what,
+               static_cast<unsigned>(at / record), every.what,
                tables::to_hex(got, expected.size()).c_str(), every.hex);
         }
     }
