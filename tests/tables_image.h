@@ -180,12 +180,13 @@ inline Copied copy_table(QxSizedTableGetter getter, const char *name) {
         return copied;
     // Slack past N: a copy that overruns is test_protocol's to report, not
     // a heap to corrupt here.
-    Bytes buffer(size + 64, 0xCD);
+    const uint32_t queried = size;
+    Bytes buffer(queried + 64, 0xCD);
     int32_t copiedRows = 0x55555555;
     if (!ok(getter(buffer.data(), &size, &copiedRows) == 1, "%s: copy call of %u bytes failed",
-            name, size))
+            name, queried))
         return copied;
-    buffer.resize(size);
+    buffer.resize(queried);
     copied.image = std::move(buffer);
     copied.rows = copiedRows;
     return copied;

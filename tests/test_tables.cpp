@@ -16,9 +16,11 @@ namespace {
 // Names every wrong field by row, and the place its expectation is written.
 void check_image(const tables::ExpectedTable &t, const Bytes &got, const char *via) {
     const Bytes &expected = t.expected.image;
-    if (!ok(got.size() == expected.size(), "%s (%s): image of %u bytes, expected %u", t.name, via,
-            static_cast<unsigned>(got.size()), static_cast<unsigned>(expected.size())))
+    if (got.size() != expected.size() || t.record == 0) {
+        ok(false, "%s (%s): image of %u bytes, expected %u", t.name, via,
+           static_cast<unsigned>(got.size()), static_cast<unsigned>(expected.size()));
         return;
+    }
     bool same = true;
     for (size_t at = 0; at < expected.size();) {
         const size_t row = at / t.record;
