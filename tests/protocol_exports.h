@@ -4,6 +4,7 @@
 #pragma once
 
 #include "contract.h"
+#include "qxtest.h"
 
 #include <windows.h>
 
@@ -36,9 +37,6 @@ using BitFieldFn = int(__cdecl *)(uint32_t);
 using SizedFn = int(__cdecl *)(void *, uint32_t *, int32_t *);
 using FixedFn = int(__cdecl *)(void *);
 
-// GetProcAddress's FARPROC as the pointer type of an export's shape.
-template <typename F> F as(FARPROC proc) {
-    return reinterpret_cast<F>(reinterpret_cast<void *>(proc));
-}
+using qxtest::as;
 
 } // namespace qxprotocol
