@@ -178,31 +178,27 @@ struct QxHeaderSizes {
     long headerSize, headerRows, headerRecord;
 };
 
-#define QX_SIZES(prefix, record) prefix##_SIZE, prefix##_ROWS, record
+/* One sized getter: its name, the prefix of its _SIZE and _ROWS constants,
+ * and the constant of its record size. */
+#define QX_HEADER_SIZES(getter, prefix, record) \
+    {#getter, #prefix, prefix##_SIZE, prefix##_ROWS, record}
 
 static const struct QxHeaderSizes qx_header_sizes[] = {
-    {"GetCartColorCode", "QX_CART_COLOR_CODE",
-     QX_SIZES(QX_CART_COLOR_CODE, QX_CART_COLOR_CODE_RECORD)},
-    {"GetColorNotifyTable", "QX_COLOR_NOTIFY",
-     QX_SIZES(QX_COLOR_NOTIFY, QX_COLOR_NOTIFY_RECORD)},
-    {"GetCsicCheck", "QX_CSIC_CHECK", QX_SIZES(QX_CSIC_CHECK, QX_CSIC_CHECK_RECORD)},
-    {"GetInkCartTable", "QX_INK_CART", QX_SIZES(QX_INK_CART, QX_CARTRIDGE_RECORD)},
-    {"GetInkConditionIDTable", "QX_INK_CONDITION",
-     QX_SIZES(QX_INK_CONDITION, QX_INK_CONDITION_RECORD)},
-    {"GetInkCsicCartTable", "QX_INK_CART", QX_SIZES(QX_INK_CART, QX_CARTRIDGE_RECORD)},
-    {"GetInkErrReportIDTable", "QX_INK_ERR_REPORT",
-     QX_SIZES(QX_INK_ERR_REPORT, QX_INK_REPORT_RECORD)},
-    {"GetInkIOCartSxTable", "QX_INK_CART", QX_SIZES(QX_INK_CART, QX_CARTRIDGE_RECORD)},
-    {"GetInkIOCartTable", "QX_INK_IO_CART", QX_SIZES(QX_INK_IO_CART, QX_CARTRIDGE_RECORD)},
-    {"GetInkStatusInfo", "QX_INK_STATUS_INFO",
-     QX_SIZES(QX_INK_STATUS_INFO, QX_INK_STATUS_INFO_RECORD)},
-    {"GetInkWrnReportIDTable", "QX_INK_WRN_REPORT",
-     QX_SIZES(QX_INK_WRN_REPORT, QX_INK_REPORT_RECORD)},
-    {"GetMonitorSettingInfo", "QX_MONITOR_SETTING",
-     QX_SIZES(QX_MONITOR_SETTING, QX_MONITOR_SETTING_RECORD)},
-    {"GetPrinterBmpTable", "QX_PRINTER_BMP", QX_SIZES(QX_PRINTER_BMP, QX_PRINTER_BMP_RECORD)},
-    {"GetStatusCode", "QX_STATUS_CODE", QX_SIZES(QX_STATUS_CODE, QX_STATUS_CODE_RECORD)},
-    {"GetStatusInfo", "QX_STATUS_INFO", QX_SIZES(QX_STATUS_INFO, QX_STATUS_INFO_RECORD)}};
+    QX_HEADER_SIZES(GetCartColorCode, QX_CART_COLOR_CODE, QX_CART_COLOR_CODE_RECORD),
+    QX_HEADER_SIZES(GetColorNotifyTable, QX_COLOR_NOTIFY, QX_COLOR_NOTIFY_RECORD),
+    QX_HEADER_SIZES(GetCsicCheck, QX_CSIC_CHECK, QX_CSIC_CHECK_RECORD),
+    QX_HEADER_SIZES(GetInkCartTable, QX_INK_CART, QX_CARTRIDGE_RECORD),
+    QX_HEADER_SIZES(GetInkConditionIDTable, QX_INK_CONDITION, QX_INK_CONDITION_RECORD),
+    QX_HEADER_SIZES(GetInkCsicCartTable, QX_INK_CART, QX_CARTRIDGE_RECORD),
+    QX_HEADER_SIZES(GetInkErrReportIDTable, QX_INK_ERR_REPORT, QX_INK_REPORT_RECORD),
+    QX_HEADER_SIZES(GetInkIOCartSxTable, QX_INK_CART, QX_CARTRIDGE_RECORD),
+    QX_HEADER_SIZES(GetInkIOCartTable, QX_INK_IO_CART, QX_CARTRIDGE_RECORD),
+    QX_HEADER_SIZES(GetInkStatusInfo, QX_INK_STATUS_INFO, QX_INK_STATUS_INFO_RECORD),
+    QX_HEADER_SIZES(GetInkWrnReportIDTable, QX_INK_WRN_REPORT, QX_INK_REPORT_RECORD),
+    QX_HEADER_SIZES(GetMonitorSettingInfo, QX_MONITOR_SETTING, QX_MONITOR_SETTING_RECORD),
+    QX_HEADER_SIZES(GetPrinterBmpTable, QX_PRINTER_BMP, QX_PRINTER_BMP_RECORD),
+    QX_HEADER_SIZES(GetStatusCode, QX_STATUS_CODE, QX_STATUS_CODE_RECORD),
+    QX_HEADER_SIZES(GetStatusInfo, QX_STATUS_INFO, QX_STATUS_INFO_RECORD)};
 
 /* GetProcAddress gives a FARPROC; going through void (*)(void) is the
  * documented way to say the cast between function types is meant. */

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-using qxtest::Colour;
 using namespace qxtest::colours;
 
 namespace {

@@ -12,11 +12,8 @@
 #include <set>
 #include <vector>
 
-using qxtest::Colour;
-using qxtest::rgb;
-using qxtest::standard16;
-
 using namespace qxtest::colours;
+using qxtest::standard16;
 
 namespace {
 

@@ -5,9 +5,6 @@
 #include "qxtest.h"
 #include "bitmaps.h"
 
-using qxtest::Colour;
-using qxtest::rgb;
-
 using namespace qxtest::colours;
 
 namespace {

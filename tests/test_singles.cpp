@@ -8,12 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-using qxtest::blue_of;
-using qxtest::Colour;
-using qxtest::green_of;
-using qxtest::red_of;
-using qxtest::rgb;
-
 using namespace qxtest::colours;
 
 namespace {

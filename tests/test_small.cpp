@@ -10,12 +10,6 @@
 #include <cstdlib>
 #include <functional>
 
-using qxtest::blue_of;
-using qxtest::Colour;
-using qxtest::green_of;
-using qxtest::red_of;
-using qxtest::rgb;
-
 using namespace qxtest::colours;
 
 namespace {

@@ -15,6 +15,10 @@
 
 namespace qxtest {
 
+// Colours as the tests write them: a test says `using namespace
+// qxtest::colours;` and has the type, its helpers and the standard names.
+namespace colours {
+
 // 0xRRGGBB, the way colour triples are written in the tests.
 using Colour = uint32_t;
 
@@ -28,7 +32,6 @@ constexpr int blue_of(Colour c) { return c & 0xFF; }
 
 // The standard 16 colours by name; a test's colours of its own are named
 // beside the test.
-namespace colours {
 inline constexpr Colour black = rgb(0, 0, 0), dark_red = rgb(128, 0, 0),
                         dark_green = rgb(0, 128, 0), dark_yellow = rgb(128, 128, 0),
                         dark_blue = rgb(0, 0, 128), dark_magenta = rgb(128, 0, 128),
@@ -37,7 +40,10 @@ inline constexpr Colour black = rgb(0, 0, 0), dark_red = rgb(128, 0, 0),
                         green = rgb(0, 255, 0), yellow = rgb(255, 255, 0), blue = rgb(0, 0, 255),
                         magenta = rgb(255, 0, 255), cyan = rgb(0, 255, 255),
                         white = rgb(255, 255, 255);
+
 } // namespace colours
+
+using namespace colours;
 
 // The standard 16-colour table, in its order.
 inline constexpr Colour standard16[16] = {
