@@ -1,8 +1,9 @@
 /*
  * The public header as a host's compiler sees it, checked from C (C89 and
- * later) and from C++: record layouts, the N/C constants and the export
- * list against the documented figures written out here, and the function
- * pointer types holding and calling the real exports.
+ * later) and from C++: record layouts against the documented figures
+ * written out here, the N/C constants and the export list against the
+ * contract table (harness/contract.h), and the function pointer types
+ * holding and calling the real exports.
  *
  * Included by exactly one source of each test program; plain C89 so that
  * the same checks run in every language mode the header claims.
@@ -254,7 +255,7 @@ static void qx_check_sizes(HMODULE module) {
 }
 
 /* -------------------------------------------------------------------------
- * The export list: the header's X-macro against the index, and every
+ * The export list: the header's X-macro against the contract, and every
  * entry resolved into the function pointer type of its shape.
  * ---------------------------------------------------------------------- */
 struct QxExport {
