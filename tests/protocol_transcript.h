@@ -32,15 +32,15 @@ inline void transcribe(Transcript &t, const ExportCase &e, FARPROC proc) {
         return;
     }
     switch (e.shape) {
-    case Shape::Scalar:
-        append_int(t, reinterpret_cast<ScalarFn>(proc)());
+    case QX_SHAPE_SCALAR:
+        append_int(t, as<ScalarFn>(proc)());
         break;
-    case Shape::BitField:
+    case QX_SHAPE_BITFIELD:
         for (uint32_t argument : bitFieldArguments)
-            append_int(t, reinterpret_cast<BitFieldFn>(proc)(argument));
+            append_int(t, as<BitFieldFn>(proc)(argument));
         break;
-    case Shape::Sized: {
-        auto fn = reinterpret_cast<SizedFn>(proc);
+    case QX_SHAPE_SIZED: {
+        auto fn = as<SizedFn>(proc);
         uint32_t size = 0xCDCDCDCDu;
         int32_t rows = 0x55555555;
         append_int(t, fn(nullptr, &size, &rows));
@@ -55,9 +55,9 @@ inline void transcribe(Transcript &t, const ExportCase &e, FARPROC proc) {
         append(t, buffer.data(), buffer.size());
         break;
     }
-    case Shape::Fixed: {
+    case QX_SHAPE_FIXED: {
         std::vector<uint8_t> buffer(e.size + tail, poison);
-        append_int(t, reinterpret_cast<FixedFn>(proc)(buffer.data()));
+        append_int(t, as<FixedFn>(proc)(buffer.data()));
         append(t, buffer.data(), buffer.size());
         break;
     }

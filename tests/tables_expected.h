@@ -1,8 +1,10 @@
 // The 15 sized tables as a host must receive them: rows written in each
-// record's own field order, with the field widths of its layout. Written
-// out by hand from the documented rows; nothing here comes from the module.
+// record's own field order, with the field names and widths of its layout.
+// Written out by hand from the documented rows; nothing here comes from the
+// module. Ordinal, N, C and record size are the contract's.
 #pragma once
 
+#include "contract.h"
 #include "tables_image.h"
 
 #include <vector>
@@ -15,16 +17,23 @@ struct ExpectedTable {
     uint32_t size;   // N
     int32_t rows;    // C, terminator row included where there is one
     uint32_t record; // N / C
-    Bytes image;
+    Written expected;
 };
+
+inline ExpectedTable expect(const char *name, Written expected) {
+    const QxContractExport *c = qx_contract_find(name);
+    ok(c != nullptr && c->shape == QX_SHAPE_SIZED, "%s: not a sized table of the contract", name);
+    if (c == nullptr)
+        return {name, 0, 0, 0, 0, std::move(expected)};
+    return {name, c->ordinal, c->size, c->rows, c->record, std::move(expected)};
+}
 
 // All eight detail bytes holding one value, and byte 0 alone holding one.
 constexpr int64_t every_byte(int64_t value) { return value * 0x0101010101010101LL; }
 constexpr int64_t first_byte(int64_t value) { return value; }
 
-inline Bytes cart_color_code() {
-    // colorCode, colorOrder
-    return records("GetCartColorCode", {1, 1}, {
+inline Written cart_color_code() {
+    return records("GetCartColorCode", {{"colorCode", 1}, {"colorOrder", 1}}, {
         {1, 0}, // BK
         {5, 3}, // Y
         {4, 2}, // M
@@ -32,9 +41,12 @@ inline Bytes cart_color_code() {
     });
 }
 
-inline Bytes ink_status_info() {
-    // colorCode, label (four UTF-16 code units)
-    return records("GetInkStatusInfo", {4, 2, 2, 2, 2}, {
+inline Written ink_status_info() {
+    // label: four UTF-16 code units
+    return records("GetInkStatusInfo",
+                   {{"colorCode", 4}, {"label[0]", 2}, {"label[1]", 2}, {"label[2]", 2},
+                    {"label[3]", 2}},
+                   {
         {1, 'B', 'K', 0, 0},
         {5, 'Y', 0, 0, 0},
         {4, 'M', 0, 0, 0},
@@ -43,9 +55,11 @@ inline Bytes ink_status_info() {
     });
 }
 
-inline Bytes color_notify() {
-    // inkPosition, colorOrder, colorCode, filler, pairedColorOrder, colorRank
-    return records("GetColorNotifyTable", {4, 4, 1, 1, 2, 4}, {
+inline Written color_notify() {
+    return records("GetColorNotifyTable",
+                   {{"inkPosition", 4}, {"colorOrder", 4}, {"colorCode", 1}, {"filler0", 1},
+                    {"pairedColorOrder", 2}, {"colorRank", 4}},
+                   {
         {0, 0, 1, 0, 0, 1},
         {1, 3, 5, 0, 3, 4},
         {2, 2, 4, 0, 2, 3},
@@ -54,9 +68,8 @@ inline Bytes color_notify() {
     });
 }
 
-inline Bytes csic_check() {
-    // inkBit, inkPosition, checkIndex
-    return records("GetCsicCheck", {4, 4, 4}, {
+inline Written csic_check() {
+    return records("GetCsicCheck", {{"inkBit", 4}, {"inkPosition", 4}, {"checkIndex", 4}}, {
         {0x1, 0, 0},
         {0x2, 1, 1},
         {0x4, 2, 2},
@@ -65,10 +78,13 @@ inline Bytes csic_check() {
     });
 }
 
+const Layout cartridge = {{"cartridgeId", 4}, {"colorIndex", 4}, {"colorCode", 4}, {"inkPosition", 4}};
+const Layout inkReport = {{"conditionMask", 8}, {"inkId", 4},     {"reportCode", 4}, {"flagA", 4},
+                          {"flagB", 4},         {"flagC", 4},     {"reserved1", 4}};
+
 // The three per-ink cartridge tables differ only in their identifiers.
-inline Bytes per_ink_cartridges(const char *table, int64_t first) {
-    // cartridgeId, colorIndex, colorCode, inkPosition
-    return records(table, {4, 4, 4, 4}, {
+inline Written per_ink_cartridges(const char *table, int64_t first) {
+    return records(table, cartridge, {
         {first + 0, 0, 1, 0},
         {first + 1, 4, 5, 1},
         {first + 2, 3, 4, 2},
@@ -77,18 +93,18 @@ inline Bytes per_ink_cartridges(const char *table, int64_t first) {
     });
 }
 
-inline Bytes io_cartridges() {
-    // cartridgeId, colorIndex, colorCode, inkPosition
-    return records("GetInkIOCartTable", {4, 4, 4, 4}, {
+inline Written io_cartridges() {
+    return records("GetInkIOCartTable", cartridge, {
         {31398, 17, 0, -1},
         {31398, 17, 0, -1},
         {-1, 17, 0, -1}, // terminator
     });
 }
 
-inline Bytes ink_condition() {
-    // inkId, codeA, codeB, codeC, inkCode
-    return records("GetInkConditionIDTable", {4, 4, 4, 4, 4}, {
+inline Written ink_condition() {
+    return records("GetInkConditionIDTable",
+                   {{"inkId", 4}, {"codeA", 4}, {"codeB", 4}, {"codeC", 4}, {"inkCode", 4}},
+                   {
         {390, 13, 14, 100, 359},
         {391, 13, 14, 100, 360},
         {392, 13, 14, 100, 361},
@@ -97,9 +113,8 @@ inline Bytes ink_condition() {
     });
 }
 
-inline Bytes ink_error_report() {
-    // conditionMask, inkId, reportCode, flagA, flagB, flagC, reserved1
-    return records("GetInkErrReportIDTable", {8, 4, 4, 4, 4, 4, 4}, {
+inline Written ink_error_report() {
+    return records("GetInkErrReportIDTable", inkReport, {
         /*  0 */ {0x00000002, 390, 18, 1, 1, 1, 0},
         /*  1 */ {0x00000200, 391, 18, 1, 1, 1, 0},
         /*  2 */ {0x00020000, 392, 18, 1, 1, 1, 0},
@@ -124,9 +139,8 @@ inline Bytes ink_error_report() {
     });
 }
 
-inline Bytes ink_warning_report() {
-    // conditionMask, inkId, reportCode, flagA, flagB, flagC, reserved1
-    return records("GetInkWrnReportIDTable", {8, 4, 4, 4, 4, 4, 4}, {
+inline Written ink_warning_report() {
+    return records("GetInkWrnReportIDTable", inkReport, {
         /* 0 */ {0x0002, 390, 15, 1, 0, 0, 0},
         /* 1 */ {0x0020, 391, 15, 1, 0, 0, 0},
         /* 2 */ {0x0200, 392, 15, 1, 0, 0, 0},
@@ -139,9 +153,11 @@ inline Bytes ink_warning_report() {
     });
 }
 
-inline Bytes status_code() {
-    // key0 .. key5, reserved1, detail (8 bytes), statusCode, reserved2
-    return records("GetStatusCode", {2, 2, 2, 2, 2, 2, 4, 8, 4, 4}, {
+inline Written status_code() {
+    return records("GetStatusCode",
+                   {{"key0", 2}, {"key1", 2}, {"key2", 2}, {"key3", 2}, {"key4", 2}, {"key5", 2},
+                    {"reserved1", 4}, {"detail", 8}, {"statusCode", 4}, {"reserved2", 4}},
+                   {
         /*  0 */ {0, -1, -1, -2, -2, -1, 0, 0, 21, 0},
         /*  1 */ {0, 0, -2, -2, -2, -1, 0, 0, 14, 0},
         /*  2 */ {0, 1, -2, -2, -2, -1, 0, 0, 18, 0},
@@ -174,10 +190,12 @@ inline Bytes status_code() {
     });
 }
 
-inline Bytes status_info() {
-    // group, statusCode, kindA, kindB, numberA, numberB, pictureClass,
-    // valueA, valueB, reserved1, reserved2, numberC, numberD
-    return records("GetStatusInfo", {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4}, {
+inline Written status_info() {
+    return records("GetStatusInfo",
+                   {{"group", 4}, {"statusCode", 4}, {"kindA", 4}, {"kindB", 4}, {"numberA", 4},
+                    {"numberB", 4}, {"pictureClass", 4}, {"valueA", 4}, {"valueB", 4},
+                    {"reserved1", 4}, {"reserved2", 4}, {"numberC", 4}, {"numberD", 4}},
+                   {
         /*  0 */ {1, 14, 12, 12, 3506, 3006, 2, 0, 3, 0, 0, 1612, 0},
         /*  1 */ {1, 18, 999, 12, 3507, 3007, 1, 65535, 0, 0, 0, 1612, 0},
         /*  2 */ {1, 6, 5, 12, 3510, 3010, 2, 1, 0, 0, 0, 1612, 0},
@@ -215,9 +233,8 @@ inline Bytes status_info() {
     });
 }
 
-inline Bytes monitor_setting() {
-    // settingId, settingValue
-    return records("GetMonitorSettingInfo", {4, 4}, {
+inline Written monitor_setting() {
+    return records("GetMonitorSettingInfo", {{"settingId", 4}, {"settingValue", 4}}, {
         {1001, 12},
         {1002, 11},
         {1003, 9},
@@ -229,9 +246,11 @@ inline Bytes monitor_setting() {
     });
 }
 
-inline Bytes printer_bmp() {
-    // pictureClass, bitmapId, pictureValue, reserved1, reserved2
-    return records("GetPrinterBmpTable", {4, 4, 4, 4, 4}, {
+inline Written printer_bmp() {
+    return records("GetPrinterBmpTable",
+                   {{"pictureClass", 4}, {"bitmapId", 4}, {"pictureValue", 4}, {"reserved1", 4},
+                    {"reserved2", 4}},
+                   {
         {1, 511, 1, 0, 0},
         {2, 512, 1, 0, 0},
         {3, 510, 1, 0, 0},
@@ -239,25 +258,25 @@ inline Bytes printer_bmp() {
     });
 }
 
-// By ordinal, with N, C and the record size of the export index.
+// By ordinal.
 inline std::vector<ExpectedTable> expected_tables() {
-    return {
-        {"GetCartColorCode", 4, 8, 4, 2, cart_color_code()},
-        {"GetColorNotifyTable", 6, 80, 5, 16, color_notify()},
-        {"GetCsicCheck", 9, 60, 5, 12, csic_check()},
-        {"GetInkCartTable", 10, 80, 5, 16, per_ink_cartridges("GetInkCartTable", 4150)},
-        {"GetInkConditionIDTable", 11, 100, 5, 20, ink_condition()},
-        {"GetInkCsicCartTable", 15, 80, 5, 16, per_ink_cartridges("GetInkCsicCartTable", 30665)},
-        {"GetInkErrReportIDTable", 16, 672, 21, 32, ink_error_report()},
-        {"GetInkIOCartSxTable", 18, 80, 5, 16, per_ink_cartridges("GetInkIOCartSxTable", 31400)},
-        {"GetInkIOCartTable", 19, 48, 3, 16, io_cartridges()},
-        {"GetInkStatusInfo", 20, 60, 5, 12, ink_status_info()},
-        {"GetInkWrnReportIDTable", 21, 288, 9, 32, ink_warning_report()},
-        {"GetMonitorSettingInfo", 22, 64, 8, 8, monitor_setting()},
-        {"GetPrinterBmpTable", 24, 80, 4, 20, printer_bmp()},
-        {"GetStatusCode", 26, 928, 29, 32, status_code()},
-        {"GetStatusInfo", 27, 1768, 34, 52, status_info()},
-    };
+    std::vector<ExpectedTable> all;
+    all.push_back(expect("GetCartColorCode", cart_color_code()));
+    all.push_back(expect("GetColorNotifyTable", color_notify()));
+    all.push_back(expect("GetCsicCheck", csic_check()));
+    all.push_back(expect("GetInkCartTable", per_ink_cartridges("GetInkCartTable", 4150)));
+    all.push_back(expect("GetInkConditionIDTable", ink_condition()));
+    all.push_back(expect("GetInkCsicCartTable", per_ink_cartridges("GetInkCsicCartTable", 30665)));
+    all.push_back(expect("GetInkErrReportIDTable", ink_error_report()));
+    all.push_back(expect("GetInkIOCartSxTable", per_ink_cartridges("GetInkIOCartSxTable", 31400)));
+    all.push_back(expect("GetInkIOCartTable", io_cartridges()));
+    all.push_back(expect("GetInkStatusInfo", ink_status_info()));
+    all.push_back(expect("GetInkWrnReportIDTable", ink_warning_report()));
+    all.push_back(expect("GetMonitorSettingInfo", monitor_setting()));
+    all.push_back(expect("GetPrinterBmpTable", printer_bmp()));
+    all.push_back(expect("GetStatusCode", status_code()));
+    all.push_back(expect("GetStatusInfo", status_info()));
+    return all;
 }
 
 } // namespace tables

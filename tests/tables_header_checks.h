@@ -1,8 +1,9 @@
 /*
  * The public header as a host's compiler sees it, checked from C (C89 and
- * later) and from C++: record layouts, the N/C constants and the export
- * list against the documented figures written out here, and the function
- * pointer types holding and calling the real exports.
+ * later) and from C++: record layouts against the documented figures
+ * written out here, the N/C constants and the export list against the
+ * contract table (harness/contract.h), and the function pointer types
+ * holding and calling the real exports.
  *
  * Included by exactly one source of each test program; plain C89 so that
  * the same checks run in every language mode the header claims.
@@ -17,6 +18,8 @@
 #include <string.h>
 
 #include "qx_tbl07.h"
+
+#include "contract.h"
 
 static int qx_passed = 0;
 static int qx_failed = 0;
@@ -167,45 +170,36 @@ static void qx_check_layouts(void) {
 }
 
 /* -------------------------------------------------------------------------
- * N, C and record sizes from the export index, against the header's
- * constants and against what each getter's size query reports.
+ * Each sized getter's constants in the header, against N, C and the
+ * record size of the contract and against what the size query reports.
  * ---------------------------------------------------------------------- */
-struct QxExpectedSize {
+struct QxHeaderSizes {
     const char *getter;
     const char *constants;
     long headerSize, headerRows, headerRecord;
-    long size, rows, record;
 };
 
-#define QX_SIZES(prefix, record) prefix##_SIZE, prefix##_ROWS, record
+/* One sized getter: its name, the prefix of its _SIZE and _ROWS constants,
+ * and the constant of its record size. */
+#define QX_HEADER_SIZES(getter, prefix, record) \
+    {#getter, #prefix, prefix##_SIZE, prefix##_ROWS, record}
 
-static const struct QxExpectedSize qx_expected_sizes[] = {
-    {"GetCartColorCode", "QX_CART_COLOR_CODE",
-     QX_SIZES(QX_CART_COLOR_CODE, QX_CART_COLOR_CODE_RECORD), 8, 4, 2},
-    {"GetColorNotifyTable", "QX_COLOR_NOTIFY",
-     QX_SIZES(QX_COLOR_NOTIFY, QX_COLOR_NOTIFY_RECORD), 80, 5, 16},
-    {"GetCsicCheck", "QX_CSIC_CHECK", QX_SIZES(QX_CSIC_CHECK, QX_CSIC_CHECK_RECORD), 60, 5, 12},
-    {"GetInkCartTable", "QX_INK_CART", QX_SIZES(QX_INK_CART, QX_CARTRIDGE_RECORD), 80, 5, 16},
-    {"GetInkConditionIDTable", "QX_INK_CONDITION",
-     QX_SIZES(QX_INK_CONDITION, QX_INK_CONDITION_RECORD), 100, 5, 20},
-    {"GetInkCsicCartTable", "QX_INK_CART", QX_SIZES(QX_INK_CART, QX_CARTRIDGE_RECORD), 80, 5, 16},
-    {"GetInkErrReportIDTable", "QX_INK_ERR_REPORT",
-     QX_SIZES(QX_INK_ERR_REPORT, QX_INK_REPORT_RECORD), 672, 21, 32},
-    {"GetInkIOCartSxTable", "QX_INK_CART", QX_SIZES(QX_INK_CART, QX_CARTRIDGE_RECORD), 80, 5, 16},
-    {"GetInkIOCartTable", "QX_INK_IO_CART", QX_SIZES(QX_INK_IO_CART, QX_CARTRIDGE_RECORD), 48, 3,
-     16},
-    {"GetInkStatusInfo", "QX_INK_STATUS_INFO",
-     QX_SIZES(QX_INK_STATUS_INFO, QX_INK_STATUS_INFO_RECORD), 60, 5, 12},
-    {"GetInkWrnReportIDTable", "QX_INK_WRN_REPORT",
-     QX_SIZES(QX_INK_WRN_REPORT, QX_INK_REPORT_RECORD), 288, 9, 32},
-    {"GetMonitorSettingInfo", "QX_MONITOR_SETTING",
-     QX_SIZES(QX_MONITOR_SETTING, QX_MONITOR_SETTING_RECORD), 64, 8, 8},
-    {"GetPrinterBmpTable", "QX_PRINTER_BMP", QX_SIZES(QX_PRINTER_BMP, QX_PRINTER_BMP_RECORD), 80,
-     4, 20},
-    {"GetStatusCode", "QX_STATUS_CODE", QX_SIZES(QX_STATUS_CODE, QX_STATUS_CODE_RECORD), 928, 29,
-     32},
-    {"GetStatusInfo", "QX_STATUS_INFO", QX_SIZES(QX_STATUS_INFO, QX_STATUS_INFO_RECORD), 1768, 34,
-     52}};
+static const struct QxHeaderSizes qx_header_sizes[] = {
+    QX_HEADER_SIZES(GetCartColorCode, QX_CART_COLOR_CODE, QX_CART_COLOR_CODE_RECORD),
+    QX_HEADER_SIZES(GetColorNotifyTable, QX_COLOR_NOTIFY, QX_COLOR_NOTIFY_RECORD),
+    QX_HEADER_SIZES(GetCsicCheck, QX_CSIC_CHECK, QX_CSIC_CHECK_RECORD),
+    QX_HEADER_SIZES(GetInkCartTable, QX_INK_CART, QX_CARTRIDGE_RECORD),
+    QX_HEADER_SIZES(GetInkConditionIDTable, QX_INK_CONDITION, QX_INK_CONDITION_RECORD),
+    QX_HEADER_SIZES(GetInkCsicCartTable, QX_INK_CART, QX_CARTRIDGE_RECORD),
+    QX_HEADER_SIZES(GetInkErrReportIDTable, QX_INK_ERR_REPORT, QX_INK_REPORT_RECORD),
+    QX_HEADER_SIZES(GetInkIOCartSxTable, QX_INK_CART, QX_CARTRIDGE_RECORD),
+    QX_HEADER_SIZES(GetInkIOCartTable, QX_INK_IO_CART, QX_CARTRIDGE_RECORD),
+    QX_HEADER_SIZES(GetInkStatusInfo, QX_INK_STATUS_INFO, QX_INK_STATUS_INFO_RECORD),
+    QX_HEADER_SIZES(GetInkWrnReportIDTable, QX_INK_WRN_REPORT, QX_INK_REPORT_RECORD),
+    QX_HEADER_SIZES(GetMonitorSettingInfo, QX_MONITOR_SETTING, QX_MONITOR_SETTING_RECORD),
+    QX_HEADER_SIZES(GetPrinterBmpTable, QX_PRINTER_BMP, QX_PRINTER_BMP_RECORD),
+    QX_HEADER_SIZES(GetStatusCode, QX_STATUS_CODE, QX_STATUS_CODE_RECORD),
+    QX_HEADER_SIZES(GetStatusInfo, QX_STATUS_INFO, QX_STATUS_INFO_RECORD)};
 
 /* GetProcAddress gives a FARPROC; going through void (*)(void) is the
  * documented way to say the cast between function types is meant. */
@@ -213,18 +207,34 @@ typedef void (*QxAnyFunction)(void);
 #define QX_RESOLVE(type, module, nameOrOrdinal) \
     ((type)(QxAnyFunction)GetProcAddress((module), (nameOrOrdinal)))
 
+/* N and C of a contract entry; -1 for a name the contract lacks, which
+ * no header constant or copy can match. */
+static long qx_contract_size(const char *name) {
+    const struct QxContractExport *c = qx_contract_find(name);
+    return c != NULL ? (long)c->size : -1L;
+}
+static long qx_contract_rows(const char *name) {
+    const struct QxContractExport *c = qx_contract_find(name);
+    return c != NULL ? (long)c->rows : -1L;
+}
+
 static void qx_check_sizes(HMODULE module) {
     size_t i;
-    for (i = 0; i < sizeof qx_expected_sizes / sizeof qx_expected_sizes[0]; ++i) {
-        const struct QxExpectedSize *e = &qx_expected_sizes[i];
+    for (i = 0; i < sizeof qx_header_sizes / sizeof qx_header_sizes[0]; ++i) {
+        const struct QxHeaderSizes *e = &qx_header_sizes[i];
+        const struct QxContractExport *c = qx_contract_find(e->getter);
         QxSizedTableGetter getter = QX_RESOLVE(QxSizedTableGetter, module, e->getter);
         uint32_t size = 0x55555555u;
         int32_t rows = 0x55555555;
         int result;
-        qx_check(e->headerSize == e->size && e->headerRows == e->rows &&
-                     e->headerRecord == e->record,
-                 "%s: %s_* give %ld, %ld, %ld; expected %ld, %ld, %ld", e->getter, e->constants,
-                 e->headerSize, e->headerRows, e->headerRecord, e->size, e->rows, e->record);
+        if (c == NULL) {
+            qx_check(0, "%s is not in the contract", e->getter);
+            continue;
+        }
+        qx_check(e->headerSize == (long)c->size && e->headerRows == (long)c->rows &&
+                     e->headerRecord == (long)c->record,
+                 "%s: %s_* give %ld, %ld, %ld; expected %u, %d, %u", e->getter, e->constants,
+                 e->headerSize, e->headerRows, e->headerRecord, c->size, c->rows, c->record);
         if (!qx_check(getter != NULL, "%s does not resolve", e->getter))
             continue;
         result = getter(NULL, &size, &rows);
@@ -234,55 +244,30 @@ static void qx_check_sizes(HMODULE module) {
                  result, (unsigned long)size, (long)rows, e->constants, e->headerSize,
                  e->headerRows);
     }
-    qx_check(QX_CHECK_BEFORE_PRINTING_SIZE == 56 && QX_COMPILE_SW_SIZE == 36,
-             "fixed blocks: %d and %d bytes, expected 56 and 36", QX_CHECK_BEFORE_PRINTING_SIZE,
-             QX_COMPILE_SW_SIZE);
-    qx_check(QX_TBL07_EXPORT_COUNT == 28, "QX_TBL07_EXPORT_COUNT is %d, expected 28",
-             QX_TBL07_EXPORT_COUNT);
+    qx_check(QX_CHECK_BEFORE_PRINTING_SIZE == qx_contract_size("GetCheckBeforePrintingTable") &&
+                 QX_COMPILE_SW_SIZE == qx_contract_size("GetCompileSw"),
+             "fixed blocks: %d and %d bytes, expected %ld and %ld", QX_CHECK_BEFORE_PRINTING_SIZE,
+             QX_COMPILE_SW_SIZE, qx_contract_size("GetCheckBeforePrintingTable"),
+             qx_contract_size("GetCompileSw"));
+    qx_check(QX_TBL07_EXPORT_COUNT == (long)QX_CONTRACT_COUNT,
+             "QX_TBL07_EXPORT_COUNT is %d, expected %lu", QX_TBL07_EXPORT_COUNT,
+             (unsigned long)QX_CONTRACT_COUNT);
 }
 
 /* -------------------------------------------------------------------------
- * The export list: the header's X-macro against the index, and every
+ * The export list: the header's X-macro against the contract, and every
  * entry resolved into the function pointer type of its shape.
  * ---------------------------------------------------------------------- */
 struct QxExport {
     int ordinal;
     const char *name;
     const char *entry;
-    const char *shape;
+    enum QxShape shape;
 };
 
-static const struct QxExport qx_expected_exports[] = {
-    {1, "GETW3RDPARTY", "GETW3RDPARTY", "BITFIELD"},
-    {2, "GETWRCMASK", "GETWRCMASK", "BITFIELD"},
-    {3, "GETWREFILLED", "GETWRCMASK", "BITFIELD"},
-    {4, "GetCartColorCode", "GetCartColorCode", "SIZED"},
-    {5, "GetCheckBeforePrintingTable", "GetCheckBeforePrintingTable", "FIXED"},
-    {6, "GetColorNotifyTable", "GetColorNotifyTable", "SIZED"},
-    {7, "GetCompileSw", "GetCompileSw", "FIXED"},
-    {8, "GetCountryID", "GetCountryID", "SCALAR"},
-    {9, "GetCsicCheck", "GetCsicCheck", "SIZED"},
-    {10, "GetInkCartTable", "GetInkCartTable", "SIZED"},
-    {11, "GetInkConditionIDTable", "GetInkConditionIDTable", "SIZED"},
-    {12, "GetInkCount", "GetInkCount", "SCALAR"},
-    {13, "GetInkCountMax", "GetInkCount", "SCALAR"},
-    {14, "GetInkCountRemain", "GetInkCount", "SCALAR"},
-    {15, "GetInkCsicCartTable", "GetInkCsicCartTable", "SIZED"},
-    {16, "GetInkErrReportIDTable", "GetInkErrReportIDTable", "SIZED"},
-    {17, "GetInkGrayOut", "GetInkGrayOut", "SCALAR"},
-    {18, "GetInkIOCartSxTable", "GetInkIOCartSxTable", "SIZED"},
-    {19, "GetInkIOCartTable", "GetInkIOCartTable", "SIZED"},
-    {20, "GetInkStatusInfo", "GetInkStatusInfo", "SIZED"},
-    {21, "GetInkWrnReportIDTable", "GetInkWrnReportIDTable", "SIZED"},
-    {22, "GetMonitorSettingInfo", "GetMonitorSettingInfo", "SIZED"},
-    {23, "GetPaperPathInfoTypeID", "GetPaperPathInfoTypeID", "SCALAR"},
-    {24, "GetPrinterBmpTable", "GetPrinterBmpTable", "SIZED"},
-    {25, "GetPrinterTypeID", "GetPrinterTypeID", "SCALAR"},
-    {26, "GetStatusCode", "GetStatusCode", "SIZED"},
-    {27, "GetStatusInfo", "GetStatusInfo", "SIZED"},
-    {28, "RCALLCOLOR", "RCALLCOLOR", "SCALAR"}};
+static const char *const qx_shape_names[] = {"SCALAR", "BITFIELD", "SIZED", "FIXED"};
 
-#define QX_HEADER_EXPORT(ordinal, name, entry, shape) {ordinal, #name, #entry, #shape},
+#define QX_HEADER_EXPORT(ordinal, name, entry, shape) {ordinal, #name, #entry, QX_SHAPE_##shape},
 static const struct QxExport qx_header_exports[] = {QX_TBL07_EXPORTS(QX_HEADER_EXPORT)};
 #undef QX_HEADER_EXPORT
 
@@ -313,31 +298,39 @@ static void qx_check_exports(HMODULE module) {
     struct {
         int SCALAR, BITFIELD, SIZED, FIXED;
     } shapes = {0, 0, 0, 0};
+    int expectedShapes[4] = {0, 0, 0, 0};
     size_t i;
-    const size_t count = sizeof qx_expected_exports / sizeof qx_expected_exports[0];
-    qx_check(sizeof qx_header_exports / sizeof qx_header_exports[0] == count,
-             "header lists %lu exports, expected %lu",
-             (unsigned long)(sizeof qx_header_exports / sizeof qx_header_exports[0]),
+    const size_t count = QX_CONTRACT_COUNT;
+    const size_t listed = sizeof qx_header_exports / sizeof qx_header_exports[0];
+    qx_check(listed == count, "header lists %lu exports, expected %lu", (unsigned long)listed,
              (unsigned long)count);
-    for (i = 0; i < count && i < sizeof qx_header_exports / sizeof qx_header_exports[0]; ++i) {
-        const struct QxExport *e = &qx_expected_exports[i];
+    for (i = 0; i < count && i < listed; ++i) {
+        const struct QxContractExport *e = &qx_contract[i];
         const struct QxExport *h = &qx_header_exports[i];
         qx_check(h->ordinal == e->ordinal && strcmp(h->name, e->name) == 0 &&
-                     strcmp(h->entry, e->entry) == 0 && strcmp(h->shape, e->shape) == 0,
+                     strcmp(h->entry, e->entry) == 0 && h->shape == e->shape,
                  "export %lu: header has %d %s (%s, %s), expected %d %s (%s, %s)",
-                 (unsigned long)i, h->ordinal, h->name, h->entry, h->shape, e->ordinal, e->name,
-                 e->entry, e->shape);
+                 (unsigned long)i, h->ordinal, h->name, h->entry, qx_shape_names[h->shape],
+                 e->ordinal, e->name, e->entry, qx_shape_names[e->shape]);
     }
+    for (i = 0; i < count; ++i)
+        ++expectedShapes[qx_contract[i].shape];
     QX_TBL07_EXPORTS(QX_HOLD_EXPORT)
-    qx_check(shapes.SCALAR == 8 && shapes.BITFIELD == 3 && shapes.SIZED == 15 && shapes.FIXED == 2,
-             "shapes: %d scalar, %d bit-field, %d sized, %d fixed; expected 8, 3, 15, 2",
-             shapes.SCALAR, shapes.BITFIELD, shapes.SIZED, shapes.FIXED);
+    qx_check(shapes.SCALAR == expectedShapes[QX_SHAPE_SCALAR] &&
+                 shapes.BITFIELD == expectedShapes[QX_SHAPE_BITFIELD] &&
+                 shapes.SIZED == expectedShapes[QX_SHAPE_SIZED] &&
+                 shapes.FIXED == expectedShapes[QX_SHAPE_FIXED],
+             "shapes: %d scalar, %d bit-field, %d sized, %d fixed; expected %d, %d, %d, %d",
+             shapes.SCALAR, shapes.BITFIELD, shapes.SIZED, shapes.FIXED,
+             expectedShapes[QX_SHAPE_SCALAR], expectedShapes[QX_SHAPE_BITFIELD],
+             expectedShapes[QX_SHAPE_SIZED], expectedShapes[QX_SHAPE_FIXED]);
 }
 
 /* -------------------------------------------------------------------------
  * Calls through the typedefs, reading copied tables through the records.
  * ---------------------------------------------------------------------- */
-static int qx_copy(HMODULE module, const char *name, void *buffer, uint32_t size, int32_t rows) {
+static int qx_copy(HMODULE module, const char *name, void *buffer, uint32_t size) {
+    const long rows = qx_contract_rows(name);
     QxSizedTableGetter getter = QX_RESOLVE(QxSizedTableGetter, module, name);
     uint32_t declared = size;
     int32_t copiedRows = 0x55555555;
@@ -346,7 +339,7 @@ static int qx_copy(HMODULE module, const char *name, void *buffer, uint32_t size
         return 0;
     memset(buffer, 0xCD, size);
     result = getter(buffer, &declared, &copiedRows);
-    return qx_check(result == 1 && copiedRows == rows,
+    return qx_check(result == 1 && (long)copiedRows == rows,
                     "%s: copy of %lu bytes gave %d and %ld rows, expected 1 and %ld", name,
                     (unsigned long)size, result, (long)copiedRows, (long)rows);
 }
@@ -377,7 +370,7 @@ static void qx_check_calls(HMODULE module) {
                  "GETW3RDPARTY(0x12345A78) %d, GETWREFILLED(0xFFFFFFF3) %d; expected 10 and 3",
                  thirdParty(0x12345A78u), refilled(0xFFFFFFF3u));
 
-    if (qx_copy(module, "GetPrinterBmpTable", printers, sizeof printers, 4))
+    if (qx_copy(module, "GetPrinterBmpTable", printers, sizeof printers))
         qx_check(printers[0].bitmapId == 511 && printers[2].pictureClass == 3 &&
                      printers[2].bitmapId == 510 && printers[3].pictureClass == 0 &&
                      printers[3].pictureValue == 1,
@@ -386,7 +379,7 @@ static void qx_check_calls(HMODULE module) {
                  (long)printers[0].bitmapId, (long)printers[2].pictureClass,
                  (long)printers[2].bitmapId, (long)printers[3].pictureClass,
                  (long)printers[3].pictureValue);
-    if (qx_copy(module, "GetColorNotifyTable", notify, sizeof notify, 5))
+    if (qx_copy(module, "GetColorNotifyTable", notify, sizeof notify))
         qx_check(notify[1].colorCode == 5 && notify[1].pairedColorOrder == 3 &&
                      notify[4].inkPosition == -1 && notify[4].colorOrder == -1 &&
                      notify[4].colorCode == 255 && notify[4].filler0 == 0 &&
@@ -395,21 +388,21 @@ static void qx_check_calls(HMODULE module) {
                  "-1, 0",
                  (long)notify[4].inkPosition, (long)notify[4].colorOrder, notify[4].colorCode,
                  notify[4].filler0, notify[4].pairedColorOrder, (long)notify[4].colorRank);
-    if (qx_copy(module, "GetInkStatusInfo", labels, sizeof labels, 5))
+    if (qx_copy(module, "GetInkStatusInfo", labels, sizeof labels))
         qx_check(labels[0].label[0] == 'B' && labels[0].label[1] == 'K' &&
                      labels[0].label[2] == 0 && labels[3].colorCode == 3 &&
                      labels[3].label[0] == 'C',
                  "ink labels: row 0 %04X %04X %04X, row 3 colour %ld label %04X",
                  labels[0].label[0], labels[0].label[1], labels[0].label[2],
                  (long)labels[3].colorCode, labels[3].label[0]);
-    if (qx_copy(module, "GetInkErrReportIDTable", errors, sizeof errors, 21))
+    if (qx_copy(module, "GetInkErrReportIDTable", errors, sizeof errors))
         qx_check(errors[3].conditionMask == 0x02000000u && errors[3].inkId == 393 &&
                      errors[4].reportCode == 16 && errors[20].conditionMask == 0,
                  "error report: row 3 mask %08lX%08lX inkId %ld, row 4 report %ld",
                  (unsigned long)(errors[3].conditionMask >> 32),
                  (unsigned long)(errors[3].conditionMask & 0xFFFFFFFFu), (long)errors[3].inkId,
                  (long)errors[4].reportCode);
-    if (qx_copy(module, "GetStatusCode", codes, sizeof codes, 29))
+    if (qx_copy(module, "GetStatusCode", codes, sizeof codes))
         qx_check(codes[0].key1 == -1 && codes[0].key3 == -2 && codes[4].detail[7] == 0x10 &&
                      codes[10].detail[0] == 13 && codes[19].key2 == 16 &&
                      codes[28].statusCode == 21,
@@ -417,7 +410,7 @@ static void qx_check_calls(HMODULE module) {
                  "row 19 key2 %d, row 28 code %ld",
                  codes[0].key1, codes[0].key3, codes[4].detail[7], codes[10].detail[0],
                  codes[19].key2, (long)codes[28].statusCode);
-    if (qx_copy(module, "GetStatusInfo", infos, sizeof infos, 34))
+    if (qx_copy(module, "GetStatusInfo", infos, sizeof infos))
         qx_check(infos[1].valueA == 65535 && infos[8].numberD == 1608 &&
                      infos[33].statusCode == -1 && infos[33].group == 0,
                  "status information: row 1 valueA %ld, row 8 numberD %ld, row 33 code %ld "

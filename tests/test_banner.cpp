@@ -2,12 +2,12 @@
 // holding a complete PNG file whose chunks, sizes and fixed values are
 // checked byte by byte here, every CRC recomputed.
 #include "qxtest.h"
+#include "resources.h"
 
 #include <vector>
 
 namespace {
 
-constexpr WORD english_us = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 constexpr DWORD banner_size = 29307;
 
 uint32_t be32(const uint8_t *p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
@@ -56,20 +56,20 @@ const uint8_t expectedChrm[32] = {
 constexpr uint32_t srgb_profile_adler32 = 0xF784F3FB;
 
 void test_lookup(HMODULE module, const uint8_t *&bytes, DWORD &size) {
-    HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(10), MAKEINTRESOURCEW(17541), english_us);
-    ok(found != nullptr, "RT_RCDATA 17541 in language 1033 not found (error %lu)", GetLastError());
+    const auto found = qxtest::find_resource(module, MAKEINTRESOURCEW(10), 17541);
+    ok(bool(found), "RT_RCDATA 17541 in language 1033 not found (error %lu)", GetLastError());
     const WORD otherLanguages[] = {MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT),
                                    MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_UK), MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN)};
     for (WORD language : otherLanguages)
-        ok(FindResourceExW(module, MAKEINTRESOURCEW(10), MAKEINTRESOURCEW(17541), language) == nullptr,
+        ok(!qxtest::find_resource(module, MAKEINTRESOURCEW(10), 17541, language),
            "RT_RCDATA 17541 also exists in language %u", language);
-    ok(FindResourceExW(module, MAKEINTRESOURCEW(10), MAKEINTRESOURCEW(17540), english_us) == nullptr,
+    ok(!qxtest::find_resource(module, MAKEINTRESOURCEW(10), 17540),
        "an RT_RCDATA 17540 exists");
-    if (found == nullptr)
+    if (!found)
         return;
-    size = SizeofResource(module, found);
+    size = found.size;
     ok(size == banner_size, "banner is %lu bytes, expected %lu", size, banner_size);
-    bytes = static_cast<const uint8_t *>(LockResource(LoadResource(module, found)));
+    bytes = found.data;
     ok(bytes != nullptr, "banner does not load");
 }
 

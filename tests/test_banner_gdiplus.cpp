@@ -5,6 +5,7 @@
 // top first) are written to that file, for a comparison with decoders on
 // the host (test_banner_png.py).
 #include "qxtest.h"
+#include "resources.h"
 
 #include <objidl.h>
 #include <gdiplus.h>
@@ -18,17 +19,12 @@ namespace {
 
 constexpr int width = 575, height = 120;
 
-struct Resource {
-    const uint8_t *bytes = nullptr;
-    DWORD size = 0;
-};
+using Resource = qxtest::RawResource;
 
 Resource banner(HMODULE module) {
-    HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(10), MAKEINTRESOURCEW(17541),
-                                  MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
-    if (!ok(found != nullptr, "RT_RCDATA 17541 not found (error %lu)", GetLastError()))
-        return {};
-    return {static_cast<const uint8_t *>(LockResource(LoadResource(module, found))), SizeofResource(module, found)};
+    const Resource found = qxtest::find_resource(module, MAKEINTRESOURCEW(10), 17541);
+    ok(bool(found), "RT_RCDATA 17541 not found (error %lu)", GetLastError());
+    return found;
 }
 
 uint32_t be32(const uint8_t *p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
@@ -38,12 +34,12 @@ std::vector<uint32_t> file_palette(const Resource &r) {
     std::vector<uint32_t> argb;
     const uint8_t *alpha = nullptr;
     for (size_t at = 8; at + 12 <= r.size;) {
-        const uint32_t length = be32(r.bytes + at);
-        const uint8_t *data = r.bytes + at + 8;
-        if (memcmp(r.bytes + at + 4, "PLTE", 4) == 0)
+        const uint32_t length = be32(r.data + at);
+        const uint8_t *data = r.data + at + 8;
+        if (memcmp(r.data + at + 4, "PLTE", 4) == 0)
             for (uint32_t i = 0; i + 2 < length; i += 3)
                 argb.push_back(0xFF000000u | uint32_t(data[i]) << 16 | uint32_t(data[i + 1]) << 8 | data[i + 2]);
-        if (memcmp(r.bytes + at + 4, "tRNS", 4) == 0)
+        if (memcmp(r.data + at + 4, "tRNS", 4) == 0)
             alpha = data;
         at += 12 + length;
     }
@@ -55,7 +51,7 @@ std::vector<uint32_t> file_palette(const Resource &r) {
 // 32-bit ARGB pixels of the decoded picture, or nothing on failure.
 std::vector<uint32_t> decode(const Resource &r) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, r.size);
-    memcpy(GlobalLock(memory), r.bytes, r.size);
+    memcpy(GlobalLock(memory), r.data, r.size);
     GlobalUnlock(memory);
     IStream *stream = nullptr;
     if (!ok(CreateStreamOnHGlobal(memory, TRUE, &stream) == S_OK, "no stream over the banner's bytes"))
@@ -116,7 +112,7 @@ int main(int argc, char **argv) {
     if (!ok(Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok, "GDI+ does not start"))
         return qxtest::finish("banner_gdiplus");
     const Resource r = banner(module.handle);
-    if (r.bytes != nullptr) {
+    if (r.data != nullptr) {
         const std::vector<uint32_t> pixels = decode(r);
         if (!pixels.empty()) {
             test_pixels(pixels, file_palette(r));

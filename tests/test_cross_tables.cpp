@@ -3,6 +3,7 @@
 // -> printer picture), the inks as every per-ink table names them, and the
 // condition bits shared by the status code table and the ink reports.
 // Each fact is found by parsing the copied bytes, not by listing rows.
+#include "contract.h"
 #include "tables_image.h"
 
 #include <algorithm>
@@ -32,7 +33,10 @@ struct Table {
     int32_t s32(int row, size_t offset) const { return i32(image, at(row, offset)); }
 };
 
-Table load(const qxtest::Module &module, const char *name, size_t record) {
+// Parsed by the contract's record size.
+Table load(const qxtest::Module &module, const char *name) {
+    const QxContractExport *contract = qx_contract_find(name);
+    const size_t record = contract != nullptr ? contract->record : 0;
     auto copied = tables::copy_table(module, name);
     Table t{name, std::move(copied.image), copied.rows, record};
     if (!ok(t.rows > 0 && t.image.size() == t.rows * record,
@@ -51,20 +55,20 @@ struct ModuleTables {
 
 ModuleTables load_all(const qxtest::Module &module) {
     return {
-        load(module, "GetCartColorCode", 2),
-        load(module, "GetColorNotifyTable", 16),
-        load(module, "GetCsicCheck", 12),
-        load(module, "GetInkStatusInfo", 12),
-        load(module, "GetInkCartTable", 16),
-        load(module, "GetInkCsicCartTable", 16),
-        load(module, "GetInkIOCartSxTable", 16),
-        load(module, "GetInkConditionIDTable", 20),
-        load(module, "GetInkErrReportIDTable", 32),
-        load(module, "GetInkWrnReportIDTable", 32),
-        load(module, "GetStatusCode", 32),
-        load(module, "GetStatusInfo", 52),
-        load(module, "GetMonitorSettingInfo", 8),
-        load(module, "GetPrinterBmpTable", 20),
+        load(module, "GetCartColorCode"),
+        load(module, "GetColorNotifyTable"),
+        load(module, "GetCsicCheck"),
+        load(module, "GetInkStatusInfo"),
+        load(module, "GetInkCartTable"),
+        load(module, "GetInkCsicCartTable"),
+        load(module, "GetInkIOCartSxTable"),
+        load(module, "GetInkConditionIDTable"),
+        load(module, "GetInkErrReportIDTable"),
+        load(module, "GetInkWrnReportIDTable"),
+        load(module, "GetStatusCode"),
+        load(module, "GetStatusInfo"),
+        load(module, "GetMonitorSettingInfo"),
+        load(module, "GetPrinterBmpTable"),
     };
 }
 

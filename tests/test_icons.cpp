@@ -2,12 +2,13 @@
 // let LookupIconIdFromDirectoryEx pick an image for a size, load the icon
 // with LoadImageW and read its colour and mask back through GetIconInfo.
 #include "qxtest.h"
+#include "bitmaps.h"
 
 #include <vector>
 
-namespace {
+using namespace qxtest::colours;
 
-constexpr WORD english_us = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+namespace {
 
 // The image a group gives for a size on a true-colour display: the exact
 // size, and of two depths at one size the deeper.
@@ -40,20 +41,13 @@ std::vector<Pick> expected_picks() {
     return picks;
 }
 
-const BYTE *group_directory(HMODULE module, int group) {
-    HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(group), english_us);
-    if (found == nullptr)
-        return nullptr;
-    return static_cast<const BYTE *>(LockResource(LoadResource(module, found)));
-}
-
 void test_lookup(HMODULE module) {
     for (const Pick &p : expected_picks()) {
-        const BYTE *directory = group_directory(module, p.group);
-        if (!ok(directory != nullptr, "group %d not found in language 1033", p.group))
+        const auto directory = qxtest::find_resource(module, MAKEINTRESOURCEW(14), p.group);
+        if (!ok(bool(directory), "group %d not found in language 1033", p.group))
             continue;
-        const int got = LookupIconIdFromDirectoryEx(const_cast<BYTE *>(directory), TRUE, p.cx, p.cy,
-                                                    LR_DEFAULTCOLOR);
+        const int got = LookupIconIdFromDirectoryEx(const_cast<BYTE *>(directory.data), TRUE, p.cx,
+                                                    p.cy, LR_DEFAULTCOLOR);
         ok(got == p.image, "group %d at %d x %d: picks image %d, expected %d", p.group, p.cx, p.cy, got,
            p.image);
     }
@@ -63,11 +57,11 @@ void test_lookup(HMODULE module) {
 struct Loaded {
     bool valid = false;
     int width = 0, height = 0;
-    std::vector<DWORD> colour;  // 0x00RRGGBB
+    std::vector<uint32_t> colour; // 0xAARRGGBB as GetDIBits gives them
     std::vector<bool> clear;    // mask bit set: transparent
 
     bool transparent(int x, int y) const { return clear[size_t(y) * width + x]; }
-    DWORD at(int x, int y) const { return colour[size_t(y) * width + x] & 0xFFFFFF; }
+    Colour at(int x, int y) const { return colour[size_t(y) * width + x] & 0xFFFFFF; }
     int opaque_count() const {
         int n = 0;
         for (bool c : clear)
@@ -75,23 +69,6 @@ struct Loaded {
         return n;
     }
 };
-
-std::vector<DWORD> read_bits(HBITMAP bitmap, int width, int height) {
-    std::vector<DWORD> pixels(size_t(width) * height, 0x55555555);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC dc = GetDC(nullptr);
-    const int rows = GetDIBits(dc, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, dc);
-    if (rows != height)
-        pixels.clear();
-    return pixels;
-}
 
 Loaded load(HMODULE module, int group, int cx, int cy) {
     Loaded result;
@@ -117,9 +94,9 @@ Loaded load(HMODULE module, int group, int cx, int cy) {
         if (colour.bmWidth == cx && colour.bmHeight == cy && mask.bmWidth == cx && mask.bmHeight == cy) {
             result.width = cx;
             result.height = cy;
-            result.colour = read_bits(info.hbmColor, cx, cy);
-            const std::vector<DWORD> bits = read_bits(info.hbmMask, cx, cy);
-            for (DWORD b : bits)
+            result.colour = qxtest::read_pixels(info.hbmColor, cx, cy);
+            const std::vector<uint32_t> bits = qxtest::read_pixels(info.hbmMask, cx, cy);
+            for (uint32_t b : bits)
                 result.clear.push_back((b & 0xFFFFFF) != 0);
             result.valid = result.colour.size() == size_t(cx) * cy && result.clear.size() == size_t(cx) * cy;
             ok(result.valid, "group %d at %d x %d: GetDIBits failed", group, cx, cy);
@@ -130,8 +107,6 @@ Loaded load(HMODULE module, int group, int cx, int cy) {
     DestroyIcon(icon);
     return result;
 }
-
-constexpr DWORD rgb(int r, int g, int b) { return DWORD(r) << 16 | DWORD(g) << 8 | DWORD(b); }
 
 void test_arrows(HMODULE module) {
     struct Tip {
@@ -154,8 +129,8 @@ void test_arrows(HMODULE module) {
         const Loaded frame = load(module, t.group, 111, 88);
         if (!frame.valid)
             continue;
-        ok(!frame.transparent(t.x, t.y) && frame.at(t.x, t.y) == 0,
-           "group %d at 111 x 88: tip (%d, %d) is %s %06lX, expected opaque black", t.group, t.x, t.y,
+        ok(!frame.transparent(t.x, t.y) && frame.at(t.x, t.y) == black,
+           "group %d at 111 x 88: tip (%d, %d) is %s %06X, expected opaque black", t.group, t.x, t.y,
            frame.transparent(t.x, t.y) ? "transparent" : "opaque", frame.at(t.x, t.y));
         const int opaque = frame.opaque_count();
         ok(opaque > 60 && opaque < 111 * 88 / 4, "group %d at 111 x 88: %d opaque pixels", t.group,
@@ -183,8 +158,8 @@ void test_group_480(HMODULE module) {
     if (on_magenta.valid) {
         ok(on_magenta.opaque_count() == 50 * 50, "480 at 50: %d opaque pixels, expected all",
            on_magenta.opaque_count());
-        ok(on_magenta.at(0, 0) == rgb(255, 0, 255) && on_magenta.at(49, 0) == rgb(255, 0, 255),
-           "480 at 50: corners %06lX %06lX, expected magenta", on_magenta.at(0, 0),
+        ok(on_magenta.at(0, 0) == magenta && on_magenta.at(49, 0) == magenta,
+           "480 at 50: corners %06X %06X, expected magenta", on_magenta.at(0, 0),
            on_magenta.at(49, 0));
     }
     const Loaded alone = load(module, 480, 45, 50);
@@ -193,11 +168,11 @@ void test_group_480(HMODULE module) {
            "480 at 45 x 50: its surround is not transparent");
         ok(alone.opaque_count() > 200, "480 at 45 x 50: %d opaque pixels, expected a plug",
            alone.opaque_count());
-        int magenta = 0;
+        int magentas = 0;
         for (int y = 0; y < 50; ++y)
             for (int x = 0; x < 45; ++x)
-                magenta += !alone.transparent(x, y) && alone.at(x, y) == rgb(255, 0, 255);
-        ok(magenta == 0, "480 at 45 x 50: %d magenta pixels, expected none", magenta);
+                magentas += !alone.transparent(x, y) && alone.at(x, y) == magenta;
+        ok(magentas == 0, "480 at 45 x 50: %d magenta pixels, expected none", magentas);
     }
 }
 
@@ -228,7 +203,7 @@ void test_opaque_and_marks(HMODULE module) {
         ok(!dot.transparent(3, 16) && !dot.transparent(29, 16) && dot.transparent(2, 16) &&
                dot.transparent(30, 16) && !dot.transparent(16, 3) && dot.transparent(16, 2),
            "group %d: the disc does not span x and y 3 to 29", group);
-        ok(dot.at(3, 16) == rgb(255, 255, 255), "group %d: rim %06lX, expected white", group,
+        ok(dot.at(3, 16) == white, "group %d: rim %06X, expected white", group,
            dot.at(3, 16));
     }
 }

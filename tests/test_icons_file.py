@@ -5,13 +5,14 @@ the pointer arrows' colours and tips, the ink dots, the status marks against
 bitmaps 15000-15003 and the tray printers against bitmaps 501-503.
 
 Every expectation is written out below from the module's description; the
-pixels are decoded here, not by the drawing program."""
+pixels are decoded by the harness's DIB decoder, not by the drawing program."""
 import collections
 import struct
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
+from qxdib import decode_dib, decode_icon
 from qxresources import resources_by_language
 from qxtest import Checks
 
@@ -111,86 +112,6 @@ COPIES = [{1, 107, 111}, {2, 108, 112}, {109, 113}, {110, 114},
 def of_type(found, type_id):
     """number -> {language: bytes} for one resource type."""
     return {number: langs for (kind, number), langs in found.items() if kind == type_id}
-
-
-class Picture:
-    """An icon image decoded: colours and transparency, rows top first."""
-
-    def __init__(self, data):
-        (self.header_size, self.width, self.double_height, self.planes, self.bits,
-         self.compression, self.image_size, _, _, self.colours_used,
-         _) = struct.unpack_from("<IiiHHIIiiII", data)
-        self.height = self.double_height // 2
-        w, h, bits = self.width, self.height, self.bits
-        entries = (1 << bits) if bits <= 8 else 0
-        table = [tuple(data[40 + 4 * i: 43 + 4 * i][::-1]) for i in range(entries)]
-        self.table = table
-        stride = ((w * bits + 31) // 32) * 4
-        mask_stride = ((w + 31) // 32) * 4
-        pixels_at = 40 + 4 * entries
-        mask_at = pixels_at + stride * h
-        self.expected_size = mask_at + mask_stride * h
-        self.size = len(data)
-        self.colour = {}
-        self.transparent = {}
-        if self.size < self.expected_size:
-            return
-        for row in range(h):
-            y = h - 1 - row
-            line = data[pixels_at + row * stride:]
-            mask = data[mask_at + row * mask_stride:]
-            for x in range(w):
-                if bits == 4:
-                    c = table[(line[x // 2] >> (4 if x % 2 == 0 else 0)) & 15]
-                elif bits == 8:
-                    c = table[line[x]]
-                else:
-                    c = tuple(line[3 * x: 3 * x + 3][::-1])
-                self.colour[x, y] = c
-                self.transparent[x, y] = bool((mask[x // 8] >> (7 - x % 8)) & 1)
-
-    def opaque(self, x, y):
-        return not self.transparent.get((x, y), True)
-
-    def opaque_pixels(self):
-        return {p for p, t in self.transparent.items() if not t}
-
-
-def decode_bitmap(data):
-    """A BITMAP resource (uncompressed 8 bits or BI_RLE4) as rows of colours."""
-    (_, w, h, _, bits, compression, image_size, _, _, used, _) = struct.unpack_from(
-        "<IiiHHIIiiII", data)
-    entries = used or (1 << bits)
-    table = [tuple(data[40 + 4 * i: 43 + 4 * i][::-1]) for i in range(entries)]
-    at = 40 + 4 * entries
-    index = [[None] * w for _ in range(h)]
-    if compression == 2:  # BI_RLE4, without deltas
-        stream, i, x, row = data[at:at + image_size], 0, 0, 0
-        while i < len(stream):
-            count, value = stream[i], stream[i + 1]
-            i += 2
-            if count:
-                for k in range(count):
-                    index[h - 1 - row][x] = (value >> 4) if k % 2 == 0 else (value & 15)
-                    x += 1
-            elif value == 0:
-                x, row = 0, row + 1
-            elif value == 1:
-                break
-            else:
-                packed = stream[i:i + (value + 1) // 2]
-                for k in range(value):
-                    index[h - 1 - row][x] = (packed[k // 2] >> 4) if k % 2 == 0 else (packed[k // 2] & 15)
-                    x += 1
-                i += ((value + 1) // 2 + 1) // 2 * 2
-    else:
-        stride = ((w * bits + 31) // 32) * 4
-        for row in range(h):
-            line = data[at + row * stride:]
-            for x in range(w):
-                index[h - 1 - row][x] = line[x] if bits == 8 else (
-                    (line[x // 2] >> (4 if x % 2 == 0 else 0)) & 15)
-    return [[table[v] for v in r] for r in index]
 
 
 def components(points):
@@ -374,8 +295,8 @@ def check_marks(t, pictures, bitmaps):
         if mark not in bitmaps or mask not in bitmaps:
             t.ok(False, f"bitmaps {mark} and {mask} missing")
             continue
-        m = decode_bitmap(bitmaps[mark][LANGUAGE])
-        k = decode_bitmap(bitmaps[mask][LANGUAGE])
+        m = decode_dib(bitmaps[mark][LANGUAGE]).rows()
+        k = decode_dib(bitmaps[mask][LANGUAGE]).rows()
         for number in (four, true):
             p = pictures.get(number)
             if p is None:
@@ -398,7 +319,7 @@ def check_tray_printers(t, pictures, bitmaps):
         if p is None or bitmap not in bitmaps:
             t.ok(False, f"image {number} or bitmap {bitmap} missing")
             continue
-        b = decode_bitmap(bitmaps[bitmap][LANGUAGE])
+        b = decode_dib(bitmaps[bitmap][LANGUAGE]).rows()
         wrong = [q for q in p.opaque_pixels() if b[56 + q[1]][83 + q[0]] != p.colour[q]]
         t.ok(not wrong, f"image {number}: differs from bitmap {bitmap} at (83, 56) + {wrong[:5]}")
 
@@ -438,7 +359,9 @@ def check_subjects(t, pictures):
         right = max(q[0] for q in p.opaque_pixels())
         rows = sorted(q[1] for q in p.opaque_pixels() if q[0] == right)
         t.ok(len(rows) <= 2 and 12 <= rows[0] <= 19, f"image 23: its point is at rows {rows}")
-        t.ok(got <= {DARK_BLUE, BLUE, BLACK}, f"image 23: colours {sorted(got)}")
+        # Exactly these: a lost lit edge leaves a subset that still looks right.
+        t.ok(got == {DARK_BLUE, BLUE},
+             f"image 23: colours {sorted(got)}, expected dark blue with its blue lit edge")
     if 24 in pictures:
         p = pictures[24]
         counts = collections.Counter(p.colour[q] for q in p.opaque_pixels())
@@ -478,7 +401,7 @@ def main(path):
     check_numbering(t, icons, groups)
     check_directories(t, icons, groups)
     raw = {n: langs[LANGUAGE] for n, langs in icons.items() if LANGUAGE in langs}
-    pictures = {n: Picture(d) for n, d in raw.items()}
+    pictures = {n: decode_icon(d) for n, d in raw.items()}
     check_images(t, pictures)
     check_copies(t, raw)
     check_arrows(t, pictures)

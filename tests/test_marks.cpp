@@ -12,15 +12,10 @@
 #include <set>
 #include <vector>
 
-using qxtest::Colour;
-using qxtest::rgb;
+using namespace qxtest::colours;
 using qxtest::standard16;
 
 namespace {
-
-constexpr Colour black = rgb(0, 0, 0), white = rgb(255, 255, 255), red = rgb(255, 0, 0),
-                 yellow = rgb(255, 255, 0), dark_yellow = rgb(128, 128, 0),
-                 light_grey = rgb(192, 192, 192), dark_grey = rgb(128, 128, 128);
 
 struct MarkFigures {
     int id;

@@ -10,15 +10,9 @@
 #include <functional>
 #include <map>
 
-using qxtest::blue_of;
-using qxtest::Colour;
-using qxtest::green_of;
-using qxtest::red_of;
-using qxtest::rgb;
+using namespace qxtest::colours;
 
 namespace {
-
-constexpr Colour magenta = rgb(255, 0, 255);
 
 enum class Key { none, magenta };
 

@@ -5,13 +5,9 @@
 #include "qxtest.h"
 #include "bitmaps.h"
 
-using qxtest::Colour;
-using qxtest::rgb;
+using namespace qxtest::colours;
 
 namespace {
-
-constexpr Colour magenta = rgb(255, 0, 255), black = rgb(0, 0, 0), white = rgb(255, 255, 255);
-constexpr Colour green = rgb(0, 255, 0), red = rgb(255, 0, 0);
 
 struct Rect {
     int x0, x1, y0, y1;

@@ -70,7 +70,7 @@ struct Buffer {
 std::vector<Getter> resolve_sized(const qxtest::Module &module) {
     std::vector<Getter> getters;
     for (const auto &e : allExports) {
-        if (e.shape != Shape::Sized)
+        if (e.shape != QX_SHAPE_SIZED)
             continue;
         Getter byName{&e, module.get<SizedFn>(e.name), {}};
         std::snprintf(byName.label, sizeof byName.label, "%s by name", e.name);
@@ -88,7 +88,13 @@ std::vector<Getter> resolve_sized(const qxtest::Module &module) {
 // A size query reports N and C whatever *bufferSize held before.
 void test_size_query(const Getter &g) {
     const uint32_t n = g.table->size;
-    const uint32_t presets[] = {0, garbageSize, 0xFFFFFFFFu, n, n == 1768 ? 8u : 1768u};
+    // A size left over from another table: the largest, or for that one the smallest.
+    uint32_t smallest = largest_copy();
+    for (const auto &e : allExports)
+        if (e.shape == QX_SHAPE_SIZED && e.size < smallest)
+            smallest = e.size;
+    const uint32_t other = n == largest_copy() ? smallest : largest_copy();
+    const uint32_t presets[] = {0, garbageSize, 0xFFFFFFFFu, n, other};
     for (uint32_t preset : presets) {
         OutInts out(preset);
         int result = g.fn(nullptr, out.size(), out.rows());
@@ -102,11 +108,13 @@ void test_size_query(const Getter &g) {
     }
 }
 
-// Every declared size but N fails and writes nothing at all.
+// Every declared size but N fails and writes nothing at all: besides the
+// near misses, the sizes a caller might confuse with N (the row count, one
+// record, twice N, every other export's size).
 void test_rejected_copies(const Getter &g) {
     const uint32_t n = g.table->size;
     std::vector<uint32_t> declared = {n - 1, n + 1, 0, 0xFFFFFFFFu,
-                                      static_cast<uint32_t>(g.table->rows)};
+                                      static_cast<uint32_t>(g.table->rows), g.table->record, 2 * n};
     for (const auto &other : allExports)
         if (other.size != 0 && other.size != n)
             declared.push_back(other.size);
@@ -265,7 +273,7 @@ void test_same_size_tables(const qxtest::Module &module) {
 // null buffer is refused without a write.
 void test_fixed_copies(const qxtest::Module &module) {
     for (const auto &e : allExports) {
-        if (e.shape != Shape::Fixed)
+        if (e.shape != QX_SHAPE_FIXED)
             continue;
         const struct {
             const char *how;
@@ -308,26 +316,26 @@ void test_c_calling_convention(const qxtest::Module &module) {
             continue;
         uint32_t size = garbageSize;
         int32_t rows = rowPoison;
-        std::vector<uint8_t> block(largestCopy, canaryA);
+        std::vector<uint8_t> block(largest_copy(), canaryA);
         StackedCall call{};
         int expected = 0;
         switch (e.shape) {
-        case Shape::Sized:
+        case QX_SHAPE_SIZED:
             call = call_with_three_arguments(fn, 0, reinterpret_cast<uintptr_t>(&size),
                                              reinterpret_cast<uintptr_t>(&rows));
             expected = 1;
             ok(size == e.size && rows == e.rows, "%s: stack call reported %u, %d, expected %u, %d",
                e.name, size, rows, e.size, e.rows);
             break;
-        case Shape::Fixed:
+        case QX_SHAPE_FIXED:
             call = call_with_three_arguments(fn, reinterpret_cast<uintptr_t>(block.data()), 0, 0);
             expected = 1;
             break;
-        case Shape::BitField:
+        case QX_SHAPE_BITFIELD:
             call = call_with_three_arguments(fn, 0x00000A05u, 0, 0);
             expected = reinterpret_cast<BitFieldFn>(const_cast<void *>(fn))(0x00000A05u);
             break;
-        case Shape::Scalar:
+        case QX_SHAPE_SCALAR:
             call = call_with_three_arguments(fn, 0, 0, 0);
             expected = reinterpret_cast<ScalarFn>(const_cast<void *>(fn))();
             break;

@@ -10,6 +10,9 @@ import sys
 import tempfile
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
+from qxtest import Checks
+
 TARGET = "QX_TBL07"
 
 
@@ -69,19 +72,18 @@ def main():
     dll = Path(sys.argv[1])
     source_dir = Path(os.environ["QX_SOURCE_DIR"])
     build_dir = Path(os.environ["QX_BUILD_DIR"])
+    t = Checks("reproducible")
     if not (build_dir / "CMakeCache.txt").is_file():
-        print(f"reproducible: {build_dir} has no CMakeCache.txt to take the settings from")
-        print("reproducible: 0 passed, 1 failed")
-        return 1
+        t.ok(False, f"{build_dir} has no CMakeCache.txt to take the settings from")
+        return t.finish("reproducible")
     cache = read_cache(build_dir)
     toolchain = cache.get("CMAKE_TOOLCHAIN_FILE")
     build_type = cache.get("CMAKE_BUILD_TYPE", "")
     generator = cache.get("CMAKE_GENERATOR", "Ninja")
     cmake = cache.get("CMAKE_COMMAND") or shutil.which("cmake")
     if not toolchain:
-        print(f"reproducible: no CMAKE_TOOLCHAIN_FILE in {build_dir / 'CMakeCache.txt'}")
-        print("reproducible: 0 passed, 1 failed")
-        return 1
+        t.ok(False, f"no CMAKE_TOOLCHAIN_FILE in {build_dir / 'CMakeCache.txt'}")
+        return t.finish("reproducible")
 
     built = dll.read_bytes()
     problems = []
@@ -91,9 +93,9 @@ def main():
         log = scratch / "build.log"
         configure = [cmake, "-S", str(source_dir), "-B", str(rebuild), "-G", generator,
                      f"-DCMAKE_TOOLCHAIN_FILE={toolchain}", f"-DCMAKE_BUILD_TYPE={build_type}"]
-        ok = run(configure, log) and run([cmake, "--build", str(rebuild), "--target", TARGET], log)
+        built_fresh = run(configure, log) and run([cmake, "--build", str(rebuild), "--target", TARGET], log)
         rebuilt_dll = rebuild / f"{TARGET}.dll"
-        if not ok or not rebuilt_dll.is_file():
+        if not built_fresh or not rebuilt_dll.is_file():
             problems.append(f"the fresh build of {TARGET} failed:\n{log.read_text(errors='replace')}")
         else:
             problems += [f"fresh build against {dll}: {p}" for p in compare(built, rebuilt_dll.read_bytes())]
@@ -103,11 +105,10 @@ def main():
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
-    for problem in problems:
-        print(problem)
-    print(f"reproducible: {0 if problems else 1} passed, {1 if problems else 0} failed "
-          f"({len(built)} bytes, {generator}, {Path(toolchain).name}, {build_type or 'no build type'})")
-    return 1 if problems else 0
+    print(f"reproducible: rebuilt {len(built)} bytes with {generator}, {Path(toolchain).name}, "
+          f"{build_type or 'no build type'}")
+    t.ok(not problems, "\n".join(problems))
+    return t.finish("reproducible")
 
 
 if __name__ == "__main__":

@@ -49,25 +49,25 @@ void test_last_error_untouched(const Procs &procs) {
         ok(after == marker, "%s (%s): last error is %#lx, expected the marker %#lx", name, call,
            after, marker);
     };
-    std::vector<uint8_t> buffer(largestCopy + 16, 0xCD);
+    std::vector<uint8_t> buffer(largest_copy() + 16, 0xCD);
     for (size_t i = 0; i < exportCount; ++i) {
         const ExportCase &e = allExports[i];
         FARPROC proc = procs[i];
         if (!ok(proc != nullptr, "%s does not resolve", e.name))
             continue;
         switch (e.shape) {
-        case Shape::Scalar:
-            check(e.name, "call", [&] { reinterpret_cast<ScalarFn>(proc)(); });
+        case QX_SHAPE_SCALAR:
+            check(e.name, "call", [&] { as<ScalarFn>(proc)(); });
             break;
-        case Shape::BitField:
-            check(e.name, "call", [&] { reinterpret_cast<BitFieldFn>(proc)(0xFFFFFFFFu); });
+        case QX_SHAPE_BITFIELD:
+            check(e.name, "call", [&] { as<BitFieldFn>(proc)(0xFFFFFFFFu); });
             break;
-        case Shape::Fixed:
-            check(e.name, "copy", [&] { reinterpret_cast<FixedFn>(proc)(buffer.data()); });
-            check(e.name, "null buffer", [&] { reinterpret_cast<FixedFn>(proc)(nullptr); });
+        case QX_SHAPE_FIXED:
+            check(e.name, "copy", [&] { as<FixedFn>(proc)(buffer.data()); });
+            check(e.name, "null buffer", [&] { as<FixedFn>(proc)(nullptr); });
             break;
-        case Shape::Sized: {
-            auto fn = reinterpret_cast<SizedFn>(proc);
+        case QX_SHAPE_SIZED: {
+            auto fn = as<SizedFn>(proc);
             uint32_t size = 0;
             int32_t rows = 0;
             check(e.name, "size query", [&] { fn(nullptr, &size, &rows); });

@@ -8,15 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-using qxtest::blue_of;
-using qxtest::Colour;
-using qxtest::green_of;
-using qxtest::red_of;
-using qxtest::rgb;
+using namespace qxtest::colours;
 
 namespace {
-
-constexpr Colour black = rgb(0, 0, 0), white = rgb(255, 255, 255), dark_blue = rgb(0, 0, 128);
 
 bool reddish(Colour c) { return red_of(c) > 170 && green_of(c) < 110 && blue_of(c) < 110; }
 
@@ -48,8 +42,9 @@ void test_check_boxes(HMODULE module) {
     const auto p = qxtest::load_bitmap(module, 400);
     if (!ok(p.valid && p.width == 32 && p.height == 16, "400: not loaded"))
         return;
-    for (Colour c : qxtest::colours_of(p))
-        ok(c == black || c == white, "400: colour %06X, expected black and white only", c);
+    const auto colours = qxtest::colours_of(p);
+    ok((colours == std::set<Colour>{black, white}), "400: %u colours, expected exactly black and white",
+       static_cast<unsigned>(colours.size()));
     for (int cell = 0; cell < 2; ++cell) {
         const int x0 = 16 * cell;
         int min_x = 99, max_x = -1, min_y = 99, max_y = -1;

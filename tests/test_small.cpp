@@ -10,16 +10,9 @@
 #include <cstdlib>
 #include <functional>
 
-using qxtest::blue_of;
-using qxtest::Colour;
-using qxtest::green_of;
-using qxtest::red_of;
-using qxtest::rgb;
+using namespace qxtest::colours;
 
 namespace {
-
-constexpr Colour black = rgb(0, 0, 0), white = rgb(255, 255, 255), light_grey = rgb(192, 192, 192),
-                 cyan = rgb(0, 255, 255), magenta = rgb(255, 0, 255), yellow = rgb(255, 255, 0);
 
 constexpr Colour no_background = 0xFFFFFFFF;
 
@@ -75,7 +68,7 @@ void test_924(HMODULE module) {
     if (!ok(p.valid, "924: not loaded"))
         return;
     int white_corners = 0;
-    for (const auto [x, y] : {std::pair{0, 0}, {15, 0}, {0, 15}, {15, 15}}) {
+    for (const auto &[x, y] : {std::pair{0, 0}, {15, 0}, {0, 15}, {15, 15}}) {
         white_corners += p.at(x, y) == white;
         ok(p.at(x, y) == white || p.at(x, y) == black, "924: corner (%d, %d) is %06X, expected white or the frame",
            x, y, p.at(x, y));

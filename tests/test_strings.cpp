@@ -2,20 +2,20 @@
 // 17535) in language 1033, 78 bytes, fifteen empty strings and then
 // "Low Ink Reminder banner" with its length in front and no terminator.
 #include "qxtest.h"
+#include "resources.h"
 
 namespace {
 
-constexpr WORD english_us = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 const wchar_t banner_name[] = L"Low Ink Reminder banner";
 constexpr int banner_name_length = 23;
 
 void test_block(HMODULE module) {
-    HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(6), MAKEINTRESOURCEW(1096), english_us);
-    if (!ok(found != nullptr, "RT_STRING block 1096 in language 1033 not found (error %lu)", GetLastError()))
+    const auto found = qxtest::find_resource(module, MAKEINTRESOURCEW(6), 1096);
+    if (!ok(bool(found), "RT_STRING block 1096 in language 1033 not found (error %lu)", GetLastError()))
         return;
-    const DWORD size = SizeofResource(module, found);
+    const DWORD size = found.size;
     ok(size == 78, "block 1096 is %lu bytes, expected 78", size);
-    const auto *units = static_cast<const WORD *>(LockResource(LoadResource(module, found)));
+    const auto *units = reinterpret_cast<const WORD *>(found.data);
     if (!ok(units != nullptr && size == 78, "block 1096 cannot be compared"))
         return;
     // 15 empty strings (length 0), then length 23 and the text itself.
@@ -27,10 +27,10 @@ void test_block(HMODULE module) {
 
     for (WORD language : {WORD(MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT)),
                           WORD(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_UK))})
-        ok(FindResourceExW(module, MAKEINTRESOURCEW(6), MAKEINTRESOURCEW(1096), language) == nullptr,
+        ok(!qxtest::find_resource(module, MAKEINTRESOURCEW(6), 1096, language),
            "block 1096 also exists in language %u", language);
     for (int block : {1095, 1097})
-        ok(FindResourceExW(module, MAKEINTRESOURCEW(6), MAKEINTRESOURCEW(block), english_us) == nullptr,
+        ok(!qxtest::find_resource(module, MAKEINTRESOURCEW(6), block),
            "string block %d exists; the module has one block", block);
 }
 

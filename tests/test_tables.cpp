@@ -1,7 +1,8 @@
 // Every table image, scalar, bit-field helper and fixed block as a host
 // receives it through the loader, by name and by ordinal, compared with
 // expectations written out by hand (tables_expected.h and the literal rows
-// below), never with the module's own data.
+// below), never with the module's own data. How the getters answer wrong
+// sizes, null pointers and short buffers is test_protocol's business.
 #include "tables_expected.h"
 
 #include <algorithm>
@@ -12,127 +13,66 @@ using tables::Bytes;
 
 namespace {
 
-constexpr uint8_t kPoison = 0xCD;
-constexpr uint8_t kOtherPoison = 0x55;
-constexpr uint32_t kPoisonSize = 0x55555555;
-constexpr int32_t kPoisonRows = 0x55555555;
-constexpr size_t kTail = 16; // bytes past the image that must stay untouched
-
-std::string what(const char *table, const char *via, const char *detail) {
-    return std::string(table) + " (" + via + "): " + detail;
-}
-
-bool untouched(const Bytes &buffer, size_t from, uint8_t poison) {
-    for (size_t i = from; i < buffer.size(); ++i)
-        if (buffer[i] != poison)
-            return false;
-    return true;
-}
-
-// Names the first wrong byte by row and offset in the record.
+// Names every wrong field by row, and the place its expectation is written.
 void check_image(const tables::ExpectedTable &t, const Bytes &got, const char *via) {
-    const auto mismatch = std::mismatch(t.image.begin(), t.image.end(), got.begin());
-    if (mismatch.first == t.image.end()) {
-        ok(true, "%s", t.name);
+    const Bytes &expected = t.expected.image;
+    if (got.size() != expected.size() || t.record == 0) {
+        ok(false, "%s (%s): image of %u bytes, expected %u", t.name, via,
+           static_cast<unsigned>(got.size()), static_cast<unsigned>(expected.size()));
         return;
     }
-    const size_t at = static_cast<size_t>(mismatch.first - t.image.begin());
-    const size_t row = at / t.record, offset = at % t.record;
-    ok(false, "%s (%s): row %u byte %u is %02X, expected %02X; row is %s, expected %s", t.name,
-       via, static_cast<unsigned>(row), static_cast<unsigned>(offset), *mismatch.second,
-       *mismatch.first, tables::to_hex(got.data() + row * t.record, t.record).c_str(),
-       tables::to_hex(t.image.data() + row * t.record, t.record).c_str());
+    bool same = true;
+    for (size_t at = 0; at < expected.size();) {
+        const size_t row = at / t.record;
+        size_t start = 0;
+        const tables::Field *field = tables::field_at(t.expected.fields, at % t.record, &start);
+        const size_t width = field != nullptr ? field->width : 1;
+        const size_t from = row * t.record + start;
+        if (!std::equal(expected.begin() + from, expected.begin() + from + width,
+                        got.begin() + from)) {
+            same = false;
+            ok(false, "%s (%s) row %u field %s: got %s, expected %s (%s:%u; row is %s, expected %s)",
+               t.name, via, static_cast<unsigned>(row), field ? field->name : "?",
+               tables::field_value(got.data() + from, static_cast<int>(width)).c_str(),
+               tables::field_value(expected.data() + from, static_cast<int>(width)).c_str(),
+               t.expected.where.file_name(), static_cast<unsigned>(t.expected.where.line()),
+               tables::to_hex(got.data() + row * t.record, t.record).c_str(),
+               tables::to_hex(expected.data() + row * t.record, t.record).c_str());
+        }
+        at = from + width;
+    }
+    if (same)
+        ok(true, "%s", t.name);
 }
 
-// A size query and an exact copy call through one resolution of a getter.
-void check_one_getter(const tables::ExpectedTable &t, QxSizedTableGetter getter, const char *via,
-                      uint8_t poison) {
-    uint32_t size = kPoisonSize;
-    int32_t rows = kPoisonRows;
-    ok(getter(nullptr, &size, &rows) == 1, "%s (%s): size query did not return 1", t.name, via);
-    ok(size == t.size, "%s (%s): size query gave %u bytes, expected %u", t.name, via, size, t.size);
-    ok(rows == t.rows, "%s (%s): size query gave %d rows, expected %d", t.name, via, rows, t.rows);
-
-    Bytes buffer(t.size + kTail, poison);
-    size = t.size;
-    rows = kPoisonRows;
-    const int result = getter(buffer.data(), &size, &rows);
-    ok(result == 1, "%s (%s): copy call declaring %u returned %d, expected 1", t.name, via, t.size,
-       result);
-    ok(rows == t.rows, "%s (%s): copy call gave %d rows, expected %d", t.name, via, rows, t.rows);
-    ok(size == t.size, "%s (%s): copy call changed the declared size to %u", t.name, via, size);
-    if (t.image.size() == t.size)
-        check_image(t, buffer, via);
-    ok(untouched(buffer, t.size, poison), "%s (%s): copy call wrote past byte %u", t.name, via,
-       t.size);
-}
-
-void test_expectations_match_index() {
+// The expectation itself must agree with the contract's N, C and record.
+void test_expectations_match_contract() {
     for (const auto &t : tables::expected_tables()) {
-        // The expectation itself must agree with the export index.
-        ok(t.image.size() == t.size, "%s: expected image has %u bytes, index says %u", t.name,
-           static_cast<unsigned>(t.image.size()), t.size);
-        ok(t.size == static_cast<uint32_t>(t.rows) * t.record,
-           "%s: %u bytes are not %d records of %u", t.name, t.size, t.rows, t.record);
+        size_t fieldBytes = 0;
+        for (const auto &f : t.expected.fields)
+            fieldBytes += f.width;
+        ok(t.expected.image.size() == t.size, "%s: expected image has %u bytes, contract says %u",
+           t.name, static_cast<unsigned>(t.expected.image.size()), t.size);
+        ok(t.size == static_cast<uint32_t>(t.rows) * t.record && fieldBytes == t.record,
+           "%s: %u bytes are not %d records of %u (fields of %u bytes)", t.name, t.size, t.rows,
+           t.record, static_cast<unsigned>(fieldBytes));
     }
 }
 
-void test_getters(const qxtest::Module &module) {
+// Every image by name and by ordinal, as a host copies it; the protocol
+// around the copy is test_protocol's.
+void test_images(const qxtest::Module &module) {
     for (const auto &t : tables::expected_tables()) {
-        auto byName = module.get<QxSizedTableGetter>(t.name);
-        auto byOrdinal = module.get<QxSizedTableGetter>(t.ordinal);
-        if (!ok(byName != nullptr && byOrdinal != nullptr,
-                "%s: by name %p, by ordinal %d %p", t.name, reinterpret_cast<void *>(byName),
-                t.ordinal, reinterpret_cast<void *>(byOrdinal)))
-            continue;
-        check_one_getter(t, byName, "by name", kPoison);
-        check_one_getter(t, byOrdinal, "by ordinal", kOtherPoison);
-    }
-}
-
-// Declared sizes that must fail with nothing written: every table gets
-// 0, N - 1, N + 1, one record and the largest value; these add the sizes
-// of neighbouring tables and the row count that a caller might pass.
-struct WrongSizes {
-    const char *name;
-    std::initializer_list<uint32_t> sizes;
-};
-const WrongSizes extraWrongSizes[] = {
-    {"GetCartColorCode", {4, 16}},
-    {"GetInkStatusInfo", {12, 80}},
-    {"GetCsicCheck", {59, 61, 80}},
-    {"GetInkCartTable", {48}},
-    {"GetInkIOCartTable", {80}},
-    {"GetInkErrReportIDTable", {288}},
-    {"GetInkWrnReportIDTable", {672}},
-    {"GetStatusCode", {32, 1768}},
-    {"GetStatusInfo", {52, 928}},
-    {"GetMonitorSettingInfo", {80}},
-    {"GetPrinterBmpTable", {64}},
-};
-
-void check_refused(const tables::ExpectedTable &t, QxSizedTableGetter getter, uint32_t declared) {
-    Bytes buffer(t.size + kTail, kPoison);
-    uint32_t size = declared;
-    int32_t rows = kPoisonRows;
-    const int result = getter(buffer.data(), &size, &rows);
-    ok(result == 0, "%s declaring %u: returned %d, expected 0", t.name, declared, result);
-    ok(untouched(buffer, 0, kPoison), "%s declaring %u: buffer written", t.name, declared);
-    ok(size == declared, "%s declaring %u: declared size became %u", t.name, declared, size);
-    ok(rows == kPoisonRows, "%s declaring %u: row count written (%d)", t.name, declared, rows);
-}
-
-void test_wrong_sizes(const qxtest::Module &module) {
-    for (const auto &t : tables::expected_tables()) {
-        auto getter = module.get<QxSizedTableGetter>(t.name);
-        if (getter == nullptr)
-            continue;
-        for (uint32_t declared : {0u, t.size - 1, t.size + 1, t.record, 0xFFFFFFFFu})
-            check_refused(t, getter, declared);
-        for (const auto &extra : extraWrongSizes)
-            if (std::string(extra.name) == t.name)
-                for (uint32_t declared : extra.sizes)
-                    check_refused(t, getter, declared);
+        const struct {
+            QxSizedTableGetter getter;
+            const char *via;
+        } ways[] = {{module.get<QxSizedTableGetter>(t.name), "by name"},
+                    {module.get<QxSizedTableGetter>(t.ordinal), "by ordinal"}};
+        for (const auto &way : ways) {
+            const auto copied = tables::copy_table(way.getter, t.name);
+            if (copied.rows >= 0)
+                check_image(t, copied.image, way.via);
+        }
     }
 }
 
@@ -146,7 +86,7 @@ std::string zeros(int count) {
 // Rows and fragments quoted in hexadecimal exactly as they are documented.
 struct LiteralBytes {
     const char *table;
-    size_t offset;
+    size_t row, at; // where the bytes start: a row, and an offset in its record
     std::string hex;
     const char *what;
 };
@@ -155,44 +95,44 @@ std::vector<LiteralBytes> literal_rows() {
     const std::string cartridgeTerminator = "FF FF FF FF 11 00 00 00 00 00 00 00 FF FF FF FF";
     const std::string ioRow = "A6 7A 00 00 11 00 00 00 00 00 00 00 FF FF FF FF";
     return {
-        {"GetCartColorCode", 0, "01 00 05 03 04 02 03 01", "whole image"},
-        {"GetInkStatusInfo", 0, "01 00 00 00 42 00 4B 00 00 00 00 00", "row 0"},
-        {"GetInkStatusInfo", 48, zeros(12), "terminator row"},
-        {"GetColorNotifyTable", 64, "FF FF FF FF FF FF FF FF FF 00 FF FF 00 00 00 00",
+        {"GetCartColorCode", 0, 0, "01 00 05 03 04 02 03 01", "whole image"},
+        {"GetInkStatusInfo", 0, 0, "01 00 00 00 42 00 4B 00 00 00 00 00", "row 0"},
+        {"GetInkStatusInfo", 4, 0, zeros(12), "terminator row"},
+        {"GetColorNotifyTable", 4, 0, "FF FF FF FF FF FF FF FF FF 00 FF FF 00 00 00 00",
          "terminator row"},
-        {"GetCsicCheck", 48, "FF FF FF FF FE FF FF FF 00 00 00 00", "terminator row"},
-        {"GetInkCartTable", 64, cartridgeTerminator, "terminator row"},
-        {"GetInkCsicCartTable", 64, cartridgeTerminator, "terminator row"},
-        {"GetInkIOCartSxTable", 64, cartridgeTerminator, "terminator row"},
-        {"GetInkIOCartTable", 32, cartridgeTerminator, "terminator row"},
-        {"GetInkIOCartTable", 0, ioRow, "row 0 (31398)"},
-        {"GetInkIOCartTable", 16, ioRow, "row 1 (31398)"},
-        {"GetInkConditionIDTable", 40,
+        {"GetCsicCheck", 4, 0, "FF FF FF FF FE FF FF FF 00 00 00 00", "terminator row"},
+        {"GetInkCartTable", 4, 0, cartridgeTerminator, "terminator row"},
+        {"GetInkCsicCartTable", 4, 0, cartridgeTerminator, "terminator row"},
+        {"GetInkIOCartSxTable", 4, 0, cartridgeTerminator, "terminator row"},
+        {"GetInkIOCartTable", 2, 0, cartridgeTerminator, "terminator row"},
+        {"GetInkIOCartTable", 0, 0, ioRow, "row 0 (31398)"},
+        {"GetInkIOCartTable", 1, 0, ioRow, "row 1 (31398)"},
+        {"GetInkConditionIDTable", 2, 0,
          "88 01 00 00 0D 00 00 00 0E 00 00 00 64 00 00 00 69 01 00 00", "row 2"},
-        {"GetInkConditionIDTable", 80, zeros(20), "terminator row"},
-        {"GetInkErrReportIDTable", 96, "00 00 00 02 00 00 00 00", "row 3 mask"},
-        {"GetInkErrReportIDTable", 640, zeros(32), "terminator row"},
-        {"GetInkWrnReportIDTable", 96, "00 20 00 00 00 00 00 00", "row 3 mask"},
-        {"GetInkWrnReportIDTable", 256, zeros(32), "terminator row"},
-        {"GetStatusCode", 0,
+        {"GetInkConditionIDTable", 4, 0, zeros(20), "terminator row"},
+        {"GetInkErrReportIDTable", 3, 0, "00 00 00 02 00 00 00 00", "row 3 mask"},
+        {"GetInkErrReportIDTable", 20, 0, zeros(32), "terminator row"},
+        {"GetInkWrnReportIDTable", 3, 0, "00 20 00 00 00 00 00 00", "row 3 mask"},
+        {"GetInkWrnReportIDTable", 8, 0, zeros(32), "terminator row"},
+        {"GetStatusCode", 0, 0,
          "00 00 FF FF FF FF FE FF FE FF FF FF" + zeros(12) + " 15 00 00 00 00 00 00 00", "row 0"},
-        {"GetStatusCode", 4 * 32,
+        {"GetStatusCode", 4, 0,
          "00 00 05 00 FE FF FE FF FE FF FF FF 00 00 00 00 10 10 10 10 10 10 10 10"
          " 3F 00 00 00 00 00 00 00",
          "row 4"},
-        {"GetStatusCode", 19 * 32, "FE FF FE FF 10 00 FE FF FE FF FF FF", "row 19 start"},
-        {"GetStatusCode", 28 * 32, "FE FF FE FF FE FF FE FF FE FF FF FF", "row 28 start"},
-        {"GetStatusCode", 28 * 32 + 24, "15 00 00 00 00 00 00 00", "row 28 end"},
-        {"GetStatusInfo", 0,
+        {"GetStatusCode", 19, 0, "FE FF FE FF 10 00 FE FF FE FF FF FF", "row 19 start"},
+        {"GetStatusCode", 28, 0, "FE FF FE FF FE FF FE FF FE FF FF FF", "row 28 start"},
+        {"GetStatusCode", 28, 24, "15 00 00 00 00 00 00 00", "row 28 end"},
+        {"GetStatusInfo", 0, 0,
          "01 00 00 00 0E 00 00 00 0C 00 00 00 0C 00 00 00 B2 0D 00 00 BE 0B 00 00"
          " 02 00 00 00 00 00 00 00 03 00 00 00" +
              zeros(8) + " 4C 06 00 00 00 00 00 00",
          "row 0"},
-        {"GetStatusInfo", 52 + 28, "FF FF 00 00", "row 1 valueA (65535, not -1)"},
-        {"GetStatusInfo", 33 * 52, "00 00 00 00 FF FF FF FF 0B 00 00 00 01 00 00 00",
+        {"GetStatusInfo", 1, 28, "FF FF 00 00", "row 1 valueA (65535, not -1)"},
+        {"GetStatusInfo", 33, 0, "00 00 00 00 FF FF FF FF 0B 00 00 00 01 00 00 00",
          "row 33 start"},
-        {"GetMonitorSettingInfo", 56, zeros(8), "terminator row"},
-        {"GetPrinterBmpTable", 60,
+        {"GetMonitorSettingInfo", 7, 0, zeros(8), "terminator row"},
+        {"GetPrinterBmpTable", 3, 0,
          "00 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00", "terminator row"},
     };
 }
@@ -200,48 +140,73 @@ std::vector<LiteralBytes> literal_rows() {
 // Bytes that hold the same value in every record of a table.
 struct EveryRecord {
     const char *table;
-    size_t record;
     size_t offset;
     const char *hex;
     const char *what;
 };
 const EveryRecord everyRecord[] = {
-    {"GetInkStatusInfo", 12, 8, "00 00 00 00", "end of label"},
-    {"GetColorNotifyTable", 16, 9, "00", "filler"},
-    {"GetInkErrReportIDTable", 32, 4, "00 00 00 00", "mask bytes 4 to 7"},
-    {"GetInkErrReportIDTable", 32, 28, "00 00 00 00", "reserved1"},
-    {"GetInkWrnReportIDTable", 32, 4, "00 00 00 00", "mask bytes 4 to 7"},
-    {"GetInkWrnReportIDTable", 32, 28, "00 00 00 00", "reserved1"},
-    {"GetStatusCode", 32, 6, "FE FF FE FF FF FF 00 00 00 00", "key3 to reserved1"},
-    {"GetStatusCode", 32, 28, "00 00 00 00", "reserved2"},
-    {"GetStatusInfo", 52, 36, "00 00 00 00 00 00 00 00", "reserved1 and reserved2"},
-    {"GetPrinterBmpTable", 20, 8, "01 00 00 00 00 00 00 00 00 00 00 00",
+    {"GetInkStatusInfo", 8, "00 00 00 00", "end of label"},
+    {"GetColorNotifyTable", 9, "00", "filler"},
+    {"GetInkErrReportIDTable", 4, "00 00 00 00", "mask bytes 4 to 7"},
+    {"GetInkErrReportIDTable", 28, "00 00 00 00", "reserved1"},
+    {"GetInkWrnReportIDTable", 4, "00 00 00 00", "mask bytes 4 to 7"},
+    {"GetInkWrnReportIDTable", 28, "00 00 00 00", "reserved1"},
+    {"GetStatusCode", 6, "FE FF FE FF FF FF 00 00 00 00", "key3 to reserved1"},
+    {"GetStatusCode", 28, "00 00 00 00", "reserved2"},
+    {"GetStatusInfo", 36, "00 00 00 00 00 00 00 00", "reserved1 and reserved2"},
+    {"GetPrinterBmpTable", 8, "01 00 00 00 00 00 00 00 00 00 00 00",
      "pictureValue and reserved"},
 };
+
+// The contract's record size of a table; 0 for a name it lacks.
+size_t record_of(const char *table) {
+    const QxContractExport *c = qx_contract_find(table);
+    return c != nullptr ? c->record : 0;
+}
+
+// "row R field F" for a byte of a table image, by the layout the table's
+// expectation is written in.
+std::string locate(const char *table, size_t offset) {
+    static const auto expected = tables::expected_tables();
+    for (const auto &t : expected) {
+        if (std::string(t.name) != table)
+            continue;
+        size_t start = 0;
+        const tables::Field *field = tables::field_at(t.expected.fields, offset % t.record, &start);
+        return "row " + std::to_string(offset / t.record) + " field " +
+               (field != nullptr ? field->name : "?");
+    }
+    return "no layout";
+}
 
 void test_literal_bytes(const qxtest::Module &module) {
     for (const auto &literal : literal_rows()) {
         const auto copied = tables::copy_table(module, literal.table);
         const Bytes expected = tables::hex(literal.hex);
-        if (!ok(literal.offset + expected.size() <= copied.image.size(),
+        const size_t offset = literal.row * record_of(literal.table) + literal.at;
+        if (!ok(offset + expected.size() <= copied.image.size(),
                 "%s %s: image of %u bytes has no bytes %u to %u", literal.table, literal.what,
-                static_cast<unsigned>(copied.image.size()), static_cast<unsigned>(literal.offset),
-                static_cast<unsigned>(literal.offset + expected.size() - 1)))
+                static_cast<unsigned>(copied.image.size()), static_cast<unsigned>(offset),
+                static_cast<unsigned>(offset + expected.size() - 1)))
             continue;
-        const uint8_t *got = copied.image.data() + literal.offset;
-        ok(std::equal(expected.begin(), expected.end(), got), "%s %s at %u: got %s, expected %s",
-           literal.table, literal.what, static_cast<unsigned>(literal.offset),
+        const uint8_t *got = copied.image.data() + offset;
+        const auto wrong = std::mismatch(expected.begin(), expected.end(), got);
+        ok(wrong.first == expected.end(),
+           "%s %s at %u (%s): got %s, expected %s (literal_rows in test_tables.cpp)",
+           literal.table, literal.what, static_cast<unsigned>(offset),
+           locate(literal.table, offset + (wrong.first - expected.begin())).c_str(),
            tables::to_hex(got, expected.size()).c_str(),
            tables::to_hex(expected.data(), expected.size()).c_str());
     }
     for (const auto &every : everyRecord) {
         const auto copied = tables::copy_table(module, every.table);
         const Bytes expected = tables::hex(every.hex);
-        for (size_t at = 0; at + every.record <= copied.image.size(); at += every.record) {
+        const size_t record = record_of(every.table);
+        for (size_t at = 0; record != 0 && at + record <= copied.image.size(); at += record) {
             const uint8_t *got = copied.image.data() + at + every.offset;
             ok(std::equal(expected.begin(), expected.end(), got),
-               "%s row %u %s: got %s, expected %s", every.table,
-               static_cast<unsigned>(at / every.record), every.what,
+               "%s row %u %s: got %s, expected %s (everyRecord in test_tables.cpp)", every.table,
+               static_cast<unsigned>(at / record), every.what,
                tables::to_hex(got, expected.size()).c_str(), every.hex);
         }
     }
@@ -388,44 +353,48 @@ void test_bit_field_sweep(const qxtest::Module &module) {
 
 struct FixedBlock {
     const char *name;
-    int ordinal;
-    Bytes image;
+    tables::Written expected;
 };
 
+// The blocks' bytes by name and by ordinal; what a copy leaves around the
+// block, and over which buffer contents, is test_protocol's.
 void test_fixed_blocks(const qxtest::Module &module) {
     const FixedBlock blocks[] = {
-        // checkCount, then checkValues 0 to 12
-        {"GetCheckBeforePrintingTable", 5,
-         tables::records("GetCheckBeforePrintingTable", {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4},
+        {"GetCheckBeforePrintingTable",
+         tables::records("GetCheckBeforePrintingTable",
+                         {{"checkCount", 4}, {"checkValues[0]", 4}, {"checkValues[1]", 4},
+                          {"checkValues[2]", 4}, {"checkValues[3]", 4}, {"checkValues[4]", 4},
+                          {"checkValues[5]", 4}, {"checkValues[6]", 4}, {"checkValues[7]", 4},
+                          {"checkValues[8]", 4}, {"checkValues[9]", 4}, {"checkValues[10]", 4},
+                          {"checkValues[11]", 4}, {"checkValues[12]", 4}},
                          {{13, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1}})},
-        // switchValues 0 to 8
-        {"GetCompileSw", 7,
-         tables::records("GetCompileSw", {4, 4, 4, 4, 4, 4, 4, 4, 4},
+        {"GetCompileSw",
+         tables::records("GetCompileSw",
+                         {{"switchValues[0]", 4}, {"switchValues[1]", 4}, {"switchValues[2]", 4},
+                          {"switchValues[3]", 4}, {"switchValues[4]", 4}, {"switchValues[5]", 4},
+                          {"switchValues[6]", 4}, {"switchValues[7]", 4}, {"switchValues[8]", 4}},
                          {{4, 1, 0, 1, 0, 0, 0, 0, 0}})},
     };
-    ok(blocks[0].image.size() == 56 && blocks[1].image.size() == 36,
-       "expected blocks have %u and %u bytes, expected 56 and 36",
-       static_cast<unsigned>(blocks[0].image.size()),
-       static_cast<unsigned>(blocks[1].image.size()));
     for (const auto &b : blocks) {
-        auto byName = module.get<QxFixedCopyGetter>(b.name);
-        auto byOrdinal = module.get<QxFixedCopyGetter>(b.ordinal);
-        if (!ok(byName != nullptr && byOrdinal != nullptr, "%s: does not resolve", b.name))
+        const QxContractExport *contract = qx_contract_find(b.name);
+        const Bytes &expected = b.expected.image;
+        if (!ok(contract != nullptr && expected.size() == contract->size,
+                "%s: expected block has %u bytes, the contract says %u", b.name,
+                static_cast<unsigned>(expected.size()), contract ? contract->size : 0))
             continue;
         const struct {
             QxFixedCopyGetter getter;
             const char *via;
-            uint8_t poison;
-        } calls[] = {{byName, "by name", kPoison}, {byOrdinal, "by ordinal", kOtherPoison},
-                     {byName, "by name, zeroed buffer", 0x00}, {byName, "by name, again", 0xFF}};
-        for (const auto &call : calls) {
-            Bytes buffer(b.image.size() + kTail, call.poison);
-            const int result = call.getter(buffer.data());
-            ok(result == 1, "%s (%s): returned %d, expected 1", b.name, call.via, result);
-            ok_bytes(buffer.data(), b.image.data(), b.image.size(),
-                     what(b.name, call.via, "block").c_str());
-            ok(untouched(buffer, b.image.size(), call.poison), "%s (%s): wrote past byte %u",
-               b.name, call.via, static_cast<unsigned>(b.image.size()));
+        } ways[] = {{module.get<QxFixedCopyGetter>(b.name), "by name"},
+                    {module.get<QxFixedCopyGetter>(contract->ordinal), "by ordinal"}};
+        for (const auto &way : ways) {
+            if (!ok(way.getter != nullptr, "%s (%s): does not resolve", b.name, way.via))
+                continue;
+            Bytes got(expected.size(), 0xCD);
+            way.getter(got.data());
+            const tables::ExpectedTable asTable{b.name, contract->ordinal, contract->size, 1,
+                                                contract->size, b.expected};
+            check_image(asTable, got, way.via);
         }
     }
 }
@@ -436,9 +405,8 @@ int main(int argc, char **argv) {
     qxtest::Module module;
     if (!module.load(argc, argv))
         return 1;
-    test_expectations_match_index();
-    test_getters(module);
-    test_wrong_sizes(module);
+    test_expectations_match_contract();
+    test_images(module);
     test_literal_bytes(module);
     test_scalars(module);
     test_bit_field_cases(module);

@@ -3,13 +3,13 @@
 // 7.0.0.0, one string table 040904B0 with its eight strings in order, and
 // a Translation pair that leads to that table.
 #include "qxtest.h"
+#include "resources.h"
 
 #include <cwchar>
 #include <vector>
 
 namespace {
 
-constexpr WORD english_us = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 constexpr DWORD block_size = 792;
 
 struct ExpectedString {
@@ -82,15 +82,14 @@ void expect_node(const Node &node, const wchar_t *key, WORD type, size_t childre
 }
 
 void test_raw_block(HMODULE module) {
-    HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1), english_us);
-    if (!ok(found != nullptr, "RT_VERSION 1 in language 1033 not found (error %lu)", GetLastError()))
+    const auto found = qxtest::find_resource(module, MAKEINTRESOURCEW(16), 1);
+    if (!ok(bool(found), "RT_VERSION 1 in language 1033 not found (error %lu)", GetLastError()))
         return;
-    ok(FindResourceExW(module, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1), MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT)) ==
-           nullptr,
+    ok(!qxtest::find_resource(module, MAKEINTRESOURCEW(16), 1, MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT)),
        "RT_VERSION 1 also exists in language 1041");
-    const DWORD size = SizeofResource(module, found);
+    const DWORD size = found.size;
     ok(size == block_size, "version block is %lu bytes, expected %lu", size, block_size);
-    const auto *bytes = static_cast<const uint8_t *>(LockResource(LoadResource(module, found)));
+    const uint8_t *bytes = found.data;
 
     Node root;
     if (!parse(bytes, size, 0, root, "raw block"))

@@ -68,7 +68,7 @@ inline LoadedBitmap check_loaded(HMODULE module, int id, int width, int height, 
 // All four corner pixels in one colour.
 inline void check_corners(const LoadedBitmap &p, int id, Colour expected) {
     const int right = p.width - 1, bottom = p.height - 1;
-    for (const auto [x, y] : {std::pair{0, 0}, {right, 0}, {0, bottom}, {right, bottom}})
+    for (const auto &[x, y] : {std::pair{0, 0}, {right, 0}, {0, bottom}, {right, bottom}})
         ok(p.at(x, y) == expected, "%d: corner (%d, %d) is %06X, expected %06X", id, x, y, p.at(x, y), expected);
 }
 

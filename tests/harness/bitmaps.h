@@ -4,6 +4,8 @@
 // GetDIBits (what GDI makes of it: 32-bit pixels, rows top first).
 #pragma once
 
+#include "resources.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -12,6 +14,10 @@
 #include <vector>
 
 namespace qxtest {
+
+// Colours as the tests write them: a test says `using namespace
+// qxtest::colours;` and has the type, its helpers and the standard names.
+namespace colours {
 
 // 0xRRGGBB, the way colour triples are written in the tests.
 using Colour = uint32_t;
@@ -24,34 +30,32 @@ constexpr int red_of(Colour c) { return (c >> 16) & 0xFF; }
 constexpr int green_of(Colour c) { return (c >> 8) & 0xFF; }
 constexpr int blue_of(Colour c) { return c & 0xFF; }
 
+// The standard 16 colours by name; a test's colours of its own are named
+// beside the test.
+inline constexpr Colour black = rgb(0, 0, 0), dark_red = rgb(128, 0, 0),
+                        dark_green = rgb(0, 128, 0), dark_yellow = rgb(128, 128, 0),
+                        dark_blue = rgb(0, 0, 128), dark_magenta = rgb(128, 0, 128),
+                        dark_cyan = rgb(0, 128, 128), light_grey = rgb(192, 192, 192),
+                        dark_grey = rgb(128, 128, 128), red = rgb(255, 0, 0),
+                        green = rgb(0, 255, 0), yellow = rgb(255, 255, 0), blue = rgb(0, 0, 255),
+                        magenta = rgb(255, 0, 255), cyan = rgb(0, 255, 255),
+                        white = rgb(255, 255, 255);
+
+} // namespace colours
+
+using namespace colours;
+
 // The standard 16-colour table, in its order.
 inline constexpr Colour standard16[16] = {
-    rgb(0, 0, 0),       rgb(128, 0, 0),   rgb(0, 128, 0),   rgb(128, 128, 0),
-    rgb(0, 0, 128),     rgb(128, 0, 128), rgb(0, 128, 128), rgb(192, 192, 192),
-    rgb(128, 128, 128), rgb(255, 0, 0),   rgb(0, 255, 0),   rgb(255, 255, 0),
-    rgb(0, 0, 255),     rgb(255, 0, 255), rgb(0, 255, 255), rgb(255, 255, 255),
+    colours::black,      colours::dark_red,  colours::dark_green, colours::dark_yellow,
+    colours::dark_blue,  colours::dark_magenta, colours::dark_cyan, colours::light_grey,
+    colours::dark_grey,  colours::red,       colours::green,      colours::yellow,
+    colours::blue,       colours::magenta,   colours::cyan,       colours::white,
 };
 
 // Bytes of uncompressed pixels: each row padded to a multiple of 4 bytes.
 constexpr uint32_t uncompressed_bytes(int width, int height, int bits) {
     return ((uint32_t(width) * bits + 31) / 32) * 4 * uint32_t(height);
-}
-
-// The resource's bytes in one language, or {nullptr, 0} if it is missing.
-struct RawResource {
-    const uint8_t *data = nullptr;
-    DWORD size = 0;
-    explicit operator bool() const { return data != nullptr; }
-};
-
-inline RawResource find_resource(HMODULE module, LPCWSTR type, int id, WORD language = 1033) {
-    HRSRC found = FindResourceExW(module, type, MAKEINTRESOURCEW(id), language);
-    if (found == nullptr)
-        return {};
-    HGLOBAL loaded = LoadResource(module, found);
-    if (loaded == nullptr)
-        return {};
-    return {static_cast<const uint8_t *>(LockResource(loaded)), SizeofResource(module, found)};
 }
 
 // BITMAPINFOHEADER fields and colour table as stored in the resource.
@@ -112,6 +116,25 @@ struct LoadedBitmap {
     uint8_t alpha_at(int x, int y) const { return pixels[size_t(y) * width + x] >> 24; }
 };
 
+// A bitmap's pixels through GetDIBits: 0xAARRGGBB, 32 bits, rows top
+// first; empty if GDI does not give every row.
+inline std::vector<uint32_t> read_pixels(HBITMAP bitmap, int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<uint32_t> pixels(size_t(width) * height, 0xCDCDCDCDu);
+    HDC dc = GetDC(nullptr);
+    const int rows = GetDIBits(dc, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    if (rows != height)
+        pixels.clear();
+    return pixels;
+}
+
 inline LoadedBitmap load_bitmap(HMODULE module, int id) {
     LoadedBitmap result;
     std::memset(&result.object, 0x55, sizeof result.object);
@@ -125,18 +148,8 @@ inline LoadedBitmap load_bitmap(HMODULE module, int id) {
     if (got_object && got_section && result.object.bmWidth > 0 && result.object.bmHeight > 0) {
         result.width = result.object.bmWidth;
         result.height = result.object.bmHeight;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = result.width;
-        info.bmiHeader.biHeight = -result.height; // top-down
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        result.pixels.assign(size_t(result.width) * result.height, 0xCDCDCDCDu);
-        HDC dc = GetDC(nullptr);
-        const int rows = GetDIBits(dc, bitmap, 0, result.height, result.pixels.data(), &info, DIB_RGB_COLORS);
-        ReleaseDC(nullptr, dc);
-        result.valid = rows == result.height;
+        result.pixels = read_pixels(bitmap, result.width, result.height);
+        result.valid = !result.pixels.empty();
     }
     DeleteObject(bitmap);
     return result;

@@ -72,6 +72,11 @@ inline std::optional<std::string> module_path(int argc, char **argv) {
     return windows_path(argv[1]);
 }
 
+// GetProcAddress's FARPROC as the pointer type the export really has.
+template <typename F> F as(FARPROC proc) {
+    return reinterpret_cast<F>(reinterpret_cast<void *>(proc));
+}
+
 // The module under test, named by the program's first argument.
 struct Module {
     HMODULE handle = nullptr;
@@ -91,7 +96,7 @@ struct Module {
     }
 
     template <typename F> F get(const char *name) const {
-        return reinterpret_cast<F>(reinterpret_cast<void *>(GetProcAddress(handle, name)));
+        return as<F>(GetProcAddress(handle, name));
     }
     template <typename F> F get(int ordinal) const {
         return get<F>(reinterpret_cast<const char *>(static_cast<uintptr_t>(ordinal)));
