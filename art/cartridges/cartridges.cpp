@@ -2,13 +2,12 @@
 // drawings (460, 464, 465) and shaded (468, 469), and a grey box seen from
 // one corner (486). Everything around the drawing is the magenta key.
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "cartridges/box.h"
 #include "core/bmp.h"
 #include "core/canvas.h"
+#include "core/fail.h"
 #include "core/quantise.h"
 #include "core/registry.h"
 
@@ -274,24 +273,21 @@ const CartridgePicture pictures[] = {
     {468, draw_468, 30, false}, {469, draw_469, 33, false}, {486, draw_486, 27, false},
 };
 
-void draw_cartridges(const Output &out) {
+void draw_cartridges(Output &out) {
     for (const auto &p : pictures) {
         const std::string name = std::to_string(p.number);
         const Image image = p.draw();
         const int drawn = static_cast<int>(colours_of(image).size());
-        if (p.line_drawing && drawn != p.colours) {
-            std::fprintf(stderr, "qxart: %s: drawn with %d colours, expected %d\n", name.c_str(), drawn,
-                         p.colours);
-            std::exit(4);
-        }
+        if (p.line_drawing && drawn != p.colours)
+            fail("%s: drawn with %d colours, expected %d", name.c_str(), drawn, p.colours);
         const QuantiseRequest request{.colours = p.colours, .table_size = 256, .fixed = {magenta}};
         const Quantised q = quantise(image, request, name);
-        write_bmp(out.root / "bitmaps" / (name + ".bmp"), indexed_dib(q.image, 8, q.table));
+        out.bitmap(p.number, indexed_dib(q.image, 8, q.table));
     }
 }
 
 } // namespace
 
-ART_FAMILY(cartridges, draw_cartridges);
+ART_FAMILY(cartridges, "cartridge pictures: 8 bits, 256-entry colour table, magenta key", draw_cartridges);
 
 } // namespace art

@@ -1,7 +1,7 @@
 #include "core/palette.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "core/fail.h"
+
 #include <map>
 #include <set>
 
@@ -26,11 +26,9 @@ IndexedImage index_exact(const Image &image, const Palette &palette, const std::
         for (int x = 0; x < image.width; ++x) {
             const Rgb c = image.at(x, y).rgb();
             const auto found = lookup.find(c);
-            if (found == lookup.end()) {
-                std::fprintf(stderr, "qxart: %s: pixel (%d, %d) has colour (%d, %d, %d), not in its palette\n",
-                             what.c_str(), x, y, c.r, c.g, c.b);
-                std::exit(4);
-            }
+            if (found == lookup.end())
+                fail("%s: pixel (%d, %d) has colour (%d, %d, %d), not in its palette", what.c_str(), x, y, c.r,
+                     c.g, c.b);
             indexed.at(x, y) = found->second;
         }
     return indexed;

@@ -2,12 +2,11 @@
 // legend from character to colour: the way small icons are best drawn.
 #pragma once
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/fail.h"
 #include "core/image.h"
 
 namespace art {
@@ -18,19 +17,15 @@ inline Image from_rows(const std::vector<std::string> &rows, const std::map<char
     const int h = static_cast<int>(rows.size()), w = h ? static_cast<int>(rows[0].size()) : 0;
     Image image(w, h, {0, 0, 0, 0});
     for (int y = 0; y < h; ++y) {
-        if (static_cast<int>(rows[y].size()) != w) {
-            std::fprintf(stderr, "qxart: %s: row %d is %zu wide, expected %d\n", what, y, rows[y].size(), w);
-            std::exit(4);
-        }
+        if (static_cast<int>(rows[y].size()) != w)
+            fail("%s: row %d is %zu wide, expected %d", what, y, rows[y].size(), w);
         for (int x = 0; x < w; ++x) {
             const char c = rows[y][x];
             const auto found = legend.find(c);
             if (found != legend.end())
                 image.at(x, y) = {found->second.r, found->second.g, found->second.b, 255};
-            else if (c != '.') {
-                std::fprintf(stderr, "qxart: %s: '%c' at (%d, %d) is not in the legend\n", what, c, x, y);
-                std::exit(4);
-            }
+            else if (c != '.')
+                fail("%s: '%c' at (%d, %d) is not in the legend", what, c, x, y);
         }
     }
     return image;

@@ -86,7 +86,7 @@ Image draw(const Gauge &g) {
     return image;
 }
 
-void draw_gauges(const Output &out) {
+void draw_gauges(Output &out) {
     for (const auto &g : gauges) {
         const Image image = draw(g);
         const std::string name = std::to_string(g.number);
@@ -101,12 +101,12 @@ void draw_gauges(const Output &out) {
             const Quantised q = quantise(image, request, name);
             dib = indexed_dib(q.image, 8, q.table);
         }
-        write_bmp(out.root / "bitmaps" / (name + ".bmp"), dib);
+        out.bitmap(g.number, dib);
     }
 }
 
 } // namespace
 
-ART_FAMILY(gauges, draw_gauges);
+ART_FAMILY(gauges, "ink gauges: 45 x 64, magenta key", draw_gauges);
 
 } // namespace art

@@ -1,9 +1,8 @@
 #include "icons/arrows.h"
 
+#include "core/fail.h"
+
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <tuple>
 #include <utility>
 
@@ -20,11 +19,6 @@ constexpr Rgb shadow{192, 192, 192};
 // The slab's thickness as seen in the frame, and where its shadow falls.
 constexpr Point thickness{1, 2};
 constexpr int shadow_dx = 2, shadow_dy = 2;
-
-[[noreturn]] void fail(const std::string &message) {
-    std::fprintf(stderr, "qxart: arrows: %s\n", message.c_str());
-    std::exit(4);
-}
 
 // The arrow's outline on its own plane: u along the axis from the tail
 // (0) to the apex (length), v across it.
@@ -69,7 +63,7 @@ std::pair<int, int> outermost(const Mask &m, Point d) {
                 ++count;
         }
     if (count != 1)
-        fail("an arrow has " + std::to_string(count) + " outermost pixels, not one tip");
+        fail("arrows: an arrow has %d outermost pixels, not one tip", count);
     return found;
 }
 
@@ -142,11 +136,11 @@ ArrowDrawing draw_arrow(const ArrowShape &s) {
     for (int x = 0; x < width; ++x)
         for (int y : {0, height - 1})
             if (arrow.picture.at(x, y).a != 0)
-                fail("an arrow touches the edge of its drawing");
+                fail("arrows: an arrow touches the edge of its drawing");
     for (int y = 0; y < height; ++y)
         for (int x : {0, width - 1})
             if (arrow.picture.at(x, y).a != 0)
-                fail("an arrow touches the edge of its drawing");
+                fail("arrows: an arrow touches the edge of its drawing");
     return arrow;
 }
 
@@ -158,8 +152,7 @@ void place_arrow(Image &frame, const ArrowDrawing &arrow, int x, int y) {
             if (p.a == 0)
                 continue;
             if (!frame.contains(lx + dx, ly + dy))
-                fail("an arrow with its tip at (" + std::to_string(x) + ", " + std::to_string(y) +
-                     ") does not fit the frame");
+                fail("arrows: an arrow with its tip at (%d, %d) does not fit the frame", x, y);
             frame.at(lx + dx, ly + dy) = p;
         }
 }

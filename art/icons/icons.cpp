@@ -1,11 +1,10 @@
 // The module's 65 icon groups and 125 icon images. Every image number is
 // written here next to its group; the program writes each image and each
 // group directory as a raw resource under that number.
-#include <cstdio>
-#include <cstdlib>
-#include <map>
+#include <algorithm>
 #include <set>
 
+#include "core/fail.h"
 #include "core/registry.h"
 #include "icons/icon_set.h"
 #include "icons/ink_dots.h"
@@ -29,23 +28,30 @@ std::vector<std::set<int>> copies() {
 }
 
 void check_copies(const std::vector<Group> &groups) {
-    std::map<Bytes, std::set<int>> by_bytes;
+    // Grouped by equality: ordering the byte strings instead (a map keyed
+    // by them) trips GCC 12's -Wstringop-overread, a false positive in
+    // the library's three-way comparison of vectors.
+    std::vector<std::pair<const Bytes *, std::set<int>>> alike;
     for (const Group &g : groups)
-        for (const Member &m : g.members)
-            by_bytes[m.image.data].insert(m.number);
+        for (const Member &m : g.members) {
+            auto same = std::find_if(alike.begin(), alike.end(),
+                                     [&](const auto &entry) { return *entry.first == m.image.data; });
+            if (same == alike.end())
+                alike.push_back({&m.image.data, {m.number}});
+            else
+                same->second.insert(m.number);
+        }
     std::set<std::set<int>> found, expected;
-    for (const auto &[bytes, numbers] : by_bytes)
+    for (const auto &[bytes, numbers] : alike)
         if (numbers.size() > 1)
             found.insert(numbers);
     for (const auto &set : copies())
         expected.insert(set);
-    if (found != expected) {
-        std::fprintf(stderr, "qxart: icons: the images that are copies of one another differ from the list\n");
-        std::exit(4);
-    }
+    if (found != expected)
+        fail("icons: the images that are copies of one another differ from the list");
 }
 
-void draw_icons(const Output &output) {
+void draw_icons(Output &output) {
     const MarkImages marks = status_mark_images();
     const IconImage blank_arrow = icon4(transparent(32, 32));
 
@@ -97,10 +103,8 @@ void draw_icons(const Output &output) {
     // 26 + 2k, its blank 32 x 32 image and its 111 x 88 arrow picture.
     int number = 25, previous = 0;
     for (const ArrowGroupPicture &arrows : draw_pointer_arrows()) {
-        if (arrows.group <= previous) {
-            std::fprintf(stderr, "qxart: icons: arrow groups out of order at %d\n", arrows.group);
-            std::exit(4);
-        }
+        if (arrows.group <= previous)
+            fail("icons: arrow groups out of order at %d", arrows.group);
         previous = arrows.group;
         groups.push_back({arrows.group, {{number, blank_arrow}, {number + 1, icon4(arrows.frame)}}});
         number += 2;
@@ -111,11 +115,11 @@ void draw_icons(const Output &output) {
         groups.push_back({dot.group, {{number++, icon4(dot.picture)}}});
 
     check_copies(groups);
-    write_icon_set(output.root, groups, image_count);
+    write_icon_set(output, groups, image_count);
 }
 
 } // namespace
 
 } // namespace art::icons
 
-ART_FAMILY(icons, art::icons::draw_icons);
+ART_FAMILY(icons, "the 65 icon groups and their 125 images, as raw resources", art::icons::draw_icons);

@@ -1,9 +1,8 @@
 #include "icons/pointer_arrows.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 
+#include "core/fail.h"
 #include "icons/arrows.h"
 #include "icons/icon_image.h"
 
@@ -109,10 +108,8 @@ const std::vector<ArrowGroup> groups = {
 std::vector<ArrowGroupPicture> draw_pointer_arrows() {
     std::vector<ArrowDrawing> drawings;
     for (int i = 0; i < drawing_count; ++i) {
-        if (catalogue[i].drawing != i) {
-            std::fprintf(stderr, "qxart: arrows: the catalogue is out of order at %d\n", i);
-            std::exit(4);
-        }
+        if (catalogue[i].drawing != i)
+            fail("arrows: the catalogue is out of order at %d", i);
         drawings.push_back(draw_arrow(catalogue[i].shape));
     }
     std::set<Drawing> used;
@@ -124,18 +121,12 @@ std::vector<ArrowGroupPicture> draw_pointer_arrows() {
             used.insert(a.drawing);
         }
         for (const Arrow &a : g.arrows)
-            if (frame.at(a.x, a.y) != Rgba{0, 0, 0, 255}) {
-                std::fprintf(stderr, "qxart: arrows: group %d: tip (%d, %d) is covered\n", g.group,
-                             a.x, a.y);
-                std::exit(4);
-            }
+            if (frame.at(a.x, a.y) != Rgba{0, 0, 0, 255})
+                fail("arrows: group %d: tip (%d, %d) is covered", g.group, a.x, a.y);
         pictures.push_back({g.group, std::move(frame)});
     }
-    if (used.size() != drawing_count) {
-        std::fprintf(stderr, "qxart: arrows: %zu of %d drawings placed\n", used.size(),
-                     int(drawing_count));
-        std::exit(4);
-    }
+    if (used.size() != drawing_count)
+        fail("arrows: %zu of %d drawings placed", used.size(), int(drawing_count));
     return pictures;
 }
 

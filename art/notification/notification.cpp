@@ -2,11 +2,10 @@
 // area above a taskbar whose right end boxes the notification area, holding
 // a loudspeaker and, in 501 to 503, one of the tray printers to its right.
 // Flat colours, drawn pixel by pixel: the inserts must stay exact.
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "core/bmp.h"
+#include "core/fail.h"
 #include "core/pixmap.h"
 #include "core/quantise.h"
 #include "core/registry.h"
@@ -80,30 +79,23 @@ Image draw(const TrayPicture &p) {
     return image;
 }
 
-void draw_notification(const Output &out) {
-    bool miscounted = false;
+void draw_notification(Output &out) {
     for (const auto &p : pictures) {
         const std::string name = std::to_string(p.number);
         const Image image = draw(p);
         // Every colour is drawn on purpose and kept: a count that is off
         // is a drawing to fix, never colours to merge.
         const int drawn = static_cast<int>(colours_of(image).size());
-        if (drawn != p.colours) {
-            std::fprintf(stderr, "qxart: %s: drawn with %d colours, expected %d\n", name.c_str(), drawn,
-                         p.colours);
-            miscounted = true;
-            continue;
-        }
+        if (drawn != p.colours)
+            fail("%s: drawn with %d colours, expected %d", name.c_str(), drawn, p.colours);
         const QuantiseRequest request{.colours = p.colours, .table_size = p.colours, .fixed = {desktop, taskbar}};
         const Quantised q = quantise(image, request, name);
-        write_bmp(out.root / "bitmaps" / (name + ".bmp"), indexed_dib(q.image, p.bits, q.table));
+        out.bitmap(p.number, indexed_dib(q.image, p.bits, q.table));
     }
-    if (miscounted)
-        std::exit(4);
 }
 
 } // namespace
 
-ART_FAMILY(notification, draw_notification);
+ART_FAMILY(notification, "notification-area pictures: 105 x 77, own colour tables, every entry used", draw_notification);
 
 } // namespace art

@@ -133,7 +133,7 @@ const Picture pictures[] = {
     {1911, 35, draw_document},
 };
 
-void draw_paper(const Output &out) {
+void draw_paper(Output &out) {
     for (const auto &p : pictures) {
         Canvas canvas(32, 32);
         fill_background(canvas.cr(), white);
@@ -141,12 +141,12 @@ void draw_paper(const Output &out) {
         const std::string what = std::to_string(p.number);
         const Quantised q =
             quantise(canvas.image(), {.colours = p.used, .table_size = 256, .fixed = {white}}, what);
-        write_bmp(out.root / "bitmaps" / (what + ".bmp"), indexed_dib(q.image, 8, q.table));
+        out.bitmap(p.number, indexed_dib(q.image, 8, q.table));
     }
 }
 
 } // namespace
 
-ART_FAMILY(paper, draw_paper);
+ART_FAMILY(paper, "paper pictures, 32 x 32", draw_paper);
 
 } // namespace art::paper
