@@ -51,7 +51,7 @@ void flat_box(cairo_t *cr, const BoxView &box, Rgb front, Rgb top, Rgb side, Rgb
 // An ellipse that is a circle lying on the top face, centred at (u, v) of
 // it, `r` its radius as a fraction of the face's depth.
 void port_path(cairo_t *cr, const BoxView &box, double u, double v, double r) {
-    const Pt c = box.top().at(u, v);
+    const Point c = box.top().at(u, v);
     cairo_matrix_t m;
     const double across = r * std::hypot(box.depth.x, box.depth.y);
     const double w = across / std::hypot(box.width.x, box.width.y);
@@ -69,7 +69,7 @@ double port_u(int i) { return (i + 0.5) / ports; }
 // The ink outlet: a round opening low on the cartridge's end face.
 void outlet_path(cairo_t *cr, const BoxView &box) {
     const Quad end = box.side();
-    const Pt c = end.at(0.5, 0.62);
+    const Point c = end.at(0.5, 0.62);
     cairo_new_path(cr);
     cairo_save(cr);
     cairo_translate(cr, c.x, c.y);
@@ -212,7 +212,7 @@ Image draw_469() {
     shaded_faces(cr, wide, light, mid, dark, {60, 70, 90});
     for (int i = 0; i < ports; ++i) {
         port_path(cr, wide, port_u(i), 0.5, 0.19);
-        const Pt c = wide.top().at(port_u(i), 0.5);
+        const Point c = wide.top().at(port_u(i), 0.5);
         set_linear(cr, {c.x - 4, c.y - 3}, {40, 48, 64}, {c.x + 4, c.y + 3}, {120, 132, 156});
         cairo_fill_preserve(cr);
         set_colour(cr, {70, 80, 100});
@@ -227,10 +227,10 @@ Image draw_486() {
     cairo_t *cr = canvas.cr();
     cairo_translate(cr, 0.5, 0.5);
     // Seen from its front corner: left and right faces meet at x 28.
-    const Pt bottom{28, 43}, left_bottom{1, 35}, right_bottom{55, 35};
+    const Point bottom{28, 43}, left_bottom{1, 35}, right_bottom{55, 35};
     const double h = 26;
-    auto up = [h](Pt p) { return Pt{p.x, p.y - h}; };
-    const Pt back_top{28, 1};
+    auto up = [h](Point p) { return Point{p.x, p.y - h}; };
+    const Point back_top{28, 1};
     const Quad left{up(left_bottom), up(bottom), bottom, left_bottom};
     const Quad right{up(bottom), up(right_bottom), right_bottom, bottom};
     const Quad top{up(left_bottom), up(bottom), up(right_bottom), back_top};

@@ -9,10 +9,8 @@ namespace art {
 
 const Palette &standard16() {
     static const Palette table = {
-        {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-        {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-        {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-        {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+        black,     dark_red, dark_green, dark_yellow, dark_blue, dark_magenta, dark_cyan, light_grey,
+        dark_grey, red,      green,      yellow,      blue,      magenta,      cyan,      white,
     };
     return table;
 }

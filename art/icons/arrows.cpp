@@ -96,12 +96,12 @@ ArrowDrawing draw_arrow(const ArrowShape &s) {
     const int width = static_cast<int>(std::ceil(max_x - min_x + thickness.x)) + 3 + shadow_dx;
     const int height = static_cast<int>(std::ceil(max_y - min_y + thickness.y)) + 3 + shadow_dy;
 
-    const Mask top = polygon(width, height, outline_of(s, plane, origin));
+    const Mask top = polygon_mask(width, height, outline_of(s, plane, origin));
     Mask body = top;
     constexpr int slices = 4; // the slab swept down through its thickness
     for (int k = 1; k <= slices; ++k) {
         const Point o{origin.x + thickness.x * k / slices, origin.y + thickness.y * k / slices};
-        body = unite(body, polygon(width, height, outline_of(s, plane, o)));
+        body = unite(body, polygon_mask(width, height, outline_of(s, plane, o)));
     }
     // A diagonal apex rasterises to a lone pixel: join it to the body by
     // its two neighbours behind it, which stay short of it in the pointing

@@ -7,7 +7,7 @@
 #include "core/canvas.h"
 #include "core/shapes.h"
 #include "icons/icon_image.h"
-#include "icons/pixels.h"
+#include "core/pixels.h"
 #include "icons/subjects.h"
 
 namespace art::icons {
@@ -40,8 +40,8 @@ Image flat_button(Button b) {
     const Colours c = colours_of(b);
     constexpr int n = 24;
     constexpr double centre = 11.5;
-    const Mask outer = disc(n, n, centre, centre, 11.6);
-    const Mask face = disc(n, n, centre, centre, 9.3);
+    const Mask outer = disc_mask(n, n, centre, centre, 11.6);
+    const Mask face = disc_mask(n, n, centre, centre, 9.3);
     Image p = transparent(n, n);
     // The ring: lit at the upper left, dark at the lower right.
     for (int y = 0; y < n; ++y)

@@ -1,7 +1,7 @@
 #include "icons/ink_dots.h"
 
 #include "icons/icon_image.h"
-#include "icons/pixels.h"
+#include "core/pixels.h"
 
 namespace art::icons {
 
@@ -45,10 +45,10 @@ const Dot dots[] = {
 } // namespace
 
 std::vector<InkDotPicture> draw_ink_dots() {
-    const Mask disc_pixels = disc(32, 32, centre, centre, radius);
+    const Mask disc_pixels = disc_mask(32, 32, centre, centre, radius);
     const Mask rim = inner_edge(disc_pixels);
     const Mask inside = subtract(disc_pixels, rim);
-    const Mask ring = subtract(inside, disc(32, 32, centre, centre, ring_inner_radius));
+    const Mask ring = subtract(inside, disc_mask(32, 32, centre, centre, ring_inner_radius));
     std::vector<InkDotPicture> pictures;
     for (const Dot &dot : dots) {
         Image picture = transparent(32, 32);

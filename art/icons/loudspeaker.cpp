@@ -4,7 +4,7 @@
 
 #include "core/pixmap.h"
 #include "icons/icon_image.h"
-#include "icons/pixels.h"
+#include "core/pixels.h"
 #include "icons/subjects.h"
 
 namespace art::icons {
@@ -54,8 +54,8 @@ Image loudspeaker(int size) {
             "icon 7");
 
     // The magnet box at the left, the cone opening to the right.
-    const Mask box = polygon(32, 32, {{3, 11}, {9, 11}, {9, 20}, {3, 20}});
-    const Mask cone = polygon(32, 32, {{9, 11}, {17, 4}, {17, 27}, {9, 20}});
+    const Mask box = polygon_mask(32, 32, {{3, 11}, {9, 11}, {9, 20}, {3, 20}});
+    const Mask cone = polygon_mask(32, 32, {{9, 11}, {17, 4}, {17, 27}, {9, 20}});
     const Mask speaker = unite(box, cone);
     const Mask edge = inner_edge(speaker);
     Image picture = transparent(32, 32);
@@ -66,10 +66,10 @@ Image loudspeaker(int size) {
         for (int x = 0; x < 32; ++x)
             lower.set(x, y, speaker.at(x, y) && (x >= 10 ? y >= 17 + (x - 10) / 2 : true));
     paint(picture, lower, dark_yellow);
-    paint(picture, polygon(32, 32, {{4, 12}, {5, 12}, {5, 16}, {4, 16}}), white);
+    paint(picture, polygon_mask(32, 32, {{4, 12}, {5, 12}, {5, 16}, {4, 16}}), white);
     paint(picture, edge, black);
     // The box and the cone meet in a line.
-    paint(picture, polygon(32, 32, {{9, 11}, {9, 20}}), black);
+    paint(picture, polygon_mask(32, 32, {{9, 11}, {9, 20}}), black);
     for (int i = 0; i < 3; ++i)
         paint(picture, sound_arc(15, 15.5, 6.5 + 4 * i, 1.25, 0.8 - 0.1 * i), black);
     return picture;

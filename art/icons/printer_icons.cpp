@@ -11,7 +11,7 @@
 #include "core/canvas.h"
 #include "core/pixmap.h"
 #include "icons/icon_image.h"
-#include "icons/sketch.h"
+#include "core/sketch.h"
 #include "icons/subjects.h"
 
 namespace art::icons {

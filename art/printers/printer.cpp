@@ -11,8 +11,6 @@ namespace {
 
 namespace L = printer_layout;
 
-Pt P(L::Point p) { return {p.x, p.y}; }
-
 // The body's silver-grey plastic, lit from the upper left.
 constexpr Rgb cover_light{236, 239, 243}, cover_dark{196, 202, 211};
 constexpr Rgb front_light{214, 218, 225}, front_dark{176, 182, 192};
@@ -26,12 +24,7 @@ constexpr Rgb sky_top{46, 112, 212}, sky_low{148, 196, 244};
 constexpr Rgb ground_far{92, 170, 62}, ground_near{40, 120, 34};
 constexpr Rgb led_green{40, 210, 70};
 
-const Quad cover{P(L::cover_front_left), P(L::cover_front_right), P(L::cover_back_right), P(L::cover_back_left)};
-const Quad front{P(L::cover_front_left), P(L::cover_front_right), P(L::front_bottom_right), P(L::front_bottom_left)};
-const Quad side{P(L::cover_front_right), P(L::cover_back_right), P(L::side_bottom_back), P(L::front_bottom_right)};
-const Quad slot{P(L::slot_top_left), P(L::slot_top_right), P(L::slot_bottom_right), P(L::slot_bottom_left)};
-const Quad tray{P(L::tray_back_left), P(L::tray_back_right), P(L::tray_front_right), P(L::tray_front_left)};
-const Quad support{P(L::support_top_left), P(L::support_top_right), P(L::support_foot_right), P(L::support_foot_left)};
+using L::cover, L::front, L::side, L::slot, L::tray, L::support;
 
 void stroke_edge(cairo_t *cr, Rgb c, double width = 1.0, double alpha = 1.0) {
     set_colour(cr, c, alpha);
@@ -66,7 +59,7 @@ void draw_front(cairo_t *cr) {
     line(cr, front.at(0.985, 0.04), front.at(0.985, 0.9));
     stroke_edge(cr, front_light, 1.2, 0.9);
     // Power button and a green light, right of the slot.
-    const Pt button = front.at(0.86, 0.42), light = front.at(0.78, 0.34);
+    const Point button = front.at(0.86, 0.42), light = front.at(0.78, 0.34);
     cairo_new_path(cr);
     cairo_arc(cr, button.x, button.y, 1.9, 0, 2 * M_PI);
     set_colour(cr, side_light);
@@ -105,7 +98,7 @@ void draw_slot(cairo_t *cr) {
 
 void draw_tray(cairo_t *cr) {
     // Its lip first, below the front edge.
-    const Pt lip{0, L::tray_lip};
+    const Point lip{0, L::tray_lip};
     polygon(cr, {tray.d, tray.c, {tray.c.x, tray.c.y + lip.y}, {tray.d.x, tray.d.y + lip.y}});
     set_colour(cr, tray_dark);
     cairo_fill_preserve(cr);
@@ -143,7 +136,7 @@ void draw_sheet(cairo_t *cr, double top) {
 
 // The photo print on the tray: (u, v) over the print, v = 0 at its far
 // (sky) edge. `from` to `to` is the part of the tray's depth it covers;
-// `shown` cuts off what is still inside the printer.
+// nothing is drawn behind `shown_from`, which is still inside the printer.
 void draw_photo(cairo_t *cr, double from, double to, double shown_from) {
     const Quad print{tray.at(0.12, from), tray.at(0.88, from), tray.at(0.88, to), tray.at(0.12, to)};
     cairo_save(cr);
@@ -153,7 +146,7 @@ void draw_photo(cairo_t *cr, double from, double to, double shown_from) {
     set_linear(cr, print.a, sky_top, print.at(0, 0.5), sky_low);
     cairo_fill(cr);
     // Green hills from the middle down, a lighter ridge behind a darker one.
-    std::vector<Pt> far_hill, near_hill;
+    std::vector<Point> far_hill, near_hill;
     for (int i = 0; i <= 12; ++i) {
         const double u = i / 12.0;
         far_hill.push_back({u, 0.56 - 0.1 * std::sin(u * M_PI * 1.3)});

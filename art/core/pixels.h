@@ -1,18 +1,15 @@
 // Pixel rules of our own for shapes whose pixels are stated exactly (dots,
-// arrow tips): a pixel belongs to a shape when its centre lies inside or on
+// rims, arrow tips, marks): a pixel belongs to a shape when its centre lies inside or on
 // the shape's edge. Pixel centres sit at whole coordinates here, so a vertex
 // at (3, 5) is the centre of pixel (3, 5).
 #pragma once
 
 #include <vector>
 
+#include "core/geometry.h"
 #include "core/image.h"
 
-namespace art::icons {
-
-struct Point {
-    double x = 0, y = 0;
-};
+namespace art {
 
 // Which pixels of a width x height area a shape covers.
 struct Mask {
@@ -30,8 +27,8 @@ struct Mask {
     }
 };
 
-Mask polygon(int width, int height, const std::vector<Point> &vertices);
-Mask disc(int width, int height, double cx, double cy, double radius);
+Mask polygon_mask(int width, int height, const std::vector<Point> &vertices);
+Mask disc_mask(int width, int height, double cx, double cy, double radius);
 
 Mask unite(const Mask &a, const Mask &b);
 Mask subtract(const Mask &a, const Mask &b);
@@ -44,4 +41,4 @@ Mask inner_edge(const Mask &m);
 // Sets every pixel of `m` in `picture` to `colour`, opaque.
 void paint(Image &picture, const Mask &m, Rgb colour);
 
-} // namespace art::icons
+} // namespace art
