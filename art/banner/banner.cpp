@@ -36,14 +36,14 @@ void expect_size(const char *what, size_t got, size_t expected) {
 
 // Every entry below the transparent one is used; the named colours stay
 // exact and the quantiser fills the rest.
-IndexedImage quantise(const Image &picture, Palette &palette) {
+IndexedImage reduce_to_palette(const Image &picture, Palette &palette) {
     const QuantiseRequest request{
         .colours = transparent_entry,
         .table_size = transparent_entry,
         .fixed = {ground_white, ground_shade, under_blue, tag_red, number_grey, rule_grey,
                   ink_cyan, ink_magenta, ink_yellow, ink_black},
     };
-    Quantised quantised = art::quantise(picture, request, "banner");
+    Quantised quantised = quantise(picture, request, "banner");
     palette = std::move(quantised.table);
     return std::move(quantised.image);
 }
@@ -86,7 +86,7 @@ void draw_banner(Output &output) {
 
     const Image picture = draw_scene();
     Palette palette;
-    const IndexedImage indexed = quantise(picture, palette);
+    const IndexedImage indexed = reduce_to_palette(picture, palette);
     if (palette.size() > transparent_entry)
         fail("banner: %zu palette entries used, expected %d at most", palette.size(), transparent_entry);
 

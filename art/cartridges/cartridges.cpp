@@ -109,7 +109,7 @@ Image draw_460() {
         for (int x = 0; x < image.width; ++x)
             if (image.at(x, y).rgb() == marker) {
                 const Rgb c = (x + y) % 2 ? grey(64) : black;
-                image.at(x, y) = {c.r, c.g, c.b, 255};
+                image.at(x, y) = opaque(c);
             }
     return image;
 }
@@ -146,7 +146,7 @@ Image draw_465() {
 Image keyed(const Canvas &canvas) {
     Image image = canvas.image();
     for (auto &p : image.pixels)
-        p = p.a >= 128 ? Rgba{p.r, p.g, p.b, 255} : Rgba{magenta.r, magenta.g, magenta.b, 255};
+        p = p.a >= 128 ? opaque(p.rgb()) : opaque(magenta);
     return image;
 }
 

@@ -5,11 +5,11 @@
 namespace art {
 
 // X(name, code, meaning)
-#define ART_EXIT_CODES(X)                                                                         \
-    X(done, 0, "every picture asked for was drawn and written")                                   \
-    X(usage, 2, "the command line is wrong")                                                      \
-    X(font, 3, "a font resolves to another file than the one the pictures are drawn with")        \
-    X(figure, 4, "a picture breaks a stated figure (size, colours, a length, a position)")        \
+#define ART_EXIT_CODES(X)                                                                                    \
+    X(done, 0, "every picture asked for was drawn and written")                                              \
+    X(usage, 2, "the command line is wrong")                                                                 \
+    X(font, 3, "a font resolves to another file than the one the pictures are drawn with")                   \
+    X(figure, 4, "a picture breaks a stated figure (size, colours, a length, a position)")                   \
     X(write, 5, "an output file cannot be written")
 
 enum class Exit : int {

@@ -31,7 +31,8 @@ std::string sha256_of_file(const std::string &path) {
     gsize length = 0;
     if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr))
         fail(Exit::write, "cannot read %s to record it", path.c_str());
-    gchar *hex = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar *>(contents), length);
+    gchar *hex =
+        g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar *>(contents), length);
     std::string result = hex;
     g_free(hex);
     g_free(contents);
@@ -94,11 +95,10 @@ void write_manifest(const std::filesystem::path &root) {
         {"pixman", pixman_version_string(), "pixman_version_string"},
         {"zlib", zlibVersion(), "zlibVersion"},
     };
-    std::string text =
-        "# Written by the drawing program: what drew the pictures under resources/.\n"
-        "# tests/test_art_regen.py compares the pictures byte for byte only on a\n"
-        "# machine whose drawing program writes exactly these lines.\n"
-        "# library NAME VERSION FILE SHA-256 / font FILE SHA-256\n";
+    std::string text = "# Written by the drawing program: what drew the pictures under resources/.\n"
+                       "# tests/test_art_regen.py compares the pictures byte for byte only on a\n"
+                       "# machine whose drawing program writes exactly these lines.\n"
+                       "# library NAME VERSION FILE SHA-256 / font FILE SHA-256\n";
     for (const Library &library : libraries) {
         const std::string file = library_file(library.symbol);
         text += "library " + std::string(library.name) + " " + library.version + " " + base_name(file) + " " +

@@ -177,8 +177,7 @@ Image Quantised::picture() const {
     Image out(image.width, image.height);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
-            const Rgb c = table[image.at(x, y)];
-            out.at(x, y) = {c.r, c.g, c.b, 255};
+            out.at(x, y) = opaque(table[image.at(x, y)]);
         }
     return out;
 }

@@ -49,8 +49,6 @@ struct Gauge {
     int bars; // 0 to 3, filled from the bottom
 };
 
-constexpr Rgb green{0, 255, 0}, red{255, 0, 0};
-
 const Gauge gauges[] = {
     {474, 8, Gauge::framed, green, 3},
     {475, 8, Gauge::framed, green, 2},
@@ -62,7 +60,7 @@ const Gauge gauges[] = {
 };
 
 Image draw(const Gauge &g) {
-    Image image(width, height, {magenta.r, magenta.g, magenta.b, 255});
+    Image image(width, height, opaque(magenta));
     if (g.kind == Gauge::empty)
         return image;
     const Bar order[] = {Bar::bottom, Bar::middle, Bar::top};
@@ -81,7 +79,7 @@ Image draw(const Gauge &g) {
                     if (in_bar(order[b], x, y))
                         c = g.frame;
             if (d > 0)
-                image.at(x, y) = {c.r, c.g, c.b, 255};
+                image.at(x, y) = opaque(c);
         }
     return image;
 }

@@ -1,20 +1,16 @@
 #include "icons/arrows.h"
 
-#include "core/fail.h"
-
 #include <cmath>
 #include <tuple>
 #include <utility>
+
+#include "core/fail.h"
 
 namespace art::icons {
 
 namespace {
 
-constexpr Rgb face{255, 0, 0};
-constexpr Rgb edge{128, 0, 0};
-constexpr Rgb highlight{255, 0, 255};
-constexpr Rgb outline{0, 0, 0};
-constexpr Rgb shadow{192, 192, 192};
+constexpr Rgb face = red, edge = dark_red, highlight = magenta, outline = black, shadow = light_grey;
 
 // The slab's thickness as seen in the frame, and where its shadow falls.
 constexpr Point thickness{1, 2};
@@ -114,7 +110,7 @@ ArrowDrawing draw_arrow(const ArrowShape &s) {
 
     ArrowDrawing arrow;
     arrow.points = s.points;
-    arrow.picture = Image(width, height, {0, 0, 0, 0});
+    arrow.picture = Image(width, height, transparent_pixel);
     paint(arrow.picture, subtract(shifted(body, shadow_dx, shadow_dy), body), shadow);
     paint(arrow.picture, body, edge);
     paint(arrow.picture, top, face);
@@ -127,7 +123,7 @@ ArrowDrawing draw_arrow(const ArrowShape &s) {
                 continue;
             const Point q = plane.uv(x - origin.x, y - origin.y, s.length);
             if (q.x >= 1.5 && q.x <= base - 1.0 && q.y <= -0.4 && q.y >= -s.shaft_width / 2 + 0.9)
-                arrow.picture.at(x, y) = {highlight.r, highlight.g, highlight.b, 255};
+                arrow.picture.at(x, y) = opaque(highlight);
         }
     paint(arrow.picture, rim, outline);
 

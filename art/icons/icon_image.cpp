@@ -49,15 +49,15 @@ Image stored(const Image &picture) {
     Image result = picture;
     for (Rgba &p : result.pixels)
         if (p.a == 0)
-            p = {0, 0, 0, 0};
+            p = transparent_pixel;
     return result;
 }
 
-Image transparent(int width, int height) { return Image(width, height, {0, 0, 0, 0}); }
+Image transparent(int width, int height) { return Image(width, height, transparent_pixel); }
 
 void harden(Image &picture) {
     for (Rgba &p : picture.pixels)
-        p = p.a >= 128 ? Rgba{p.r, p.g, p.b, 255} : Rgba{0, 0, 0, 0};
+        p = p.a >= 128 ? opaque(p.rgb()) : transparent_pixel;
 }
 
 IconImage icon4(const Image &picture, const Palette &table) {

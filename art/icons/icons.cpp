@@ -11,7 +11,6 @@
 #include "icons/pointer_arrows.h"
 #include "icons/status_marks.h"
 #include "icons/subjects.h"
-#include "notification/tray_printers.h"
 
 namespace art::icons {
 
@@ -86,15 +85,15 @@ void draw_icons(Output &output) {
         {631, {{23, icon4(block_arrow())}}},
         {640, {{24, icon4(prohibition_sign())}}},
         {700, {{11, icon4(printer_rainbow_sheet(16, 4))},
-               {12, icon8(tray_printer_700(), "icon 12")},
+               {12, icon8(printer_rainbow_sheet(16, 8), "icon 12")},
                {13, icon4(printer_rainbow_sheet(32, 4))},
                {14, icon8(printer_rainbow_sheet(32, 8), "icon 14")}}},
         {701, {{15, icon4(printer_window(16, 4))},
-               {16, icon8(tray_printer_701(), "icon 16")},
+               {16, icon8(printer_window(16, 8), "icon 16")},
                {17, icon4(printer_window(32, 4))},
                {18, icon8(printer_window(32, 8), "icon 18")}}},
         {702, {{19, icon4(printer_square(16, 4))},
-               {20, icon8(tray_printer_702(), "icon 20")},
+               {20, icon8(printer_square(16, 8), "icon 20")},
                {21, icon4(printer_square(32, 4))},
                {22, icon8(printer_square(32, 8), "icon 22")}}},
     };

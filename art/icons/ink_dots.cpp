@@ -7,10 +7,6 @@ namespace art::icons {
 
 namespace {
 
-constexpr Rgb dark_grey{128, 128, 128}, light_grey{192, 192, 192};
-constexpr Rgb cyan{0, 255, 255}, yellow{255, 255, 0}, dark_yellow{128, 128, 0};
-constexpr Rgb red{255, 0, 0}, blue{0, 0, 255}, green{0, 255, 0};
-
 // Pixel centres within 13.5 of (16, 16): x and y 3 to 29, 27 across.
 constexpr double centre = 16, radius = 13.5;
 // 789's white centre: the grey ring holds the 4 pixels inside the rim.
@@ -60,8 +56,7 @@ std::vector<InkDotPicture> draw_ink_dots() {
             for (int y = 0; y < 32; ++y)
                 for (int x = 0; x < 32; ++x)
                     if (inside.at(x, y)) {
-                        const Rgb c = (x + y) % 2 == 0 ? dot.colour : dot.other;
-                        picture.at(x, y) = {c.r, c.g, c.b, 255};
+                        picture.at(x, y) = opaque((x + y) % 2 == 0 ? dot.colour : dot.other);
                     }
             break;
         case Fill::ring:

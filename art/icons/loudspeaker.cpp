@@ -2,7 +2,7 @@
 // standard colours.
 #include <cmath>
 
-#include "core/pixmap.h"
+#include "core/letters.h"
 #include "icons/icon_image.h"
 #include "core/pixels.h"
 #include "icons/subjects.h"
@@ -10,8 +10,6 @@
 namespace art::icons {
 
 namespace {
-
-constexpr Rgb yellow{255, 255, 0}, dark_yellow{128, 128, 0};
 
 // Arcs of circles about (cx, cy), `width` thick, within `spread` radians of
 // pointing right: the sound spreading from the cone.
@@ -31,26 +29,25 @@ Mask sound_arc(double cx, double cy, double radius, double width, double spread)
 
 Image loudspeaker(int size) {
     if (size == 16)
-        return from_rows(
+        return from_letters(
             {
                 "................",
                 "................",
                 "......k.........",
-                ".....kk....d....",
-                "....kyk..d..d...",
-                ".kkkyyk...d..d..",
-                ".kWyyyk...d..d..",
-                ".kWyyyk.d..d..d.",
-                ".kWyyyk.d..d..d.",
-                ".kYyyyk...d..d..",
-                ".kkkYyk...d..d..",
-                "....kYk..d..d...",
-                ".....kk....d....",
+                ".....kk....k....",
+                "....kyk..k..k...",
+                ".kkkyyk...k..k..",
+                ".kWyyyk...k..k..",
+                ".kWyyyk.k..k..k.",
+                ".kWyyyk.k..k..k.",
+                ".kYyyyk...k..k..",
+                ".kkkYyk...k..k..",
+                "....kYk..k..k...",
+                ".....kk....k....",
                 "......k.........",
                 "................",
                 "................",
             },
-            {{'k', black}, {'y', yellow}, {'W', white}, {'Y', dark_yellow}, {'d', black}},
             "icon 7");
 
     // The magnet box at the left, the cone opening to the right.

@@ -4,31 +4,19 @@
 // square). 16 x 16 images are pixel art; larger ones are built from
 // rectangles, flat in the standard colours for 4 bits and shaded for 8.
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "core/canvas.h"
-#include "core/pixmap.h"
+#include "core/letters.h"
 #include "icons/icon_image.h"
 #include "core/sketch.h"
 #include "icons/subjects.h"
+#include "icons/tray_printers.h"
 
 namespace art::icons {
 
 namespace {
-
-// The standard 16 colours by letter, for the 4-bit pixel art.
-const std::map<char, Rgb> standard_letters = {
-    {'k', {0, 0, 0}},       {'R', {128, 0, 0}},     {'G', {0, 128, 0}},   {'Y', {128, 128, 0}},
-    {'B', {0, 0, 128}},     {'M', {128, 0, 128}},   {'C', {0, 128, 128}}, {'l', {192, 192, 192}},
-    {'d', {128, 128, 128}}, {'r', {255, 0, 0}},     {'g', {0, 255, 0}},   {'y', {255, 255, 0}},
-    {'b', {0, 0, 255}},     {'m', {255, 0, 255}},   {'c', {0, 255, 255}}, {'W', {255, 255, 255}},
-};
-
-Image small(const std::vector<std::string> &rows, const char *what) {
-    return from_rows(rows, standard_letters, what);
-}
 
 // Colours of one depth: flat pairs for 4 bits, light-to-dark for 8.
 struct Look {
@@ -47,16 +35,16 @@ struct Look {
 
 const Look flat = {
     black,
-    white, {128, 128, 128},
+    white, dark_grey,
     white, white,
-    {192, 192, 192}, {192, 192, 192},
-    {128, 128, 128},
+    light_grey, light_grey,
+    dark_grey,
     black,
-    {0, 255, 0}, {255, 0, 0},
-    {0, 0, 255}, {0, 0, 128}, {0, 0, 128}, white,
-    {0, 0, 128},
-    {{255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {0, 0, 255}, {255, 0, 255}},
-    white, {0, 128, 128}, {0, 255, 255}, {0, 255, 255}, {0, 128, 128},
+    green, red,
+    blue, dark_blue, dark_blue, white,
+    dark_blue,
+    {red, yellow, green, cyan, blue, magenta},
+    white, dark_cyan, cyan, cyan, dark_cyan,
 };
 
 const Look shaded = {
@@ -68,8 +56,9 @@ const Look shaded = {
     {30, 30, 36},
     {0, 220, 40}, {236, 30, 30},
     {40, 90, 230}, {90, 140, 255}, {0, 40, 160}, {250, 250, 252},
-    {0, 0, 128},
-    {{240, 32, 32}, {255, 150, 0}, {255, 236, 0}, {40, 190, 40}, {30, 90, 240}, {140, 40, 200}},
+    dark_blue,
+    {shaded_rainbow[0], shaded_rainbow[1], shaded_rainbow[2], shaded_rainbow[3], shaded_rainbow[4],
+     shaded_rainbow[5]},
     {190, 255, 255}, {0, 110, 140}, {60, 250, 250}, {0, 200, 215}, {0, 96, 128},
 };
 
@@ -100,25 +89,26 @@ void printer(Image &p, const Look &c, int x, int y, int w, bool sheet_in) {
 
 Image printer_with_lights(int size) {
     if (size == 16)
-        return small({
-                         "................",
-                         "....kkkkkkkk....",
-                         "....kWWWWWWk....",
-                         "....kWddddWk....",
-                         "....kWWWWWWk....",
-                         "....kWddddWk....",
-                         "..kkkkkkkkkkkk..",
-                         ".kWWWWWWWWWWWWk.",
-                         "kllllllllllllldk",
-                         "kllllllllglrlldk",
-                         "kddddddddddddddk",
-                         "kdkkkkkkkkkkkkdk",
-                         "kddddddddddddddk",
-                         ".kkkkkkkkkkkkkk.",
-                         "................",
-                         "................",
-                     },
-                     "icon 5");
+        return from_letters(
+            {
+                "................",
+                "....kkkkkkkk....",
+                "....kWWWWWWk....",
+                "....kWddddWk....",
+                "....kWWWWWWk....",
+                "....kWddddWk....",
+                "..kkkkkkkkkkkk..",
+                ".kWWWWWWWWWWWWk.",
+                "kllllllllllllldk",
+                "kllllllllglrlldk",
+                "kddddddddddddddk",
+                "kdkkkkkkkkkkkkdk",
+                "kddddddddddddddk",
+                ".kkkkkkkkkkkkkk.",
+                "................",
+                "................",
+            },
+            "icon 5");
     Image p = transparent(32, 32);
     printer(p, flat, 2, 13, 28, true);
     return p;
@@ -126,25 +116,7 @@ Image printer_with_lights(int size) {
 
 Image printer_rainbow_sheet(int size, int depth) {
     if (size == 16)
-        return small({
-                         "................",
-                         "....kkkkkkkk....",
-                         "....kWWWWWWk....",
-                         "....kWllllWk....",
-                         "..kkkkkkkkkkkk..",
-                         ".kWWWWWWWWWWWWk.",
-                         "kllllllllllllldk",
-                         "kllllllllllglldk",
-                         "kddddddddddddddk",
-                         "kdkkkkkkkkkkkkdk",
-                         "kdkrrrrrrrrrrkdk",
-                         "kdkyyyyyyyyyydk.",
-                         ".kkggggggggggkk.",
-                         "..kcccccccccck..",
-                         "..kbbbbbbbbbbk..",
-                         "..kmmmmmmmmmmk..",
-                     },
-                     "icon 11");
+        return tray_printer(TrayPrinter::rainbow_sheet, depth);
     const Look &c = look_of(depth);
     Image p = transparent(32, 32);
     printer(p, c, 2, 7, 28, true);
@@ -157,25 +129,7 @@ Image printer_rainbow_sheet(int size, int depth) {
 
 Image printer_window(int size, int depth) {
     if (size == 16)
-        return small({
-                         "................",
-                         "......kkkkkkk...",
-                         "......kWWWWWk...",
-                         "....kkkkkkkkkkk.",
-                         "...kWWWWWWWWWWWk",
-                         "..kllllllllllldk",
-                         "..klllllllllgldk",
-                         "bbbbbbbbbblllldk",
-                         "bBBBBBBBBbdddddk",
-                         "bBBBBBBBBbdddddk",
-                         "bWWWWWWWWbkkkkk.",
-                         "bWddddddWb......",
-                         "bWWWWWWWWb......",
-                         "bWddddWWWb......",
-                         "bWWWWWWWWb......",
-                         "bbbbbbbbbb......",
-                     },
-                     "icon 15");
+        return tray_printer(TrayPrinter::window, depth);
     const Look &c = look_of(depth);
     Image p = transparent(32, 32);
     printer(p, c, 8, 7, 24, true);
@@ -190,25 +144,7 @@ Image printer_window(int size, int depth) {
 
 Image printer_square(int size, int depth) {
     if (size == 16)
-        return small({
-                         "CCCCCCCCCCCCCCCC",
-                         "CWWWWWWWWWWWWWWC",
-                         "CWccccccccccccCC",
-                         "CWccckkkkkkcccCC",
-                         "CWccckWWWWkcccCC",
-                         "CWckkkkkkkkkkcCC",
-                         "CWkWWWWWWWWWWWkC",
-                         "CWklllllllllglkC",
-                         "CWkdddddddddddkC",
-                         "CWkdkkkkkkkkkdkC",
-                         "CWkkkWWWWWWkkkkC",
-                         "CWcckWWWWWWkccCC",
-                         "CWcckkkkkkkkccCC",
-                         "CWccccccccccccCC",
-                         "CCCCCCCCCCCCCCCC",
-                         "CCCCCCCCCCCCCCCC",
-                     },
-                     "icon 19");
+        return tray_printer(TrayPrinter::square, depth);
     const Look &c = look_of(depth);
     Image p = transparent(32, 32);
     fill(p, 0, 0, 31, 31, c.square_frame);
@@ -224,25 +160,26 @@ Image printer_square(int size, int depth) {
 
 Image printer_information(int size, int depth) {
     if (size == 16)
-        return small({
-                         "..kkkkkkkkkkkk..",
-                         "..kbbbbbbbbbbk..",
-                         "..kWWWWBBBWWWk..",
-                         "..kWWWBBWBBWWk..",
-                         "..kWWWBBBBBWWk..",
-                         "..kWWWBBWBBWWk..",
-                         "..kWWWBBWBBWWk..",
-                         "..kWWWWBBBWWWk..",
-                         "..kkkkkkkkkkkk..",
-                         ".kWWWWWWWWWWWWk.",
-                         "kllllllllllllldk",
-                         "kllllllllglrlldk",
-                         "kddddddddddddddk",
-                         "kdkkkkkkkkkkkkdk",
-                         "kddddddddddddddk",
-                         ".kkkkkkkkkkkkkk.",
-                     },
-                     "icon 9");
+        return from_letters(
+            {
+                "..kkkkkkkkkkkk..",
+                "..kbbbbbbbbbbk..",
+                "..kWWWWBBBWWWk..",
+                "..kWWWBBWBBWWk..",
+                "..kWWWBBBBBWWk..",
+                "..kWWWBBWBBWWk..",
+                "..kWWWBBWBBWWk..",
+                "..kWWWWBBBWWWk..",
+                "..kkkkkkkkkkkk..",
+                ".kWWWWWWWWWWWWk.",
+                "kllllllllllllldk",
+                "kllllllllglrlldk",
+                "kddddddddddddddk",
+                "kdkkkkkkkkkkkkdk",
+                "kddddddddddddddk",
+                ".kkkkkkkkkkkkkk.",
+            },
+            "icon 9");
     const Look &c = look_of(depth);
     const int s = size;
     Image p = transparent(s, s);

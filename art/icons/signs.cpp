@@ -6,13 +6,6 @@
 
 namespace art::icons {
 
-namespace {
-
-constexpr Rgb dark_blue{0, 0, 128}, blue{0, 0, 255};
-constexpr Rgb red{255, 0, 0}, dark_red{128, 0, 0}, dark_grey{128, 128, 128};
-
-} // namespace
-
 Image block_arrow() {
     // Shaft rows 11 to 20, head from x 16 to the apex at x 29.
     const Mask arrow = polygon_mask(32, 32, {{2, 11}, {16, 11}, {16, 3}, {29, 15.5},

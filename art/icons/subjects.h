@@ -26,9 +26,8 @@ Image printer_information(int size, int depth);
 Image block_arrow();
 Image prohibition_sign();
 
-// 700, 701, 702 at 16 x 16 4-bit and 32 x 32 (4 or 8 bits); their 16 x 16
-// 8-bit images are the notification area's (notification/tray_printers.h),
-// which these match.
+// 700, 701, 702 at 16 x 16 and 32 x 32, 4 or 8 bits; the 16 x 16 ones are
+// the notification area's printers (icons/tray_printers.h).
 Image printer_rainbow_sheet(int size, int depth);
 Image printer_window(int size, int depth);
 Image printer_square(int size, int depth);

@@ -73,7 +73,7 @@ void draw_question_mark(cairo_t *cr) {
 void draw_document(cairo_t *cr) {
     const double left = 6.5, right = 25.5, top = 2.5, bottom = 29.5, fold = 6;
     polygon(cr, {{left, top}, {right - fold, top}, {right, top + fold}, {right, bottom}, {left, bottom}});
-    set_linear(cr, {left, top}, {255, 255, 255}, {right, bottom}, {226, 230, 236});
+    set_linear(cr, {left, top}, white, {right, bottom}, {226, 230, 236});
     cairo_fill_preserve(cr);
     set_colour(cr, {70, 74, 84});
     cairo_set_line_width(cr, 1.0);

@@ -19,7 +19,7 @@ constexpr Rgb edge{72, 77, 87};
 constexpr Rgb slot_deep{22, 24, 30}, slot_rim{64, 68, 78};
 constexpr Rgb tray_light{226, 229, 234}, tray_dark{184, 190, 199};
 constexpr Rgb support_light{178, 190, 206}, support_dark{128, 140, 158};
-constexpr Rgb paper_white{255, 255, 255}, paper_shade{226, 229, 233};
+constexpr Rgb paper_white = white, paper_shade{226, 229, 233};
 constexpr Rgb sky_top{46, 112, 212}, sky_low{148, 196, 244};
 constexpr Rgb ground_far{92, 170, 62}, ground_near{40, 120, 34};
 constexpr Rgb led_green{40, 210, 70};

@@ -38,7 +38,7 @@ const PrinterPicture pictures[] = {
 
 // Gradient stops on the first and last rows' pixel centres, so those rows
 // come out exactly at the stated colours.
-void fill_background(cairo_t *cr, Rgb top, Rgb bottom) {
+void fill_fading(cairo_t *cr, Rgb top, Rgb bottom) {
     set_linear(cr, {0, 0.5}, top, {0, L::height - 0.5}, bottom);
     cairo_paint(cr);
 }
@@ -95,7 +95,7 @@ void lay_shadow(cairo_t *cr) {
 void draw_printers(Output &out) {
     for (const auto &p : pictures) {
         Canvas canvas(L::width, L::height);
-        fill_background(canvas.cr(), p.top, p.bottom);
+        fill_fading(canvas.cr(), p.top, p.bottom);
         lay_shadow(canvas.cr());
         draw_printer(canvas.cr(), p.paper);
         const std::string name = std::to_string(p.number);

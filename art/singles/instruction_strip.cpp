@@ -73,7 +73,7 @@ void draw_stack(cairo_t *cr, Point corner, Point across, Point backward, double 
         line(cr, {a.x, a.y + t}, {b.x, b.y + t});
         cairo_stroke(cr);
     }
-    fill_and_outline(cr, {a, b, c, d}, d, {255, 255, 255}, b, {236, 238, 242});
+    fill_and_outline(cr, {a, b, c, d}, d, white, b, {236, 238, 242});
     if (!letter)
         return;
     // The letter, drawn in the sheet's own plane: text x along the front

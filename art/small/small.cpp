@@ -22,8 +22,6 @@ struct Picture {
     Image (*draw)();
 };
 
-const Rgb light_grey{192, 192, 192};
-
 const Picture pictures[] = {
     {920, 4, 7, light_grey, draw_920},
     {921, 4, 4, light_grey, draw_921},
