@@ -31,6 +31,7 @@ struct IndexedImage {
     IndexedImage(int w, int h, uint8_t fill = 0) : width(w), height(h), indices(size_t(w) * h, fill) {}
     uint8_t &at(int x, int y) { return indices[size_t(y) * width + x]; }
     uint8_t at(int x, int y) const { return indices[size_t(y) * width + x]; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 
 } // namespace art

@@ -48,15 +48,15 @@ Mask disc_mask(int width, int height, double cx, double cy, double radius) {
 
 Mask unite(const Mask &a, const Mask &b) {
     Mask m = a;
-    for (size_t i = 0; i < m.bits.size(); ++i)
-        m.bits[i] = a.bits[i] || b.bits[i];
+    for (size_t i = 0; i < m.indices.size(); ++i)
+        m.indices[i] = a.indices[i] || b.indices[i];
     return m;
 }
 
 Mask subtract(const Mask &a, const Mask &b) {
     Mask m = a;
-    for (size_t i = 0; i < m.bits.size(); ++i)
-        m.bits[i] = a.bits[i] && !b.bits[i];
+    for (size_t i = 0; i < m.indices.size(); ++i)
+        m.indices[i] = a.indices[i] && !b.indices[i];
     return m;
 }
 

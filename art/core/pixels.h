@@ -1,6 +1,6 @@
 // Pixel rules of our own for shapes whose pixels are stated exactly (dots,
-// rims, arrow tips, marks): a pixel belongs to a shape when its centre lies inside or on
-// the shape's edge. Pixel centres sit at whole coordinates here, so a vertex
+// rims, arrow tips, marks): a pixel belongs to a shape when its centre lies
+// inside or on the shape's edge. Pixel centres sit at whole coordinates here, so a vertex
 // at (3, 5) is the centre of pixel (3, 5).
 #pragma once
 
@@ -11,19 +11,15 @@
 
 namespace art {
 
-// Which pixels of a width x height area a shape covers.
-struct Mask {
-    int width = 0, height = 0;
-    std::vector<bool> bits;
-
-    Mask() = default;
-    Mask(int w, int h) : width(w), height(h), bits(size_t(w) * h, false) {}
-    bool at(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width && y < height && bits[size_t(y) * width + x];
-    }
+// Which pixels of a width x height area a shape covers: a picture of one
+// bit a pixel, 1 where covered. Reading outside the area gives 0; setting
+// outside it does nothing.
+struct Mask : IndexedImage {
+    using IndexedImage::IndexedImage;
+    bool at(int x, int y) const { return contains(x, y) && IndexedImage::at(x, y); }
     void set(int x, int y, bool on = true) {
-        if (x >= 0 && y >= 0 && x < width && y < height)
-            bits[size_t(y) * width + x] = on;
+        if (contains(x, y))
+            IndexedImage::at(x, y) = on;
     }
 };
 

@@ -85,11 +85,30 @@ void printer(Image &p, const Look &c, int x, int y, int w, bool sheet_in) {
     fill(p, x + w - 5, y + 5, x + w - 4, y + 5, c.red_light);
 }
 
+// The 16 x 16 images of 611 and 621: what stands above the printer, then
+// the printer (its top edge, the lit top, the front with a green and a red
+// light, the slot, the base), then blank rows to fill the 16.
+Image above_printer_16(std::vector<std::string> rows, const char *what) {
+    static const std::vector<std::string> printer = {
+        "..kkkkkkkkkkkk..",
+        ".kWWWWWWWWWWWWk.",
+        "kllllllllllllldk",
+        "kllllllllglrlldk",
+        "kddddddddddddddk",
+        "kdkkkkkkkkkkkkdk",
+        "kddddddddddddddk",
+        ".kkkkkkkkkkkkkk.",
+    };
+    rows.insert(rows.end(), printer.begin(), printer.end());
+    rows.resize(16, "................");
+    return from_letters(rows, what);
+}
+
 } // namespace
 
 Image printer_with_lights(int size) {
     if (size == 16)
-        return from_letters(
+        return above_printer_16(
             {
                 "................",
                 "....kkkkkkkk....",
@@ -97,16 +116,6 @@ Image printer_with_lights(int size) {
                 "....kWddddWk....",
                 "....kWWWWWWk....",
                 "....kWddddWk....",
-                "..kkkkkkkkkkkk..",
-                ".kWWWWWWWWWWWWk.",
-                "kllllllllllllldk",
-                "kllllllllglrlldk",
-                "kddddddddddddddk",
-                "kdkkkkkkkkkkkkdk",
-                "kddddddddddddddk",
-                ".kkkkkkkkkkkkkk.",
-                "................",
-                "................",
             },
             "icon 5");
     Image p = transparent(32, 32);
@@ -114,24 +123,18 @@ Image printer_with_lights(int size) {
     return p;
 }
 
-Image printer_rainbow_sheet(int size, int depth) {
-    if (size == 16)
-        return tray_printer(TrayPrinter::rainbow_sheet, depth);
-    const Look &c = look_of(depth);
-    Image p = transparent(32, 32);
+namespace {
+
+// The 32 x 32 images of 700 to 702, in the colours of `c`.
+void rainbow_sheet(Image &p, const Look &c) {
     printer(p, c, 2, 7, 28, true);
     // The print comes out of the slot and down over the front.
     fill(p, 7, 15, 24, 31, c.outline);
     for (int s = 0; s < 6; ++s)
         fill(p, 8, 16 + s * 5 / 2 + s / 2, 23, 16 + (s + 1) * 5 / 2 + (s + 1) / 2 - 1, c.stripes[s]);
-    return p;
 }
 
-Image printer_window(int size, int depth) {
-    if (size == 16)
-        return tray_printer(TrayPrinter::window, depth);
-    const Look &c = look_of(depth);
-    Image p = transparent(32, 32);
+void window(Image &p, const Look &c) {
     printer(p, c, 8, 7, 24, true);
     // The window stands in front, at the lower left.
     fill(p, 0, 13, 19, 31, c.window_frame);
@@ -139,14 +142,9 @@ Image printer_window(int size, int depth) {
     fill(p, 2, 19, 17, 30, c.window_body);
     for (int r = 21; r <= 28; r += 3)
         fill(p, 4, r, r == 27 ? 10 : 15, r, c.paper_line);
-    return p;
 }
 
-Image printer_square(int size, int depth) {
-    if (size == 16)
-        return tray_printer(TrayPrinter::square, depth);
-    const Look &c = look_of(depth);
-    Image p = transparent(32, 32);
+void square(Image &p, const Look &c) {
     fill(p, 0, 0, 31, 31, c.square_frame);
     fill(p, 1, 1, 30, 30, c.square_dark);
     fill(p, 1, 1, 29, 29, c.square_light);
@@ -155,12 +153,26 @@ Image printer_square(int size, int depth) {
     // The sheet out at the front.
     fill(p, 9, 24, 22, 28, c.paper);
     outline(p, 9, 24, 22, 28, c.outline);
+}
+
+} // namespace
+
+Image printer_icon(TrayPrinter printer, int size, int depth) {
+    if (size == 16)
+        return tray_printer(printer, depth);
+    Image p = transparent(32, 32);
+    const Look &c = look_of(depth);
+    switch (printer) {
+    case TrayPrinter::rainbow_sheet: rainbow_sheet(p, c); break;
+    case TrayPrinter::window: window(p, c); break;
+    case TrayPrinter::square: square(p, c); break;
+    }
     return p;
 }
 
 Image printer_information(int size, int depth) {
     if (size == 16)
-        return from_letters(
+        return above_printer_16(
             {
                 "..kkkkkkkkkkkk..",
                 "..kbbbbbbbbbbk..",
@@ -170,14 +182,6 @@ Image printer_information(int size, int depth) {
                 "..kWWWBBWBBWWk..",
                 "..kWWWBBWBBWWk..",
                 "..kWWWWBBBWWWk..",
-                "..kkkkkkkkkkkk..",
-                ".kWWWWWWWWWWWWk.",
-                "kllllllllllllldk",
-                "kllllllllglrlldk",
-                "kddddddddddddddk",
-                "kdkkkkkkkkkkkkdk",
-                "kddddddddddddddk",
-                ".kkkkkkkkkkkkkk.",
             },
             "icon 9");
     const Look &c = look_of(depth);

@@ -4,6 +4,7 @@
 
 #include "core/image.h"
 #include "core/palette.h"
+#include "icons/tray_printers.h"
 
 namespace art::icons {
 
@@ -28,9 +29,7 @@ Image prohibition_sign();
 
 // 700, 701, 702 at 16 x 16 and 32 x 32, 4 or 8 bits; the 16 x 16 ones are
 // the notification area's printers (icons/tray_printers.h).
-Image printer_rainbow_sheet(int size, int depth);
-Image printer_window(int size, int depth);
-Image printer_square(int size, int depth);
+Image printer_icon(TrayPrinter printer, int size, int depth);
 
 // 31705 / 31706: glossy round buttons in a grey ring; 24 x 24 in the
 // standard colours, 32 and 48 shaded.

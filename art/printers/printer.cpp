@@ -33,11 +33,17 @@ void stroke_edge(cairo_t *cr, Rgb c, double width = 1.0, double alpha = 1.0) {
     cairo_stroke(cr);
 }
 
-void draw_side(cairo_t *cr) {
-    quad(cr, side);
-    set_linear(cr, side.a, side_light, side.b, side_dark);
+// A face in a gradient from `light` at `from` to `dark` at `to`, outlined
+// in the edge colour.
+void shaded_face(cairo_t *cr, const Quad &face, Point from, Rgb light, Point to, Rgb dark) {
+    quad(cr, face);
+    set_linear(cr, from, light, to, dark);
     cairo_fill_preserve(cr);
     stroke_edge(cr, edge);
+}
+
+void draw_side(cairo_t *cr) {
+    shaded_face(cr, side, side.a, side_light, side.b, side_dark);
     // Vent lines on the side, following its depth.
     for (int i = 0; i < 4; ++i) {
         const double v = 0.55 + 0.07 * i;
@@ -47,10 +53,7 @@ void draw_side(cairo_t *cr) {
 }
 
 void draw_front(cairo_t *cr) {
-    quad(cr, front);
-    set_linear(cr, front.a, front_light, front.c, front_dark);
-    cairo_fill_preserve(cr);
-    stroke_edge(cr, edge);
+    shaded_face(cr, front, front.a, front_light, front.c, front_dark);
     // A darker base band along the bottom.
     polygon_on(cr, front, {{0, 0.86}, {1, 0.88}, {1, 1}, {0, 1}});
     set_colour(cr, front_dark, 0.9);
@@ -72,10 +75,7 @@ void draw_front(cairo_t *cr) {
 }
 
 void draw_cover(cairo_t *cr) {
-    quad(cr, cover);
-    set_linear(cr, cover.a, cover_light, cover.c, cover_dark);
-    cairo_fill_preserve(cr);
-    stroke_edge(cr, edge);
+    shaded_face(cr, cover, cover.a, cover_light, cover.c, cover_dark);
     // Rear housing: the raised band the paper support stands in.
     polygon_on(cr, cover, {{0, 0.72}, {1, 0.72}, {1, 1}, {0, 1}});
     set_linear(cr, cover.at(0, 0.72), cover_dark, cover.at(0, 1), front_dark);
@@ -103,10 +103,7 @@ void draw_tray(cairo_t *cr) {
     set_colour(cr, tray_dark);
     cairo_fill_preserve(cr);
     stroke_edge(cr, edge);
-    quad(cr, tray);
-    set_linear(cr, tray.at(0.5, 0), slot_rim, tray.at(0.5, 0.35), tray_light);
-    cairo_fill_preserve(cr);
-    stroke_edge(cr, edge);
+    shaded_face(cr, tray, tray.at(0.5, 0), slot_rim, tray.at(0.5, 0.35), tray_light);
     // Guide ribs along its length.
     for (double u : {0.3, 0.7}) {
         line(cr, tray.at(u, 0.3), tray.at(u, 0.92));
@@ -115,10 +112,7 @@ void draw_tray(cairo_t *cr) {
 }
 
 void draw_support(cairo_t *cr) {
-    quad(cr, support);
-    set_linear(cr, support.a, support_light, support.d, support_dark);
-    cairo_fill_preserve(cr);
-    stroke_edge(cr, edge);
+    shaded_face(cr, support, support.a, support_light, support.d, support_dark);
     // Its extension, a smaller panel at the top, and the feed opening.
     polygon_on(cr, support, {{0.12, 0.08}, {0.88, 0.08}, {0.88, 0.42}, {0.12, 0.42}});
     stroke_edge(cr, support_dark, 0.9);
