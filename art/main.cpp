@@ -100,11 +100,12 @@ int main(int argc, char **argv) {
         family.draw(output);
         for (const int number : output.bitmaps())
             if (!bitmap_owner.emplace(number, family.name).second)
-                fail("bitmap %d is written twice (by %s, then by %s)", number,
-                     bitmap_owner[number].c_str(), family.name.c_str());
+                fail("bitmap %d is written twice (by %s, then by %s)", number, bitmap_owner[number].c_str(),
+                     family.name.c_str());
         output.write_bitmap_script(family.summary);
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - start).count();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count();
         std::fprintf(stderr, "qxart: [%zu/%zu] %s (%lld ms)\n", ++done,
                      only.empty() ? all.size() : only.size(), family.name.c_str(),
                      static_cast<long long>(ms));

@@ -25,8 +25,8 @@ IndexedImage index_exact(const Image &image, const Palette &palette, const std::
             const Rgb c = image.at(x, y).rgb();
             const auto found = lookup.find(c);
             if (found == lookup.end())
-                fail("%s: pixel (%d, %d) has colour (%d, %d, %d), not in its palette", what.c_str(), x, y, c.r,
-                     c.g, c.b);
+                fail("%s: pixel (%d, %d) has colour (%d, %d, %d), not in its palette", what.c_str(), x, y,
+                     c.r, c.g, c.b);
             indexed.at(x, y) = found->second;
         }
     return indexed;

@@ -27,5 +27,5 @@ struct Register {
 
 // ART_FAMILY(printers, "printer pictures ...", draw_printers) at namespace
 // scope in a family's file.
-#define ART_FAMILY(name, summary, function)                                                       \
+#define ART_FAMILY(name, summary, function)                                                                  \
     static const art::Register art_family_##name(#name, summary, function)

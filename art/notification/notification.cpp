@@ -115,6 +115,7 @@ void draw_notification(Output &out) {
 
 } // namespace
 
-ART_FAMILY(notification, "notification-area pictures: 105 x 77, own colour tables, every entry used", draw_notification);
+ART_FAMILY(notification, "notification-area pictures: 105 x 77, own colour tables, every entry used",
+           draw_notification);
 
 } // namespace art

@@ -32,6 +32,7 @@ void draw_singles(Output &out) {
 
 } // namespace
 
-ART_FAMILY(singles, "single pictures: check boxes, the wordmark (twice), the instruction strip", draw_singles);
+ART_FAMILY(singles, "single pictures: check boxes, the wordmark (twice), the instruction strip",
+           draw_singles);
 
 } // namespace art::singles
