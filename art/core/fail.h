@@ -10,7 +10,7 @@ namespace art {
     X(usage, 2, "the command line is wrong")                                                                 \
     X(font, 3, "a font resolves to another file than the one the pictures are drawn with")                   \
     X(figure, 4, "a picture breaks a stated figure (size, colours, a length, a position)")                   \
-    X(write, 5, "an output file cannot be written")
+    X(write, 5, "a file cannot be written (or, for the manifest, read)")
 
 enum class Exit : int {
 #define ART_EXIT_ENUM(name, code, meaning) name = code,

@@ -11,7 +11,8 @@
 #include <pixman.h>
 #include <zlib.h>
 
-#include <cstdio>
+#include <climits>
+#include <cstdlib>
 #include <set>
 
 #include "core/fail.h"
@@ -30,7 +31,7 @@ std::string sha256_of_file(const std::string &path) {
     gchar *contents = nullptr;
     gsize length = 0;
     if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr))
-        fail(Exit::write, "cannot read %s to record it", path.c_str());
+        fail(Exit::write, "cannot read %s to record it in the manifest", path.c_str());
     gchar *hex =
         g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar *>(contents), length);
     std::string result = hex;
