@@ -11,8 +11,6 @@ namespace art::icons {
 
 namespace {
 
-constexpr int frame_width = 111, frame_height = 88; // the printer pictures' size
-
 // The 15 drawings. Each is sized to the room behind the tips it serves:
 // down arrows in three lengths under the top of the frame, up-right ones
 // steeper near the left edge and flatter near the bottom.
@@ -122,7 +120,7 @@ std::vector<ArrowGroupPicture> draw_pointer_arrows() {
     std::set<Drawing> used;
     std::vector<ArrowGroupPicture> pictures;
     for (const ArrowGroup &g : groups) {
-        Image frame = transparent(frame_width, frame_height);
+        Image frame = transparent(printer_layout::width, printer_layout::height);
         for (const Arrow &a : g.arrows) {
             place_arrow(frame, drawings[a.drawing], a.x, a.y);
             used.insert(a.drawing);
