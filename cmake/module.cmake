@@ -38,7 +38,7 @@ set_source_files_properties(frame/runtime.cpp PROPERTIES
 
 # Resources: windres does not see what the script includes.
 file(GLOB_RECURSE QX_RESOURCE_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
-list(FILTER QX_RESOURCE_INPUTS EXCLUDE REGEX "/QX_TBL07\\.rc$")
+list(FILTER QX_RESOURCE_INPUTS EXCLUDE REGEX "/(QX_TBL07\\.rc|art-manifest\\.txt)$")
 set_source_files_properties(resources/QX_TBL07.rc PROPERTIES OBJECT_DEPENDS "${QX_RESOURCE_INPUTS}")
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001 -I${CMAKE_SOURCE_DIR}/resources")
 

@@ -1,13 +1,13 @@
 // Banner 17541: the low-ink reminder, a 575 x 120 indexed-colour PNG whose
 // every chunk has a fixed size, the whole file 29307 bytes.
 #include <cstdio>
-#include <cstdlib>
 
 #include "banner/exact_zlib.h"
 #include "banner/png_chunks.h"
 #include "banner/scene.h"
 #include "banner/srgb_profile.h"
 #include "core/bmp.h"
+#include "core/fail.h"
 #include "core/fonts.h"
 #include "core/quantise.h"
 #include "core/registry.h"
@@ -29,26 +29,21 @@ constexpr uint32_t chromaticities[8] = {31269, 32899, 63999, 33001, 30000, 60000
 constexpr uint32_t gamma_45454 = 45454;
 constexpr uint32_t pixels_per_metre = 2835; // 72 per inch
 
-[[noreturn]] void fail(const char *what, size_t got, size_t expected) {
-    std::fprintf(stderr, "qxart: banner: %s is %zu bytes, expected %zu\n", what, got, expected);
-    std::exit(4);
-}
-
 void expect_size(const char *what, size_t got, size_t expected) {
     if (got != expected)
-        fail(what, got, expected);
+        fail("banner: %s is %zu bytes, expected %zu", what, got, expected);
 }
 
 // Every entry below the transparent one is used; the named colours stay
 // exact and the quantiser fills the rest.
-IndexedImage quantise(const Image &picture, Palette &palette) {
+IndexedImage reduce_to_palette(const Image &picture, Palette &palette) {
     const QuantiseRequest request{
         .colours = transparent_entry,
         .table_size = transparent_entry,
         .fixed = {ground_white, ground_shade, under_blue, tag_red, number_grey, rule_grey,
                   ink_cyan, ink_magenta, ink_yellow, ink_black},
     };
-    Quantised quantised = art::quantise(picture, request, "banner");
+    Quantised quantised = quantise(picture, request, "banner");
     palette = std::move(quantised.table);
     return std::move(quantised.image);
 }
@@ -85,20 +80,21 @@ Bytes chrm() {
     return d;
 }
 
-void draw_banner(const Output &output) {
+void draw_banner(Output &output) {
     require_font("Noto Sans CJK JP", "NotoSansCJK-Regular.ttc");
     require_font("Noto Sans CJK JP:bold", "NotoSansCJK-Bold.ttc");
 
     const Image picture = draw_scene();
     Palette palette;
-    const IndexedImage indexed = quantise(picture, palette);
+    const IndexedImage indexed = reduce_to_palette(picture, palette);
     if (palette.size() > transparent_entry)
-        fail("palette (entries used)", palette.size(), transparent_entry);
+        fail("banner: %zu palette entries used, expected %d at most", palette.size(), transparent_entry);
 
     const Bytes raw = scanlines(indexed);
     const std::optional<Bytes> idat = zlib_of_size(raw, idat_size);
     if (!idat)
-        fail("image data at level 9 (no exact packing)", zlib_level9(raw).size(), idat_size);
+        fail("banner: no exact packing of the image data into %zu bytes (%zu at level 9)", idat_size,
+             zlib_level9(raw).size());
 
     const Bytes iccp_data = iccp(profile_name, zlib_level9(srgb_iec61966_profile()));
     expect_size("iCCP", iccp_data.size(), iccp_size);
@@ -115,7 +111,7 @@ void draw_banner(const Output &output) {
     png.chunk("IEND", {});
     expect_size("banner PNG", png.bytes().size(), file_size);
 
-    write_file(output.root / "banner" / "17541.png", png.bytes());
+    output.file("banner/17541.png", png.bytes());
     std::fprintf(stderr, "qxart: banner: %zu palette entries used, image data %zu bytes at level 9 -> %zu\n",
                  palette.size(), zlib_level9(raw).size(), idat->size());
 }
@@ -123,4 +119,4 @@ void draw_banner(const Output &output) {
 } // namespace
 } // namespace art::banner
 
-ART_FAMILY(banner, art::banner::draw_banner);
+ART_FAMILY(banner, "the low-ink reminder banner 17541, a PNG file", art::banner::draw_banner);

@@ -1,9 +1,7 @@
 #include "banner/scene.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "core/canvas.h"
+#include "core/fail.h"
 
 namespace art::banner {
 
@@ -14,11 +12,8 @@ Image draw_scene() {
     draw_hourglass(cr);
     const double blocks_right = draw_product_blocks(cr);
     const double brand_left = draw_brand(cr);
-    if (blocks_right + 8 > brand_left) {
-        std::fprintf(stderr, "qxart: banner: the product blocks end at x %.1f, into the brand at %.1f\n",
-                     blocks_right, brand_left);
-        std::exit(4);
-    }
+    if (blocks_right + 8 > brand_left)
+        fail("banner: the product blocks end at x %.1f, into the brand at %.1f", blocks_right, brand_left);
     return canvas.image();
 }
 

@@ -14,11 +14,11 @@ inline constexpr const char *japanese_family = "Noto Sans CJK JP";
 inline constexpr int banner_width = 575, banner_height = 120;
 
 // Colours the description names; the quantiser keeps them exact.
-inline constexpr Rgb ground_white{255, 255, 255};
+inline constexpr Rgb ground_white = white;
 inline constexpr Rgb ground_shade{204, 213, 219}; // the lower right corner
 inline constexpr Rgb under_blue{16, 38, 96};      // beneath the peeled page
 inline constexpr Rgb tag_red{210, 22, 30};
-inline constexpr Rgb number_grey{128, 128, 128};
+inline constexpr Rgb number_grey = dark_grey;
 inline constexpr Rgb rule_grey{184, 188, 192};
 inline constexpr Rgb ink_cyan{0, 160, 224};
 inline constexpr Rgb ink_magenta{222, 0, 126};

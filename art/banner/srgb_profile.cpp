@@ -1,11 +1,11 @@
 #include "banner/srgb_profile.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include <zlib.h>
+
+#include "core/fail.h"
 
 namespace art::banner {
 namespace {
@@ -175,11 +175,9 @@ Bytes srgb_iec61966_profile() {
     profile.insert(profile.end(), data.begin(), data.end());
 
     const uint32_t crc = uint32_t(crc32(0, profile.data(), uInt(profile.size())));
-    if (profile.size() != srgb_profile_size || crc != 0x182EA552u) {
-        std::fprintf(stderr, "qxart: banner: sRGB profile is %zu bytes, CRC-32 %08X; expected %zu, 182EA552\n",
-                     profile.size(), crc, srgb_profile_size);
-        std::exit(4);
-    }
+    if (profile.size() != srgb_profile_size || crc != 0x182EA552u)
+        fail("banner: sRGB profile is %zu bytes, CRC-32 %08X; expected %zu, 182EA552", profile.size(), crc,
+             srgb_profile_size);
     return profile;
 }
 

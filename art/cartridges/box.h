@@ -7,10 +7,10 @@
 namespace art {
 
 struct BoxView {
-    Pt origin;         // front bottom left corner
-    Pt width, depth, height; // edge vectors on screen
+    Point origin;         // front bottom left corner
+    Point width, depth, height; // edge vectors on screen
 
-    Pt at(double w, double d, double h) const {
+    Point at(double w, double d, double h) const {
         return {origin.x + width.x * w + depth.x * d + height.x * h,
                 origin.y + width.y * w + depth.y * d + height.y * h};
     }
@@ -20,7 +20,7 @@ struct BoxView {
     Quad top() const { return {at(0, 0, 1), at(1, 0, 1), at(1, 1, 1), at(0, 1, 1)}; }
     Quad side() const { return {at(1, 0, 1), at(1, 1, 1), at(1, 1, 0), at(1, 0, 0)}; }
     // The whole silhouette, for outlines and masks.
-    std::vector<Pt> outline() const {
+    std::vector<Point> outline() const {
         return {at(0, 0, 0), at(1, 0, 0), at(1, 1, 0), at(1, 1, 1), at(0, 1, 1), at(0, 0, 1)};
     }
 };

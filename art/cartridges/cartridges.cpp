@@ -2,13 +2,12 @@
 // drawings (460, 464, 465) and shaded (468, 469), and a grey box seen from
 // one corner (486). Everything around the drawing is the magenta key.
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "cartridges/box.h"
 #include "core/bmp.h"
 #include "core/canvas.h"
+#include "core/fail.h"
 #include "core/quantise.h"
 #include "core/registry.h"
 
@@ -52,7 +51,7 @@ void flat_box(cairo_t *cr, const BoxView &box, Rgb front, Rgb top, Rgb side, Rgb
 // An ellipse that is a circle lying on the top face, centred at (u, v) of
 // it, `r` its radius as a fraction of the face's depth.
 void port_path(cairo_t *cr, const BoxView &box, double u, double v, double r) {
-    const Pt c = box.top().at(u, v);
+    const Point c = box.top().at(u, v);
     cairo_matrix_t m;
     const double across = r * std::hypot(box.depth.x, box.depth.y);
     const double w = across / std::hypot(box.width.x, box.width.y);
@@ -70,7 +69,7 @@ double port_u(int i) { return (i + 0.5) / ports; }
 // The ink outlet: a round opening low on the cartridge's end face.
 void outlet_path(cairo_t *cr, const BoxView &box) {
     const Quad end = box.side();
-    const Pt c = end.at(0.5, 0.62);
+    const Point c = end.at(0.5, 0.62);
     cairo_new_path(cr);
     cairo_save(cr);
     cairo_translate(cr, c.x, c.y);
@@ -110,7 +109,7 @@ Image draw_460() {
         for (int x = 0; x < image.width; ++x)
             if (image.at(x, y).rgb() == marker) {
                 const Rgb c = (x + y) % 2 ? grey(64) : black;
-                image.at(x, y) = {c.r, c.g, c.b, 255};
+                image.at(x, y) = opaque(c);
             }
     return image;
 }
@@ -147,7 +146,7 @@ Image draw_465() {
 Image keyed(const Canvas &canvas) {
     Image image = canvas.image();
     for (auto &p : image.pixels)
-        p = p.a >= 128 ? Rgba{p.r, p.g, p.b, 255} : Rgba{magenta.r, magenta.g, magenta.b, 255};
+        p = p.a >= 128 ? opaque(p.rgb()) : opaque(magenta);
     return image;
 }
 
@@ -213,7 +212,7 @@ Image draw_469() {
     shaded_faces(cr, wide, light, mid, dark, {60, 70, 90});
     for (int i = 0; i < ports; ++i) {
         port_path(cr, wide, port_u(i), 0.5, 0.19);
-        const Pt c = wide.top().at(port_u(i), 0.5);
+        const Point c = wide.top().at(port_u(i), 0.5);
         set_linear(cr, {c.x - 4, c.y - 3}, {40, 48, 64}, {c.x + 4, c.y + 3}, {120, 132, 156});
         cairo_fill_preserve(cr);
         set_colour(cr, {70, 80, 100});
@@ -228,10 +227,10 @@ Image draw_486() {
     cairo_t *cr = canvas.cr();
     cairo_translate(cr, 0.5, 0.5);
     // Seen from its front corner: left and right faces meet at x 28.
-    const Pt bottom{28, 43}, left_bottom{1, 35}, right_bottom{55, 35};
+    const Point bottom{28, 43}, left_bottom{1, 35}, right_bottom{55, 35};
     const double h = 26;
-    auto up = [h](Pt p) { return Pt{p.x, p.y - h}; };
-    const Pt back_top{28, 1};
+    auto up = [h](Point p) { return Point{p.x, p.y - h}; };
+    const Point back_top{28, 1};
     const Quad left{up(left_bottom), up(bottom), bottom, left_bottom};
     const Quad right{up(bottom), up(right_bottom), right_bottom, bottom};
     const Quad top{up(left_bottom), up(bottom), up(right_bottom), back_top};
@@ -274,24 +273,21 @@ const CartridgePicture pictures[] = {
     {468, draw_468, 30, false}, {469, draw_469, 33, false}, {486, draw_486, 27, false},
 };
 
-void draw_cartridges(const Output &out) {
+void draw_cartridges(Output &out) {
     for (const auto &p : pictures) {
         const std::string name = std::to_string(p.number);
         const Image image = p.draw();
         const int drawn = static_cast<int>(colours_of(image).size());
-        if (p.line_drawing && drawn != p.colours) {
-            std::fprintf(stderr, "qxart: %s: drawn with %d colours, expected %d\n", name.c_str(), drawn,
-                         p.colours);
-            std::exit(4);
-        }
+        if (p.line_drawing && drawn != p.colours)
+            fail("%s: drawn with %d colours, expected %d", name.c_str(), drawn, p.colours);
         const QuantiseRequest request{.colours = p.colours, .table_size = 256, .fixed = {magenta}};
         const Quantised q = quantise(image, request, name);
-        write_bmp(out.root / "bitmaps" / (name + ".bmp"), indexed_dib(q.image, 8, q.table));
+        out.bitmap(p.number, indexed_dib(q.image, 8, q.table));
     }
 }
 
 } // namespace
 
-ART_FAMILY(cartridges, draw_cartridges);
+ART_FAMILY(cartridges, "cartridge pictures: 8 bits, 256-entry colour table, magenta key", draw_cartridges);
 
 } // namespace art

@@ -1,8 +1,6 @@
 #include "core/bmp.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include "core/fail.h"
 
 namespace art {
 
@@ -17,11 +15,6 @@ void put32(Bytes &out, uint32_t value) {
 }
 
 namespace {
-
-[[noreturn]] void fail(const char *message) {
-    std::fprintf(stderr, "qxart: %s\n", message);
-    std::exit(4);
-}
 
 // Bytes in a row of `width` pixels at `bits` per pixel, filled to 4 bytes.
 size_t row_stride(int width, int bits) { return ((size_t(width) * bits + 31) / 32) * 4; }
@@ -124,15 +117,7 @@ Bytes rle4_dib(int width, int height, const Palette &table, const Bytes &stream)
     return out;
 }
 
-void write_file(const std::filesystem::path &path, const Bytes &bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file)
-        fail(("cannot write " + path.string()).c_str());
-}
-
-void write_bmp(const std::filesystem::path &path, const Bytes &dib) {
+Bytes bmp_file(const Bytes &dib) {
     // The pixels follow the colour table directly: windres ignores the
     // offset field and relies on that.
     uint32_t colours = dib[32] | dib[33] << 8 | dib[34] << 16 | uint32_t(dib[35]) << 24;
@@ -144,7 +129,7 @@ void write_bmp(const std::filesystem::path &path, const Bytes &dib) {
     put32(file, 0);
     put32(file, 14 + 40 + 4 * colours);
     file.insert(file.end(), dib.begin(), dib.end());
-    write_file(path, file);
+    return file;
 }
 
 } // namespace art

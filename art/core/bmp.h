@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 #include "core/image.h"
@@ -27,12 +26,9 @@ Bytes truecolour_dib(const Image &image, int bits);
 // header's image size is its length.
 Bytes rle4_dib(int width, int height, const Palette &table, const Bytes &stream);
 
-// Writes a .bmp file: file header (offset of the pixels right after the
-// colour table) and the DIB. Creates the folder if needed.
-void write_bmp(const std::filesystem::path &path, const Bytes &dib);
-
-// Writes bytes as they are, creating the folder if needed.
-void write_file(const std::filesystem::path &path, const Bytes &bytes);
+// A .bmp file: the file header (offset of the pixels right after the
+// colour table), then the DIB.
+Bytes bmp_file(const Bytes &dib);
 
 // Little-endian appenders, for every byte-exact format of the program.
 void put16(Bytes &out, uint32_t value);

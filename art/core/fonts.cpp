@@ -2,10 +2,10 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+
+#include "core/fail.h"
+#include "core/manifest.h"
 
 namespace art {
 
@@ -25,14 +25,13 @@ void require_font(const char *family, const char *file_name) {
     FcPatternDestroy(pattern);
     const size_t slash = got.rfind('/');
     const std::string base = slash == std::string::npos ? got : got.substr(slash + 1);
-    if (base != file_name) {
-        std::fprintf(stderr,
-                     "qxart: font \"%s\" resolves to %s, expected a file named %s.\n"
-                     "qxart: the pictures would differ from the committed ones; run "
-                     "scripts/install-deps to install the expected fonts.\n",
-                     family, got.c_str(), file_name);
-        std::exit(3);
-    }
+    if (base != file_name)
+        fail(Exit::font,
+             "font \"%s\" resolves to %s, expected a file named %s.\n"
+             "qxart: the pictures would differ from the committed ones; run "
+             "scripts/install-deps to install the expected fonts.",
+             family, got.c_str(), file_name);
+    note_font_file(got);
 }
 
 } // namespace art

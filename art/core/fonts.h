@@ -1,6 +1,7 @@
 // Pango silently substitutes a font it cannot find, which changes every
 // picture with text in it. Each drawing asks here first for the font it
-// uses; the run stops unless fontconfig resolves it to the expected file.
+// uses; the run stops unless fontconfig resolves it to the expected file,
+// which the manifest then records with its hash.
 #pragma once
 
 namespace art {

@@ -6,28 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/colours.h"
+
 namespace art {
-
-struct Rgb {
-    uint8_t r = 0, g = 0, b = 0;
-    friend bool operator==(const Rgb &, const Rgb &) = default;
-    friend auto operator<=>(const Rgb &, const Rgb &) = default;
-};
-
-struct Rgba {
-    uint8_t r = 0, g = 0, b = 0, a = 255;
-    Rgb rgb() const { return {r, g, b}; }
-    friend bool operator==(const Rgba &, const Rgba &) = default;
-};
-
-constexpr Rgb black{0, 0, 0};
-constexpr Rgb white{255, 255, 255};
-constexpr Rgb magenta{255, 0, 255}; // the key colour of gauges and cartridges
-
-// The neutral grey of `level`, 0 (black) to 255 (white).
-constexpr Rgb grey(int level) {
-    return {static_cast<uint8_t>(level), static_cast<uint8_t>(level), static_cast<uint8_t>(level)};
-}
 
 // True-colour picture (alpha used only where a format carries it).
 struct Image {
@@ -50,6 +31,7 @@ struct IndexedImage {
     IndexedImage(int w, int h, uint8_t fill = 0) : width(w), height(h), indices(size_t(w) * h, fill) {}
     uint8_t &at(int x, int y) { return indices[size_t(y) * width + x]; }
     uint8_t at(int x, int y) const { return indices[size_t(y) * width + x]; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 
 } // namespace art

@@ -1,7 +1,7 @@
 #include "core/palette.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "core/fail.h"
+
 #include <map>
 #include <set>
 
@@ -9,10 +9,8 @@ namespace art {
 
 const Palette &standard16() {
     static const Palette table = {
-        {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-        {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-        {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-        {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+        black,     dark_red, dark_green, dark_yellow, dark_blue, dark_magenta, dark_cyan, light_grey,
+        dark_grey, red,      green,      yellow,      blue,      magenta,      cyan,      white,
     };
     return table;
 }
@@ -26,11 +24,9 @@ IndexedImage index_exact(const Image &image, const Palette &palette, const std::
         for (int x = 0; x < image.width; ++x) {
             const Rgb c = image.at(x, y).rgb();
             const auto found = lookup.find(c);
-            if (found == lookup.end()) {
-                std::fprintf(stderr, "qxart: %s: pixel (%d, %d) has colour (%d, %d, %d), not in its palette\n",
-                             what.c_str(), x, y, c.r, c.g, c.b);
-                std::exit(4);
-            }
+            if (found == lookup.end())
+                fail("%s: pixel (%d, %d) has colour (%d, %d, %d), not in its palette", what.c_str(), x, y,
+                     c.r, c.g, c.b);
             indexed.at(x, y) = found->second;
         }
     return indexed;

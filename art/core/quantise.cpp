@@ -1,20 +1,15 @@
 #include "core/quantise.h"
 
+#include "core/fail.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <set>
 
 namespace art {
 
 namespace {
-
-[[noreturn]] void fail(const std::string &what, const std::string &message) {
-    std::fprintf(stderr, "qxart: %s: %s\n", what.c_str(), message.c_str());
-    std::exit(4);
-}
 
 // One distinct colour of the drawing and how many pixels have it.
 struct Bin {
@@ -170,10 +165,10 @@ void repair(const std::vector<Bin> &bins, std::vector<Rgb> &entries, int k, cons
                     worst = int(e), worst_bin = i, worst_error = cost;
             }
         if (worst < 0)
-            fail(what, "cannot split any colour further");
+            fail("%s: cannot split any colour further", what.c_str());
         entries.push_back(bins[worst_bin].colour);
     }
-    fail(what, "colour repair did not settle");
+    fail("%s: colour repair did not settle", what.c_str());
 }
 
 } // namespace
@@ -182,19 +177,17 @@ Image Quantised::picture() const {
     Image out(image.width, image.height);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
-            const Rgb c = table[image.at(x, y)];
-            out.at(x, y) = {c.r, c.g, c.b, 255};
+            out.at(x, y) = opaque(table[image.at(x, y)]);
         }
     return out;
 }
 
 Quantised quantise(const Image &drawing, const QuantiseRequest &request, const std::string &what) {
     if (request.colours < 1 || request.colours > 256 || request.table_size < request.colours || request.table_size > 256)
-        fail(what, "asked for " + std::to_string(request.colours) + " colours in a table of " +
-                       std::to_string(request.table_size));
+        fail("%s: asked for %d colours in a table of %d", what.c_str(), request.colours, request.table_size);
     const std::set<Rgb> fixed_set(request.fixed.begin(), request.fixed.end());
     if (fixed_set.size() != request.fixed.size())
-        fail(what, "fixed colours repeat");
+        fail("%s: fixed colours repeat", what.c_str());
 
     std::map<Rgb, int64_t> histogram;
     for (const auto &p : drawing.pixels)
@@ -209,11 +202,10 @@ Quantised quantise(const Image &drawing, const QuantiseRequest &request, const s
     }
     const int k = request.colours - fixed_used;
     if (k < 0 || int(free_bins.size()) < k)
-        fail(what, "the drawing has " + std::to_string(fixed_used) + " fixed and " +
-                       std::to_string(free_bins.size()) + " other colours; " +
-                       std::to_string(request.colours) + " are needed");
+        fail("%s: the drawing has %d fixed and %zu other colours; %d are needed", what.c_str(), fixed_used,
+             free_bins.size(), request.colours);
     if (int(request.fixed.size()) + k > request.table_size)
-        fail(what, "fixed and quantised entries do not fit the table");
+        fail("%s: fixed and quantised entries do not fit the table", what.c_str());
 
     std::vector<Rgb> entries;
     if (int(free_bins.size()) == k) {
@@ -247,20 +239,18 @@ Quantised quantise(const Image &drawing, const QuantiseRequest &request, const s
 
 void check_quantised(const Quantised &q, const QuantiseRequest &request, const std::string &what) {
     if (int(q.table.size()) != request.table_size)
-        fail(what, "table holds " + std::to_string(q.table.size()) + " entries, expected " +
-                       std::to_string(request.table_size));
+        fail("%s: table holds %zu entries, expected %d", what.c_str(), q.table.size(), request.table_size);
     for (size_t i = 0; i < request.fixed.size(); ++i)
         if (!(q.table[i] == request.fixed[i]))
-            fail(what, "fixed entry " + std::to_string(i) + " moved");
+            fail("%s: fixed entry %zu moved", what.c_str(), i);
     std::set<Rgb> used;
     for (uint8_t index : q.image.indices) {
         if (index >= q.table.size())
-            fail(what, "pixel index outside the table");
+            fail("%s: pixel index outside the table", what.c_str());
         used.insert(q.table[index]);
     }
     if (int(used.size()) != request.colours)
-        fail(what, "pixels use " + std::to_string(used.size()) + " colours, expected " +
-                       std::to_string(request.colours));
+        fail("%s: pixels use %zu colours, expected %d", what.c_str(), used.size(), request.colours);
 }
 
 } // namespace art

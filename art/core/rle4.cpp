@@ -1,7 +1,6 @@
 #include "core/rle4.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "core/fail.h"
 
 namespace art {
 
@@ -51,11 +50,6 @@ void put_row(Bytes &out, const uint8_t *row, int width, Rle4Runs runs) {
     out.push_back(0);
 }
 
-[[noreturn]] void fail(const char *what, const char *message, size_t offset) {
-    std::fprintf(stderr, "qxart: %s: RLE4 stream %s at byte %zu\n", what, message, offset);
-    std::exit(4);
-}
-
 } // namespace
 
 Bytes rle4_encode(const IndexedImage &image, Rle4Runs runs) {
@@ -74,7 +68,7 @@ IndexedImage rle4_decode(int width, int height, const Bytes &stream, const char 
     size_t at = 0;
     auto next = [&]() -> uint8_t {
         if (at >= stream.size())
-            fail(what, "ends early", at);
+            fail("%s: RLE4 stream ends early at byte %zu", what, at);
         return stream[at++];
     };
     for (int y = height - 1; y >= 0; --y) {
@@ -85,10 +79,10 @@ IndexedImage rle4_decode(int width, int height, const Bytes &stream, const char 
             if (count == 0 && value == 0)
                 break;
             if (count == 0 && value < 3)
-                fail(what, "holds an escape other than end of line", at - 2);
+                fail("%s: RLE4 stream holds an escape other than end of line at byte %zu", what, at - 2);
             const int n = count != 0 ? count : value;
             if (x + n > width)
-                fail(what, "runs past the end of a row", at - 2);
+                fail("%s: RLE4 stream runs past the end of a row at byte %zu", what, at - 2);
             if (count != 0) {
                 for (int i = 0; i < n; ++i)
                     image.at(x + i, y) = i % 2 ? value & 0x0F : value >> 4;
@@ -107,10 +101,10 @@ IndexedImage rle4_decode(int width, int height, const Bytes &stream, const char 
             x += n;
         }
         if (x != width)
-            fail(what, "has a row shorter than the picture", at - 2);
+            fail("%s: RLE4 stream has a row shorter than the picture at byte %zu", what, at - 2);
     }
     if (next() != 0 || next() != 1 || at != stream.size())
-        fail(what, "does not end with end of bitmap", at);
+        fail("%s: RLE4 stream does not end with end of bitmap at byte %zu", what, at);
     if (stats)
         *stats = counted;
     return image;

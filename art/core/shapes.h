@@ -1,5 +1,6 @@
-// Small cairo helpers shared by the shaded drawings: polygons, rounded
-// rectangles, ellipses, gradients and a pixel-centre coordinate frame.
+// Small cairo helpers shared by the shaded drawings: paths (polygons,
+// lines, rounded rectangles, ellipses), gradients and a pixel-centre
+// coordinate frame.
 #pragma once
 
 #include <cairo.h>
@@ -9,28 +10,16 @@
 #include <vector>
 
 #include "core/canvas.h"
+#include "core/geometry.h"
 #include "core/image.h"
 
 namespace art {
-
-struct Pt {
-    double x, y;
-};
-
-inline Pt lerp(Pt a, Pt b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
-
-// A four-cornered face; (u, v) in 0..1 runs from corner a along a->b and
-// from a->d, bilinearly, so details can be placed on faces in perspective.
-struct Quad {
-    Pt a, b, c, d; // in order around the face
-    Pt at(double u, double v) const { return lerp(lerp(a, b, u), lerp(d, c, u), v); }
-};
 
 // Pixel (x, y)'s centre becomes the point (x, y): parts described by the
 // pixels they cover are drawn with those numbers.
 inline void pixel_centres(cairo_t *cr) { cairo_translate(cr, 0.5, 0.5); }
 
-inline void polygon(cairo_t *cr, const std::vector<Pt> &points) {
+inline void polygon(cairo_t *cr, const std::vector<Point> &points) {
     cairo_new_path(cr);
     for (size_t i = 0; i < points.size(); ++i)
         (i == 0 ? cairo_move_to : cairo_line_to)(cr, points[i].x, points[i].y);
@@ -40,14 +29,14 @@ inline void polygon(cairo_t *cr, const std::vector<Pt> &points) {
 inline void quad(cairo_t *cr, const Quad &q) { polygon(cr, {q.a, q.b, q.c, q.d}); }
 
 // A polygon given in a face's (u, v) coordinates.
-inline void polygon_on(cairo_t *cr, const Quad &face, const std::vector<Pt> &uv) {
-    std::vector<Pt> points;
+inline void polygon_on(cairo_t *cr, const Quad &face, const std::vector<Point> &uv) {
+    std::vector<Point> points;
     for (const auto &p : uv)
         points.push_back(face.at(p.x, p.y));
     polygon(cr, points);
 }
 
-inline void line(cairo_t *cr, Pt a, Pt b) {
+inline void line(cairo_t *cr, Point a, Point b) {
     cairo_new_path(cr);
     cairo_move_to(cr, a.x, a.y);
     cairo_line_to(cr, b.x, b.y);
@@ -78,7 +67,7 @@ inline void set_pattern(cairo_t *cr, cairo_pattern_t *pattern) {
 
 // An ellipse centred on `c` with radii `rx` and `ry` along the axes, added
 // to the current path as a sub-path of its own.
-inline void ellipse(cairo_t *cr, Pt c, double rx, double ry) {
+inline void ellipse(cairo_t *cr, Point c, double rx, double ry) {
     cairo_new_sub_path(cr);
     cairo_save(cr);
     cairo_translate(cr, c.x, c.y);
@@ -88,16 +77,11 @@ inline void ellipse(cairo_t *cr, Pt c, double rx, double ry) {
 }
 
 // Linear gradient from colour `c0` at `p0` to `c1` at `p1`, set as source.
-inline void set_linear(cairo_t *cr, Pt p0, Rgb c0, Pt p1, Rgb c1, double alpha = 1.0) {
+inline void set_linear(cairo_t *cr, Point p0, Rgb c0, Point p1, Rgb c1, double alpha = 1.0) {
     cairo_pattern_t *pattern = cairo_pattern_create_linear(p0.x, p0.y, p1.x, p1.y);
     add_stop(pattern, 0, c0, alpha);
     add_stop(pattern, 1, c1, alpha);
     set_pattern(cr, pattern);
-}
-
-inline Rgb mix(Rgb a, Rgb b, double t) {
-    auto m = [t](int x, int y) { return static_cast<uint8_t>(x + (y - x) * t + 0.5); };
-    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
 }
 
 } // namespace art

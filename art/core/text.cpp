@@ -2,9 +2,32 @@
 
 #include <string>
 
+#include <pango/pangofc-font.h>
+
 #include "core/canvas.h"
+#include "core/manifest.h"
 
 namespace art {
+
+namespace {
+
+// Pango may take glyphs from another font than the one asked for; the
+// manifest records every file that lays out a run.
+void note_fonts_used(PangoLayout *layout) {
+    PangoLayoutIter *iter = pango_layout_get_iter(layout);
+    do {
+        const PangoLayoutRun *run = pango_layout_iter_get_run_readonly(iter);
+        if (run == nullptr || !PANGO_IS_FC_FONT(run->item->analysis.font))
+            continue;
+        FcPattern *pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(run->item->analysis.font));
+        FcChar8 *file = nullptr;
+        if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch)
+            note_font_file(reinterpret_cast<const char *>(file));
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+}
+
+} // namespace
 
 PangoLayout *text_layout(cairo_t *cr, const Font &font, std::string_view text) {
     PangoLayout *layout = pango_cairo_create_layout(cr);
@@ -31,6 +54,7 @@ PangoLayout *text_layout(cairo_t *cr, const Font &font, std::string_view text) {
         pango_attr_list_unref(attributes);
     }
     pango_layout_set_text(layout, std::string(text).c_str(), -1);
+    note_fonts_used(layout);
     return layout;
 }
 

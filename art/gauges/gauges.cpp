@@ -49,8 +49,6 @@ struct Gauge {
     int bars; // 0 to 3, filled from the bottom
 };
 
-constexpr Rgb green{0, 255, 0}, red{255, 0, 0};
-
 const Gauge gauges[] = {
     {474, 8, Gauge::framed, green, 3},
     {475, 8, Gauge::framed, green, 2},
@@ -62,7 +60,7 @@ const Gauge gauges[] = {
 };
 
 Image draw(const Gauge &g) {
-    Image image(width, height, {magenta.r, magenta.g, magenta.b, 255});
+    Image image(width, height, opaque(magenta));
     if (g.kind == Gauge::empty)
         return image;
     const Bar order[] = {Bar::bottom, Bar::middle, Bar::top};
@@ -81,12 +79,12 @@ Image draw(const Gauge &g) {
                     if (in_bar(order[b], x, y))
                         c = g.frame;
             if (d > 0)
-                image.at(x, y) = {c.r, c.g, c.b, 255};
+                image.at(x, y) = opaque(c);
         }
     return image;
 }
 
-void draw_gauges(const Output &out) {
+void draw_gauges(Output &out) {
     for (const auto &g : gauges) {
         const Image image = draw(g);
         const std::string name = std::to_string(g.number);
@@ -101,12 +99,12 @@ void draw_gauges(const Output &out) {
             const Quantised q = quantise(image, request, name);
             dib = indexed_dib(q.image, 8, q.table);
         }
-        write_bmp(out.root / "bitmaps" / (name + ".bmp"), dib);
+        out.bitmap(g.number, dib);
     }
 }
 
 } // namespace
 
-ART_FAMILY(gauges, draw_gauges);
+ART_FAMILY(gauges, "ink gauges: 45 x 64, magenta key", draw_gauges);
 
 } // namespace art

@@ -1,30 +1,20 @@
 #include "icons/arrows.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <tuple>
 #include <utility>
+
+#include "core/fail.h"
 
 namespace art::icons {
 
 namespace {
 
-constexpr Rgb face{255, 0, 0};
-constexpr Rgb edge{128, 0, 0};
-constexpr Rgb highlight{255, 0, 255};
-constexpr Rgb outline{0, 0, 0};
-constexpr Rgb shadow{192, 192, 192};
+constexpr Rgb face = red, edge = dark_red, highlight = magenta, outline = black, shadow = light_grey;
 
 // The slab's thickness as seen in the frame, and where its shadow falls.
 constexpr Point thickness{1, 2};
 constexpr int shadow_dx = 2, shadow_dy = 2;
-
-[[noreturn]] void fail(const std::string &message) {
-    std::fprintf(stderr, "qxart: arrows: %s\n", message.c_str());
-    std::exit(4);
-}
 
 // The arrow's outline on its own plane: u along the axis from the tail
 // (0) to the apex (length), v across it.
@@ -69,7 +59,7 @@ std::pair<int, int> outermost(const Mask &m, Point d) {
                 ++count;
         }
     if (count != 1)
-        fail("an arrow has " + std::to_string(count) + " outermost pixels, not one tip");
+        fail("arrows: an arrow has %d outermost pixels, not one tip", count);
     return found;
 }
 
@@ -102,12 +92,12 @@ ArrowDrawing draw_arrow(const ArrowShape &s) {
     const int width = static_cast<int>(std::ceil(max_x - min_x + thickness.x)) + 3 + shadow_dx;
     const int height = static_cast<int>(std::ceil(max_y - min_y + thickness.y)) + 3 + shadow_dy;
 
-    const Mask top = polygon(width, height, outline_of(s, plane, origin));
+    const Mask top = polygon_mask(width, height, outline_of(s, plane, origin));
     Mask body = top;
     constexpr int slices = 4; // the slab swept down through its thickness
     for (int k = 1; k <= slices; ++k) {
         const Point o{origin.x + thickness.x * k / slices, origin.y + thickness.y * k / slices};
-        body = unite(body, polygon(width, height, outline_of(s, plane, o)));
+        body = unite(body, polygon_mask(width, height, outline_of(s, plane, o)));
     }
     // A diagonal apex rasterises to a lone pixel: join it to the body by
     // its two neighbours behind it, which stay short of it in the pointing
@@ -120,7 +110,7 @@ ArrowDrawing draw_arrow(const ArrowShape &s) {
 
     ArrowDrawing arrow;
     arrow.points = s.points;
-    arrow.picture = Image(width, height, {0, 0, 0, 0});
+    arrow.picture = Image(width, height, transparent_pixel);
     paint(arrow.picture, subtract(shifted(body, shadow_dx, shadow_dy), body), shadow);
     paint(arrow.picture, body, edge);
     paint(arrow.picture, top, face);
@@ -133,7 +123,7 @@ ArrowDrawing draw_arrow(const ArrowShape &s) {
                 continue;
             const Point q = plane.uv(x - origin.x, y - origin.y, s.length);
             if (q.x >= 1.5 && q.x <= base - 1.0 && q.y <= -0.4 && q.y >= -s.shaft_width / 2 + 0.9)
-                arrow.picture.at(x, y) = {highlight.r, highlight.g, highlight.b, 255};
+                arrow.picture.at(x, y) = opaque(highlight);
         }
     paint(arrow.picture, rim, outline);
 
@@ -142,11 +132,11 @@ ArrowDrawing draw_arrow(const ArrowShape &s) {
     for (int x = 0; x < width; ++x)
         for (int y : {0, height - 1})
             if (arrow.picture.at(x, y).a != 0)
-                fail("an arrow touches the edge of its drawing");
+                fail("arrows: an arrow touches the edge of its drawing");
     for (int y = 0; y < height; ++y)
         for (int x : {0, width - 1})
             if (arrow.picture.at(x, y).a != 0)
-                fail("an arrow touches the edge of its drawing");
+                fail("arrows: an arrow touches the edge of its drawing");
     return arrow;
 }
 
@@ -158,8 +148,7 @@ void place_arrow(Image &frame, const ArrowDrawing &arrow, int x, int y) {
             if (p.a == 0)
                 continue;
             if (!frame.contains(lx + dx, ly + dy))
-                fail("an arrow with its tip at (" + std::to_string(x) + ", " + std::to_string(y) +
-                     ") does not fit the frame");
+                fail("arrows: an arrow with its tip at (%d, %d) does not fit the frame", x, y);
             frame.at(lx + dx, ly + dy) = p;
         }
 }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/image.h"
-#include "icons/pixels.h"
+#include "core/pixels.h"
 
 namespace art::icons {
 

@@ -7,14 +7,12 @@
 #include "core/canvas.h"
 #include "core/shapes.h"
 #include "icons/icon_image.h"
-#include "icons/pixels.h"
+#include "core/pixels.h"
 #include "icons/subjects.h"
 
 namespace art::icons {
 
 namespace {
-
-constexpr Rgb light_grey{192, 192, 192}, dark_grey{128, 128, 128};
 
 struct Colours {
     Rgb face, shade;               // 4 bits
@@ -22,10 +20,10 @@ struct Colours {
     Rgb mark_shadow;
 };
 
-Colours colours_of(Button b) {
+Colours button_colours(Button b) {
     if (b == Button::stop)
-        return {{255, 0, 0}, {128, 0, 0}, {255, 150, 140}, {225, 20, 20}, {120, 0, 0}, {110, 0, 0}};
-    return {{255, 255, 0}, {128, 128, 0}, {255, 255, 200}, {250, 205, 0}, {170, 110, 0}, {150, 100, 0}};
+        return {red, dark_red, {255, 150, 140}, {225, 20, 20}, {120, 0, 0}, {110, 0, 0}};
+    return {yellow, dark_yellow, {255, 255, 200}, {250, 205, 0}, {170, 110, 0}, {150, 100, 0}};
 }
 
 // Within `half_width` of the segment from a to b.
@@ -37,18 +35,17 @@ bool near_segment(double x, double y, Point a, Point b, double half_width) {
 }
 
 Image flat_button(Button b) {
-    const Colours c = colours_of(b);
+    const Colours c = button_colours(b);
     constexpr int n = 24;
     constexpr double centre = 11.5;
-    const Mask outer = disc(n, n, centre, centre, 11.6);
-    const Mask face = disc(n, n, centre, centre, 9.3);
+    const Mask outer = disc_mask(n, n, centre, centre, 11.6);
+    const Mask face = disc_mask(n, n, centre, centre, 9.3);
     Image p = transparent(n, n);
     // The ring: lit at the upper left, dark at the lower right.
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
             if (outer.at(x, y) && !face.at(x, y)) {
-                const Rgb g = (x - centre) + (y - centre) > 0 ? dark_grey : light_grey;
-                p.at(x, y) = {g.r, g.g, g.b, 255};
+                p.at(x, y) = opaque((x - centre) + (y - centre) > 0 ? dark_grey : light_grey);
             }
     paint(p, face, c.face);
     // The face darkens toward its lower right and shines at its upper left.
@@ -81,7 +78,7 @@ Image flat_button(Button b) {
 }
 
 Image shaded_button(Button b, int n) {
-    const Colours c = colours_of(b);
+    const Colours c = button_colours(b);
     Canvas canvas(n, n);
     cairo_t *cr = canvas.cr();
     const double s = n / 48.0, m = n / 2.0;

@@ -2,7 +2,7 @@
 // over magenta (50 x 50) and on its own (45 x 50); its blank 32 x 32 and
 // 45 x 64 images are made where the group is assembled.
 #include "core/canvas.h"
-#include "core/pixmap.h"
+#include "core/letters.h"
 #include "core/shapes.h"
 #include "icons/icon_image.h"
 #include "icons/subjects.h"
@@ -79,8 +79,11 @@ const Palette &document_greys() {
     return ramp;
 }
 
+// Black and white are the ramp's ends; 'p' its grid, 'f' the fold.
+static_assert(page_grey(0) == black && page_grey(15) == white);
+
 Image document_page() {
-    return from_rows(
+    return from_letters(
         {
             "..kkkkkkkkk.....",
             "..kWWWWWWWkk....",
@@ -88,18 +91,18 @@ Image document_page() {
             "..kWWWWWWWkffk..",
             "..kWWWWWWWkkkk..",
             "..kWWWWWWWWWWk..",
-            "..kWgggggggWWk..",
-            "..kWgWWgWWgWWk..",
-            "..kWgWWgWWgWWk..",
-            "..kWgggggggWWk..",
-            "..kWgWWgWWgWWk..",
-            "..kWgWWgWWgWWk..",
-            "..kWgggggggWWk..",
+            "..kWpppppppWWk..",
+            "..kWpWWpWWpWWk..",
+            "..kWpWWpWWpWWk..",
+            "..kWpppppppWWk..",
+            "..kWpWWpWWpWWk..",
+            "..kWpWWpWWpWWk..",
+            "..kWpppppppWWk..",
             "..kWWWWWWWWWWk..",
             "..kkkkkkkkkkkk..",
             "................",
         },
-        {{'k', page_grey(0)}, {'W', page_grey(15)}, {'g', page_grey(9)}, {'f', page_grey(12)}}, "icon 115");
+        "icon 115", {{'p', page_grey(9)}, {'f', page_grey(12)}});
 }
 
 Image plug_on_magenta() {

@@ -1,29 +1,21 @@
 #include "icons/icon_image.h"
 
-#include "core/quantise.h"
-
-#include <cstdio>
-#include <cstdlib>
 #include <set>
-#include <string>
+
+#include "core/fail.h"
+#include "core/quantise.h"
 
 namespace art::icons {
 
 namespace {
-
-[[noreturn]] void fail(const std::string &message) {
-    std::fprintf(stderr, "qxart: icons: %s\n", message.c_str());
-    std::exit(4);
-}
 
 void check_alpha(const Image &picture) {
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
             const uint8_t a = picture.at(x, y).a;
             if (a != 0 && a != 255)
-                fail("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") of a " +
-                     std::to_string(picture.width) + " x " + std::to_string(picture.height) +
-                     " picture is neither opaque nor transparent");
+                fail("icons: pixel (%d, %d) of a %d x %d picture is neither opaque nor transparent", x, y,
+                     picture.width, picture.height);
         }
 }
 
@@ -57,26 +49,26 @@ Image stored(const Image &picture) {
     Image result = picture;
     for (Rgba &p : result.pixels)
         if (p.a == 0)
-            p = {0, 0, 0, 0};
+            p = transparent_pixel;
     return result;
 }
 
-Image transparent(int width, int height) { return Image(width, height, {0, 0, 0, 0}); }
+Image transparent(int width, int height) { return Image(width, height, transparent_pixel); }
 
 void harden(Image &picture) {
     for (Rgba &p : picture.pixels)
-        p = p.a >= 128 ? Rgba{p.r, p.g, p.b, 255} : Rgba{0, 0, 0, 0};
+        p = p.a >= 128 ? opaque(p.rgb()) : transparent_pixel;
 }
 
 IconImage icon4(const Image &picture, const Palette &table) {
     if (table.size() != 16)
-        fail("4-bit icon images store 16 colour-table entries");
+        fail("icons: 4-bit icon images store 16 colour-table entries");
     return indexed(picture, 4, table);
 }
 
 IconImage icon8(const Image &picture, const Palette &table) {
     if (table.size() > 256)
-        fail("an 8-bit table holds at most 256 entries");
+        fail("icons: an 8-bit table holds at most 256 entries");
     Palette full = table;
     full.resize(256, black);
     return indexed(picture, 8, full);

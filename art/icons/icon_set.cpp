@@ -1,7 +1,7 @@
 #include "icons/icon_set.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "core/fail.h"
+
 #include <map>
 #include <set>
 #include <string>
@@ -10,33 +10,26 @@ namespace art::icons {
 
 namespace {
 
-[[noreturn]] void fail(const std::string &message) {
-    std::fprintf(stderr, "qxart: icons: %s\n", message.c_str());
-    std::exit(4);
-}
-
 void check_numbering(const std::vector<Group> &groups, int image_count) {
     std::set<int> group_numbers;
     std::map<int, int> owner; // image number -> group
     for (const Group &group : groups) {
         if (!group_numbers.insert(group.number).second)
-            fail("group " + std::to_string(group.number) + " listed twice");
+            fail("icons: group %d listed twice", group.number);
         if (group.members.empty())
-            fail("group " + std::to_string(group.number) + " has no image");
+            fail("icons: group %d has no image", group.number);
         for (const Member &m : group.members) {
             if (m.number < 1 || m.number > image_count)
-                fail("image number " + std::to_string(m.number) + " out of range");
+                fail("icons: image number %d out of range", m.number);
             if (!owner.emplace(m.number, group.number).second)
-                fail("image " + std::to_string(m.number) + " is in groups " +
-                     std::to_string(owner[m.number]) + " and " + std::to_string(group.number));
+                fail("icons: image %d is in groups %d and %d", m.number, owner[m.number], group.number);
             if (m.image.width < 1 || m.image.width > 255 || m.image.height < 1 ||
                 m.image.height > 255)
-                fail("image " + std::to_string(m.number) + " does not fit a directory entry");
+                fail("icons: image %d does not fit a directory entry", m.number);
         }
     }
     if (static_cast<int>(owner.size()) != image_count)
-        fail(std::to_string(owner.size()) + " images numbered, expected " +
-             std::to_string(image_count));
+        fail("icons: %zu images numbered, expected %d", owner.size(), image_count);
 }
 
 } // namespace
@@ -60,10 +53,8 @@ Bytes group_directory(const Group &group) {
     return out;
 }
 
-void write_icon_set(const std::filesystem::path &root, const std::vector<Group> &groups,
-                    int image_count) {
+void write_icon_set(const Output &output, const std::vector<Group> &groups, int image_count) {
     check_numbering(groups, image_count);
-    const auto folder = root / "icons";
     std::map<int, const IconImage *> images;
     for (const Group &group : groups)
         for (const Member &m : group.members)
@@ -80,15 +71,15 @@ void write_icon_set(const std::filesystem::path &root, const std::vector<Group> 
         "// Type 3 is RT_ICON, type 14 RT_GROUP_ICON.\n";
     for (const auto &[number, image] : images) {
         const std::string name = "images/" + std::to_string(number) + ".bin";
-        write_file(folder / name, image->data);
+        output.file("icons/" + name, image->data);
         script += std::to_string(number) + " 3 \"icons/" + name + "\"\n";
     }
     for (const auto &[number, group] : by_number) {
         const std::string name = "groups/" + std::to_string(number) + ".bin";
-        write_file(folder / name, group_directory(*group));
+        output.file("icons/" + name, group_directory(*group));
         script += std::to_string(number) + " 14 \"icons/" + name + "\"\n";
     }
-    write_file(folder / "all.rc", Bytes(script.begin(), script.end()));
+    output.file("icons/all.rc", Bytes(script.begin(), script.end()));
 }
 
 } // namespace art::icons

@@ -3,9 +3,9 @@
 // no image number depends on the order of statements in a resource script.
 #pragma once
 
-#include <filesystem>
 #include <vector>
 
+#include "core/output.h"
 #include "icons/icon_image.h"
 
 namespace art::icons {
@@ -24,9 +24,8 @@ struct Group {
 Bytes group_directory(const Group &group);
 
 // Checks the numbering (images 1 to `image_count`, each in exactly one
-// group), then writes root/icons/images/N.bin, root/icons/groups/N.bin and
-// root/icons/all.rc, the script fragment naming them.
-void write_icon_set(const std::filesystem::path &root, const std::vector<Group> &groups,
-                    int image_count);
+// group), then writes icons/images/N.bin, icons/groups/N.bin and
+// icons/all.rc, the script fragment naming them.
+void write_icon_set(const Output &output, const std::vector<Group> &groups, int image_count);
 
 } // namespace art::icons

@@ -1,18 +1,16 @@
 // The module's 65 icon groups and 125 icon images. Every image number is
 // written here next to its group; the program writes each image and each
 // group directory as a raw resource under that number.
-#include <cstdio>
-#include <cstdlib>
-#include <map>
+#include <algorithm>
 #include <set>
 
+#include "core/fail.h"
 #include "core/registry.h"
 #include "icons/icon_set.h"
 #include "icons/ink_dots.h"
 #include "icons/pointer_arrows.h"
 #include "icons/status_marks.h"
 #include "icons/subjects.h"
-#include "notification/tray_printers.h"
 
 namespace art::icons {
 
@@ -29,23 +27,30 @@ std::vector<std::set<int>> copies() {
 }
 
 void check_copies(const std::vector<Group> &groups) {
-    std::map<Bytes, std::set<int>> by_bytes;
+    // Grouped by equality: ordering the byte strings instead (a map keyed
+    // by them) trips GCC 12's -Wstringop-overread, a false positive in
+    // the library's three-way comparison of vectors.
+    std::vector<std::pair<const Bytes *, std::set<int>>> alike;
     for (const Group &g : groups)
-        for (const Member &m : g.members)
-            by_bytes[m.image.data].insert(m.number);
+        for (const Member &m : g.members) {
+            auto same = std::find_if(alike.begin(), alike.end(),
+                                     [&](const auto &entry) { return *entry.first == m.image.data; });
+            if (same == alike.end())
+                alike.push_back({&m.image.data, {m.number}});
+            else
+                same->second.insert(m.number);
+        }
     std::set<std::set<int>> found, expected;
-    for (const auto &[bytes, numbers] : by_bytes)
+    for (const auto &[bytes, numbers] : alike)
         if (numbers.size() > 1)
             found.insert(numbers);
     for (const auto &set : copies())
         expected.insert(set);
-    if (found != expected) {
-        std::fprintf(stderr, "qxart: icons: the images that are copies of one another differ from the list\n");
-        std::exit(4);
-    }
+    if (found != expected)
+        fail("icons: the images that are copies of one another differ from the list");
 }
 
-void draw_icons(const Output &output) {
+void draw_icons(Output &output) {
     const MarkImages marks = status_mark_images();
     const IconImage blank_arrow = icon4(transparent(32, 32));
 
@@ -79,28 +84,26 @@ void draw_icons(const Output &output) {
                {10, icon8(printer_information(48, 8), "icon 10")}}},
         {631, {{23, icon4(block_arrow())}}},
         {640, {{24, icon4(prohibition_sign())}}},
-        {700, {{11, icon4(printer_rainbow_sheet(16, 4))},
-               {12, icon8(tray_printer_700(), "icon 12")},
-               {13, icon4(printer_rainbow_sheet(32, 4))},
-               {14, icon8(printer_rainbow_sheet(32, 8), "icon 14")}}},
-        {701, {{15, icon4(printer_window(16, 4))},
-               {16, icon8(tray_printer_701(), "icon 16")},
-               {17, icon4(printer_window(32, 4))},
-               {18, icon8(printer_window(32, 8), "icon 18")}}},
-        {702, {{19, icon4(printer_square(16, 4))},
-               {20, icon8(tray_printer_702(), "icon 20")},
-               {21, icon4(printer_square(32, 4))},
-               {22, icon8(printer_square(32, 8), "icon 22")}}},
+        {700, {{11, icon4(printer_icon(TrayPrinter::rainbow_sheet, 16, 4))},
+               {12, icon8(printer_icon(TrayPrinter::rainbow_sheet, 16, 8), "icon 12")},
+               {13, icon4(printer_icon(TrayPrinter::rainbow_sheet, 32, 4))},
+               {14, icon8(printer_icon(TrayPrinter::rainbow_sheet, 32, 8), "icon 14")}}},
+        {701, {{15, icon4(printer_icon(TrayPrinter::window, 16, 4))},
+               {16, icon8(printer_icon(TrayPrinter::window, 16, 8), "icon 16")},
+               {17, icon4(printer_icon(TrayPrinter::window, 32, 4))},
+               {18, icon8(printer_icon(TrayPrinter::window, 32, 8), "icon 18")}}},
+        {702, {{19, icon4(printer_icon(TrayPrinter::square, 16, 4))},
+               {20, icon8(printer_icon(TrayPrinter::square, 16, 8), "icon 20")},
+               {21, icon4(printer_icon(TrayPrinter::square, 32, 4))},
+               {22, icon8(printer_icon(TrayPrinter::square, 32, 8), "icon 22")}}},
     };
 
     // Pointer arrows: the k-th group in ascending order holds 25 + 2k and
     // 26 + 2k, its blank 32 x 32 image and its 111 x 88 arrow picture.
     int number = 25, previous = 0;
     for (const ArrowGroupPicture &arrows : draw_pointer_arrows()) {
-        if (arrows.group <= previous) {
-            std::fprintf(stderr, "qxart: icons: arrow groups out of order at %d\n", arrows.group);
-            std::exit(4);
-        }
+        if (arrows.group <= previous)
+            fail("icons: arrow groups out of order at %d", arrows.group);
         previous = arrows.group;
         groups.push_back({arrows.group, {{number, blank_arrow}, {number + 1, icon4(arrows.frame)}}});
         number += 2;
@@ -111,11 +114,11 @@ void draw_icons(const Output &output) {
         groups.push_back({dot.group, {{number++, icon4(dot.picture)}}});
 
     check_copies(groups);
-    write_icon_set(output.root, groups, image_count);
+    write_icon_set(output, groups, image_count);
 }
 
 } // namespace
 
 } // namespace art::icons
 
-ART_FAMILY(icons, art::icons::draw_icons);
+ART_FAMILY(icons, "the 65 icon groups and their 125 images, as raw resources", art::icons::draw_icons);

@@ -1,15 +1,11 @@
 #include "icons/ink_dots.h"
 
 #include "icons/icon_image.h"
-#include "icons/pixels.h"
+#include "core/pixels.h"
 
 namespace art::icons {
 
 namespace {
-
-constexpr Rgb dark_grey{128, 128, 128}, light_grey{192, 192, 192};
-constexpr Rgb cyan{0, 255, 255}, yellow{255, 255, 0}, dark_yellow{128, 128, 0};
-constexpr Rgb red{255, 0, 0}, blue{0, 0, 255}, green{0, 255, 0};
 
 // Pixel centres within 13.5 of (16, 16): x and y 3 to 29, 27 across.
 constexpr double centre = 16, radius = 13.5;
@@ -45,10 +41,10 @@ const Dot dots[] = {
 } // namespace
 
 std::vector<InkDotPicture> draw_ink_dots() {
-    const Mask disc_pixels = disc(32, 32, centre, centre, radius);
+    const Mask disc_pixels = disc_mask(32, 32, centre, centre, radius);
     const Mask rim = inner_edge(disc_pixels);
     const Mask inside = subtract(disc_pixels, rim);
-    const Mask ring = subtract(inside, disc(32, 32, centre, centre, ring_inner_radius));
+    const Mask ring = subtract(inside, disc_mask(32, 32, centre, centre, ring_inner_radius));
     std::vector<InkDotPicture> pictures;
     for (const Dot &dot : dots) {
         Image picture = transparent(32, 32);
@@ -60,8 +56,7 @@ std::vector<InkDotPicture> draw_ink_dots() {
             for (int y = 0; y < 32; ++y)
                 for (int x = 0; x < 32; ++x)
                     if (inside.at(x, y)) {
-                        const Rgb c = (x + y) % 2 == 0 ? dot.colour : dot.other;
-                        picture.at(x, y) = {c.r, c.g, c.b, 255};
+                        picture.at(x, y) = opaque((x + y) % 2 == 0 ? dot.colour : dot.other);
                     }
             break;
         case Fill::ring:

@@ -2,16 +2,14 @@
 // standard colours.
 #include <cmath>
 
-#include "core/pixmap.h"
+#include "core/letters.h"
 #include "icons/icon_image.h"
-#include "icons/pixels.h"
+#include "core/pixels.h"
 #include "icons/subjects.h"
 
 namespace art::icons {
 
 namespace {
-
-constexpr Rgb yellow{255, 255, 0}, dark_yellow{128, 128, 0};
 
 // Arcs of circles about (cx, cy), `width` thick, within `spread` radians of
 // pointing right: the sound spreading from the cone.
@@ -31,31 +29,30 @@ Mask sound_arc(double cx, double cy, double radius, double width, double spread)
 
 Image loudspeaker(int size) {
     if (size == 16)
-        return from_rows(
+        return from_letters(
             {
                 "................",
                 "................",
                 "......k.........",
-                ".....kk....d....",
-                "....kyk..d..d...",
-                ".kkkyyk...d..d..",
-                ".kWyyyk...d..d..",
-                ".kWyyyk.d..d..d.",
-                ".kWyyyk.d..d..d.",
-                ".kYyyyk...d..d..",
-                ".kkkYyk...d..d..",
-                "....kYk..d..d...",
-                ".....kk....d....",
+                ".....kk....k....",
+                "....kyk..k..k...",
+                ".kkkyyk...k..k..",
+                ".kWyyyk...k..k..",
+                ".kWyyyk.k..k..k.",
+                ".kWyyyk.k..k..k.",
+                ".kYyyyk...k..k..",
+                ".kkkYyk...k..k..",
+                "....kYk..k..k...",
+                ".....kk....k....",
                 "......k.........",
                 "................",
                 "................",
             },
-            {{'k', black}, {'y', yellow}, {'W', white}, {'Y', dark_yellow}, {'d', black}},
             "icon 7");
 
     // The magnet box at the left, the cone opening to the right.
-    const Mask box = polygon(32, 32, {{3, 11}, {9, 11}, {9, 20}, {3, 20}});
-    const Mask cone = polygon(32, 32, {{9, 11}, {17, 4}, {17, 27}, {9, 20}});
+    const Mask box = polygon_mask(32, 32, {{3, 11}, {9, 11}, {9, 20}, {3, 20}});
+    const Mask cone = polygon_mask(32, 32, {{9, 11}, {17, 4}, {17, 27}, {9, 20}});
     const Mask speaker = unite(box, cone);
     const Mask edge = inner_edge(speaker);
     Image picture = transparent(32, 32);
@@ -66,10 +63,10 @@ Image loudspeaker(int size) {
         for (int x = 0; x < 32; ++x)
             lower.set(x, y, speaker.at(x, y) && (x >= 10 ? y >= 17 + (x - 10) / 2 : true));
     paint(picture, lower, dark_yellow);
-    paint(picture, polygon(32, 32, {{4, 12}, {5, 12}, {5, 16}, {4, 16}}), white);
+    paint(picture, polygon_mask(32, 32, {{4, 12}, {5, 12}, {5, 16}, {4, 16}}), white);
     paint(picture, edge, black);
     // The box and the cone meet in a line.
-    paint(picture, polygon(32, 32, {{9, 11}, {9, 20}}), black);
+    paint(picture, polygon_mask(32, 32, {{9, 11}, {9, 20}}), black);
     for (int i = 0; i < 3; ++i)
         paint(picture, sound_arc(15, 15.5, 6.5 + 4 * i, 1.25, 0.8 - 0.1 * i), black);
     return picture;

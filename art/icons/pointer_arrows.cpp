@@ -1,17 +1,15 @@
 #include "icons/pointer_arrows.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 
+#include "core/fail.h"
 #include "icons/arrows.h"
 #include "icons/icon_image.h"
+#include "printers/layout.h"
 
 namespace art::icons {
 
 namespace {
-
-constexpr int frame_width = 111, frame_height = 88; // the printer pictures' size
 
 // The 15 drawings. Each is sized to the room behind the tips it serves:
 // down arrows in three lengths under the top of the frame, up-right ones
@@ -50,9 +48,12 @@ const Catalogued catalogue[drawing_count] = {
     {up_right_flattest,    {Points::up_right,  13, 4, 9, 6,  {1, -0.25},   0.8}},
 };
 
+using printer_layout::Part;
+
 struct Arrow {
     Drawing drawing;
-    int x, y; // where the tip lands
+    int x, y;     // where the tip lands
+    Part reaches; // the part of the printer the tip reaches
 };
 
 struct ArrowGroup {
@@ -60,48 +61,51 @@ struct ArrowGroup {
     std::vector<Arrow> arrows; // drawn in this order, later over earlier
 };
 
+constexpr Part support = Part::paper_support, cover = Part::top_cover, front = Part::front_face,
+               side = Part::side_face, slot = Part::output_slot, tray = Part::output_tray;
+
 // Each tip as the groups place it; 828 and 832 reuse the arrows of 771 and
 // 821, and 842 is 841 with 840 drawn over it.
-const Arrow arrow_771{down_medium, 71, 22};
-const Arrow arrow_821{down_medium, 64, 25};
-const Arrow arrow_840{up_right_flatter, 59, 63};
-const Arrow arrow_841{up_right_flat, 58, 74};
+const Arrow arrow_771{down_medium, 71, 22, support};
+const Arrow arrow_821{down_medium, 64, 25, support};
+const Arrow arrow_840{up_right_flatter, 59, 63, slot};
+const Arrow arrow_841{up_right_flat, 58, 74, slot};
 
 const std::vector<ArrowGroup> groups = {
-    {770, {{down_medium, 63, 27}}},
+    {770, {{down_medium, 63, 27, support}}},
     {771, {arrow_771}},
-    {772, {{up_left, 78, 29}}},
-    {777, {{down_short, 73, 16}}},
-    {810, {{up_right, 43, 28}}},
-    {811, {{up_right_steep, 16, 28}}},
-    {812, {{down_short, 54, 14}}},
-    {814, {{down_long_leaning, 37, 54}}},
-    {817, {{down_long, 51, 42}}},
-    {818, {{down_left_steep, 94, 53}}},
-    {819, {{up_right_long, 39, 58}}},
-    {820, {{down_long_leaning, 24, 59}}},
-    {821, {arrow_821, {up_right, 28, 66}}},
-    {822, {{up_right_steep_short, 12, 57}, {up_right_flatter, 47, 77}}},
-    {823, {{up_right_steep, 20, 60}}},
-    {824, {{down_long, 59, 39}}},
-    {825, {{down_left_long, 77, 57}}},
-    {826, {{up_right_flat, 64, 69}}},
-    {828, {arrow_771, {up_right_flat, 43, 70}}},
-    {829, {{down_left, 87, 27}}},
-    {830, {{up_right_steep, 18, 55}, {up_right_flatter, 52, 76}}},
-    {831, {{down_long, 48, 33}}},
-    {832, {arrow_821, {up_right_flattest, 32, 78}}},
-    {833, {{up_right_flatter, 59, 77}}},
-    {834, {{up_right_steep, 20, 43}}},
-    {835, {{down_short, 89, 18}}},
-    {836, {{down_left, 89, 22}}},
-    {837, {{up_right_flatter, 33, 75}}},
-    {838, {{down_long, 63, 37}}},
-    {839, {{down_long_leaning, 41, 45}}},
+    {772, {{up_left, 78, 29, support}}},
+    {777, {{down_short, 73, 16, support}}},
+    {810, {{up_right, 43, 28, cover}}},
+    {811, {{up_right_steep, 16, 28, cover}}},
+    {812, {{down_short, 54, 14, support}}},
+    {814, {{down_long_leaning, 37, 54, front}}},
+    {817, {{down_long, 51, 42, cover}}},
+    {818, {{down_left_steep, 94, 53, side}}},
+    {819, {{up_right_long, 39, 58, slot}}},
+    {820, {{down_long_leaning, 24, 59, slot}}},
+    {821, {arrow_821, {up_right, 28, 66, tray}}},
+    {822, {{up_right_steep_short, 12, 57, front}, {up_right_flatter, 47, 77, tray}}},
+    {823, {{up_right_steep, 20, 60, slot}}},
+    {824, {{down_long, 59, 39, cover}}},
+    {825, {{down_left_long, 77, 57, front}}},
+    {826, {{up_right_flat, 64, 69, slot}}},
+    {828, {arrow_771, {up_right_flat, 43, 70, tray}}},
+    {829, {{down_left, 87, 27, support}}},
+    {830, {{up_right_steep, 18, 55, front}, {up_right_flatter, 52, 76, tray}}},
+    {831, {{down_long, 48, 33, cover}}},
+    {832, {arrow_821, {up_right_flattest, 32, 78, tray}}},
+    {833, {{up_right_flatter, 59, 77, tray}}},
+    {834, {{up_right_steep, 20, 43, cover}}},
+    {835, {{down_short, 89, 18, support}}},
+    {836, {{down_left, 89, 22, support}}},
+    {837, {{up_right_flatter, 33, 75, tray}}},
+    {838, {{down_long, 63, 37, cover}}},
+    {839, {{down_long_leaning, 41, 45, cover}}},
     {840, {arrow_840}},
     {841, {arrow_841}},
     {842, {arrow_841, arrow_840}},
-    {843, {{down_medium, 86, 27}}},
+    {843, {{down_medium, 86, 27, support}}},
 };
 
 } // namespace
@@ -109,33 +113,30 @@ const std::vector<ArrowGroup> groups = {
 std::vector<ArrowGroupPicture> draw_pointer_arrows() {
     std::vector<ArrowDrawing> drawings;
     for (int i = 0; i < drawing_count; ++i) {
-        if (catalogue[i].drawing != i) {
-            std::fprintf(stderr, "qxart: arrows: the catalogue is out of order at %d\n", i);
-            std::exit(4);
-        }
+        if (catalogue[i].drawing != i)
+            fail("arrows: the catalogue is out of order at %d", i);
         drawings.push_back(draw_arrow(catalogue[i].shape));
     }
     std::set<Drawing> used;
     std::vector<ArrowGroupPicture> pictures;
     for (const ArrowGroup &g : groups) {
-        Image frame = transparent(frame_width, frame_height);
+        Image frame = transparent(printer_layout::width, printer_layout::height);
         for (const Arrow &a : g.arrows) {
             place_arrow(frame, drawings[a.drawing], a.x, a.y);
             used.insert(a.drawing);
         }
-        for (const Arrow &a : g.arrows)
-            if (frame.at(a.x, a.y) != Rgba{0, 0, 0, 255}) {
-                std::fprintf(stderr, "qxart: arrows: group %d: tip (%d, %d) is covered\n", g.group,
-                             a.x, a.y);
-                std::exit(4);
-            }
+        for (const Arrow &a : g.arrows) {
+            if (frame.at(a.x, a.y) != opaque(black))
+                fail("arrows: group %d: tip (%d, %d) is covered", g.group, a.x, a.y);
+            const double off = distance_to(printer_layout::face_of(a.reaches), {double(a.x), double(a.y)});
+            if (off > printer_layout::beside)
+                fail("arrows: group %d: tip (%d, %d) is %.1f pixels from the part it reaches", g.group, a.x,
+                     a.y, off);
+        }
         pictures.push_back({g.group, std::move(frame)});
     }
-    if (used.size() != drawing_count) {
-        std::fprintf(stderr, "qxart: arrows: %zu of %d drawings placed\n", used.size(),
-                     int(drawing_count));
-        std::exit(4);
-    }
+    if (used.size() != drawing_count)
+        fail("arrows: %zu of %d drawings placed", used.size(), int(drawing_count));
     return pictures;
 }
 

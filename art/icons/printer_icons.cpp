@@ -4,31 +4,19 @@
 // square). 16 x 16 images are pixel art; larger ones are built from
 // rectangles, flat in the standard colours for 4 bits and shaded for 8.
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "core/canvas.h"
-#include "core/pixmap.h"
+#include "core/letters.h"
 #include "icons/icon_image.h"
-#include "icons/sketch.h"
+#include "core/sketch.h"
 #include "icons/subjects.h"
+#include "icons/tray_printers.h"
 
 namespace art::icons {
 
 namespace {
-
-// The standard 16 colours by letter, for the 4-bit pixel art.
-const std::map<char, Rgb> standard_letters = {
-    {'k', {0, 0, 0}},       {'R', {128, 0, 0}},     {'G', {0, 128, 0}},   {'Y', {128, 128, 0}},
-    {'B', {0, 0, 128}},     {'M', {128, 0, 128}},   {'C', {0, 128, 128}}, {'l', {192, 192, 192}},
-    {'d', {128, 128, 128}}, {'r', {255, 0, 0}},     {'g', {0, 255, 0}},   {'y', {255, 255, 0}},
-    {'b', {0, 0, 255}},     {'m', {255, 0, 255}},   {'c', {0, 255, 255}}, {'W', {255, 255, 255}},
-};
-
-Image small(const std::vector<std::string> &rows, const char *what) {
-    return from_rows(rows, standard_letters, what);
-}
 
 // Colours of one depth: flat pairs for 4 bits, light-to-dark for 8.
 struct Look {
@@ -47,16 +35,16 @@ struct Look {
 
 const Look flat = {
     black,
-    white, {128, 128, 128},
+    white, dark_grey,
     white, white,
-    {192, 192, 192}, {192, 192, 192},
-    {128, 128, 128},
+    light_grey, light_grey,
+    dark_grey,
     black,
-    {0, 255, 0}, {255, 0, 0},
-    {0, 0, 255}, {0, 0, 128}, {0, 0, 128}, white,
-    {0, 0, 128},
-    {{255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {0, 0, 255}, {255, 0, 255}},
-    white, {0, 128, 128}, {0, 255, 255}, {0, 255, 255}, {0, 128, 128},
+    green, red,
+    blue, dark_blue, dark_blue, white,
+    dark_blue,
+    {red, yellow, green, cyan, blue, magenta},
+    white, dark_cyan, cyan, cyan, dark_cyan,
 };
 
 const Look shaded = {
@@ -68,8 +56,9 @@ const Look shaded = {
     {30, 30, 36},
     {0, 220, 40}, {236, 30, 30},
     {40, 90, 230}, {90, 140, 255}, {0, 40, 160}, {250, 250, 252},
-    {0, 0, 128},
-    {{240, 32, 32}, {255, 150, 0}, {255, 236, 0}, {40, 190, 40}, {30, 90, 240}, {140, 40, 200}},
+    dark_blue,
+    {shaded_rainbow[0], shaded_rainbow[1], shaded_rainbow[2], shaded_rainbow[3], shaded_rainbow[4],
+     shaded_rainbow[5]},
     {190, 255, 255}, {0, 110, 140}, {60, 250, 250}, {0, 200, 215}, {0, 96, 128},
 };
 
@@ -96,88 +85,56 @@ void printer(Image &p, const Look &c, int x, int y, int w, bool sheet_in) {
     fill(p, x + w - 5, y + 5, x + w - 4, y + 5, c.red_light);
 }
 
+// The 16 x 16 images of 611 and 621: what stands above the printer, then
+// the printer (its top edge, the lit top, the front with a green and a red
+// light, the slot, the base), then blank rows to fill the 16.
+Image above_printer_16(std::vector<std::string> rows, const char *what) {
+    static const std::vector<std::string> printer = {
+        "..kkkkkkkkkkkk..",
+        ".kWWWWWWWWWWWWk.",
+        "kllllllllllllldk",
+        "kllllllllglrlldk",
+        "kddddddddddddddk",
+        "kdkkkkkkkkkkkkdk",
+        "kddddddddddddddk",
+        ".kkkkkkkkkkkkkk.",
+    };
+    rows.insert(rows.end(), printer.begin(), printer.end());
+    rows.resize(16, "................");
+    return from_letters(rows, what);
+}
+
 } // namespace
 
 Image printer_with_lights(int size) {
     if (size == 16)
-        return small({
-                         "................",
-                         "....kkkkkkkk....",
-                         "....kWWWWWWk....",
-                         "....kWddddWk....",
-                         "....kWWWWWWk....",
-                         "....kWddddWk....",
-                         "..kkkkkkkkkkkk..",
-                         ".kWWWWWWWWWWWWk.",
-                         "kllllllllllllldk",
-                         "kllllllllglrlldk",
-                         "kddddddddddddddk",
-                         "kdkkkkkkkkkkkkdk",
-                         "kddddddddddddddk",
-                         ".kkkkkkkkkkkkkk.",
-                         "................",
-                         "................",
-                     },
-                     "icon 5");
+        return above_printer_16(
+            {
+                "................",
+                "....kkkkkkkk....",
+                "....kWWWWWWk....",
+                "....kWddddWk....",
+                "....kWWWWWWk....",
+                "....kWddddWk....",
+            },
+            "icon 5");
     Image p = transparent(32, 32);
     printer(p, flat, 2, 13, 28, true);
     return p;
 }
 
-Image printer_rainbow_sheet(int size, int depth) {
-    if (size == 16)
-        return small({
-                         "................",
-                         "....kkkkkkkk....",
-                         "....kWWWWWWk....",
-                         "....kWllllWk....",
-                         "..kkkkkkkkkkkk..",
-                         ".kWWWWWWWWWWWWk.",
-                         "kllllllllllllldk",
-                         "kllllllllllglldk",
-                         "kddddddddddddddk",
-                         "kdkkkkkkkkkkkkdk",
-                         "kdkrrrrrrrrrrkdk",
-                         "kdkyyyyyyyyyydk.",
-                         ".kkggggggggggkk.",
-                         "..kcccccccccck..",
-                         "..kbbbbbbbbbbk..",
-                         "..kmmmmmmmmmmk..",
-                     },
-                     "icon 11");
-    const Look &c = look_of(depth);
-    Image p = transparent(32, 32);
+namespace {
+
+// The 32 x 32 images of 700 to 702, in the colours of `c`.
+void rainbow_sheet(Image &p, const Look &c) {
     printer(p, c, 2, 7, 28, true);
     // The print comes out of the slot and down over the front.
     fill(p, 7, 15, 24, 31, c.outline);
     for (int s = 0; s < 6; ++s)
         fill(p, 8, 16 + s * 5 / 2 + s / 2, 23, 16 + (s + 1) * 5 / 2 + (s + 1) / 2 - 1, c.stripes[s]);
-    return p;
 }
 
-Image printer_window(int size, int depth) {
-    if (size == 16)
-        return small({
-                         "................",
-                         "......kkkkkkk...",
-                         "......kWWWWWk...",
-                         "....kkkkkkkkkkk.",
-                         "...kWWWWWWWWWWWk",
-                         "..kllllllllllldk",
-                         "..klllllllllgldk",
-                         "bbbbbbbbbblllldk",
-                         "bBBBBBBBBbdddddk",
-                         "bBBBBBBBBbdddddk",
-                         "bWWWWWWWWbkkkkk.",
-                         "bWddddddWb......",
-                         "bWWWWWWWWb......",
-                         "bWddddWWWb......",
-                         "bWWWWWWWWb......",
-                         "bbbbbbbbbb......",
-                     },
-                     "icon 15");
-    const Look &c = look_of(depth);
-    Image p = transparent(32, 32);
+void window(Image &p, const Look &c) {
     printer(p, c, 8, 7, 24, true);
     // The window stands in front, at the lower left.
     fill(p, 0, 13, 19, 31, c.window_frame);
@@ -185,32 +142,9 @@ Image printer_window(int size, int depth) {
     fill(p, 2, 19, 17, 30, c.window_body);
     for (int r = 21; r <= 28; r += 3)
         fill(p, 4, r, r == 27 ? 10 : 15, r, c.paper_line);
-    return p;
 }
 
-Image printer_square(int size, int depth) {
-    if (size == 16)
-        return small({
-                         "CCCCCCCCCCCCCCCC",
-                         "CWWWWWWWWWWWWWWC",
-                         "CWccccccccccccCC",
-                         "CWccckkkkkkcccCC",
-                         "CWccckWWWWkcccCC",
-                         "CWckkkkkkkkkkcCC",
-                         "CWkWWWWWWWWWWWkC",
-                         "CWklllllllllglkC",
-                         "CWkdddddddddddkC",
-                         "CWkdkkkkkkkkkdkC",
-                         "CWkkkWWWWWWkkkkC",
-                         "CWcckWWWWWWkccCC",
-                         "CWcckkkkkkkkccCC",
-                         "CWccccccccccccCC",
-                         "CCCCCCCCCCCCCCCC",
-                         "CCCCCCCCCCCCCCCC",
-                     },
-                     "icon 19");
-    const Look &c = look_of(depth);
-    Image p = transparent(32, 32);
+void square(Image &p, const Look &c) {
     fill(p, 0, 0, 31, 31, c.square_frame);
     fill(p, 1, 1, 30, 30, c.square_dark);
     fill(p, 1, 1, 29, 29, c.square_light);
@@ -219,30 +153,37 @@ Image printer_square(int size, int depth) {
     // The sheet out at the front.
     fill(p, 9, 24, 22, 28, c.paper);
     outline(p, 9, 24, 22, 28, c.outline);
+}
+
+} // namespace
+
+Image printer_icon(TrayPrinter printer, int size, int depth) {
+    if (size == 16)
+        return tray_printer(printer, depth);
+    Image p = transparent(32, 32);
+    const Look &c = look_of(depth);
+    switch (printer) {
+    case TrayPrinter::rainbow_sheet: rainbow_sheet(p, c); break;
+    case TrayPrinter::window: window(p, c); break;
+    case TrayPrinter::square: square(p, c); break;
+    }
     return p;
 }
 
 Image printer_information(int size, int depth) {
     if (size == 16)
-        return small({
-                         "..kkkkkkkkkkkk..",
-                         "..kbbbbbbbbbbk..",
-                         "..kWWWWBBBWWWk..",
-                         "..kWWWBBWBBWWk..",
-                         "..kWWWBBBBBWWk..",
-                         "..kWWWBBWBBWWk..",
-                         "..kWWWBBWBBWWk..",
-                         "..kWWWWBBBWWWk..",
-                         "..kkkkkkkkkkkk..",
-                         ".kWWWWWWWWWWWWk.",
-                         "kllllllllllllldk",
-                         "kllllllllglrlldk",
-                         "kddddddddddddddk",
-                         "kdkkkkkkkkkkkkdk",
-                         "kddddddddddddddk",
-                         ".kkkkkkkkkkkkkk.",
-                     },
-                     "icon 9");
+        return above_printer_16(
+            {
+                "..kkkkkkkkkkkk..",
+                "..kbbbbbbbbbbk..",
+                "..kWWWWBBBWWWk..",
+                "..kWWWBBWBBWWk..",
+                "..kWWWBBBBBWWk..",
+                "..kWWWBBWBBWWk..",
+                "..kWWWBBWBBWWk..",
+                "..kWWWWBBBWWWk..",
+            },
+            "icon 9");
     const Look &c = look_of(depth);
     const int s = size;
     Image p = transparent(s, s);

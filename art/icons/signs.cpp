@@ -1,21 +1,14 @@
 // 631: a dark blue block arrow pointing right. 640: a red prohibition sign
 // with a grey shadow. Both 32 x 32 in the standard colours, by pixel rules.
 #include "icons/icon_image.h"
-#include "icons/pixels.h"
+#include "core/pixels.h"
 #include "icons/subjects.h"
 
 namespace art::icons {
 
-namespace {
-
-constexpr Rgb dark_blue{0, 0, 128}, blue{0, 0, 255};
-constexpr Rgb red{255, 0, 0}, dark_red{128, 0, 0}, dark_grey{128, 128, 128};
-
-} // namespace
-
 Image block_arrow() {
     // Shaft rows 11 to 20, head from x 16 to the apex at x 29.
-    const Mask arrow = polygon(32, 32, {{2, 11}, {16, 11}, {16, 3}, {29, 15.5},
+    const Mask arrow = polygon_mask(32, 32, {{2, 11}, {16, 11}, {16, 3}, {29, 15.5},
                                         {16, 28}, {16, 20}, {2, 20}});
     Image picture = transparent(32, 32);
     paint(picture, arrow, dark_blue);
@@ -32,11 +25,11 @@ Image block_arrow() {
 
 Image prohibition_sign() {
     constexpr double c = 14.5, outer = 13.0, inner = 9.2, bar_half = 2.3;
-    const Mask ring = subtract(disc(32, 32, c, c, outer), disc(32, 32, c, c, inner));
+    const Mask ring = subtract(disc_mask(32, 32, c, c, outer), disc_mask(32, 32, c, c, inner));
     // The bar runs from upper left to lower right, across the inside.
     const double d = inner * 0.7071 + 0.8;
     const double n = bar_half * 0.7071;
-    const Mask bar = polygon(32, 32, {{c - d + n, c - d - n}, {c + d + n, c + d - n},
+    const Mask bar = polygon_mask(32, 32, {{c - d + n, c - d - n}, {c + d + n, c + d - n},
                                       {c + d - n, c + d + n}, {c - d - n, c - d + n}});
     const Mask sign = unite(ring, bar);
     Image picture = transparent(32, 32);

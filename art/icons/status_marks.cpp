@@ -10,12 +10,11 @@ namespace {
 // The mark in the top left corner of a 32 x 32 icon, opaque exactly where
 // its mask is black (index 0), transparent elsewhere.
 Image icon_of(const IndexedImage &mark, const IndexedImage &mask) {
-    Image picture(32, 32, {0, 0, 0, 0});
+    Image picture = transparent(32, 32);
     for (int y = 0; y < mark.height; ++y)
         for (int x = 0; x < mark.width; ++x)
             if (mask.at(x, y) == 0) {
-                const Rgb c = standard16()[mark.at(x, y)];
-                picture.at(x, y) = {c.r, c.g, c.b, 255};
+                picture.at(x, y) = opaque(standard16()[mark.at(x, y)]);
             }
     return picture;
 }

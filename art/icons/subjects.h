@@ -4,6 +4,7 @@
 
 #include "core/image.h"
 #include "core/palette.h"
+#include "icons/tray_printers.h"
 
 namespace art::icons {
 
@@ -26,12 +27,9 @@ Image printer_information(int size, int depth);
 Image block_arrow();
 Image prohibition_sign();
 
-// 700, 701, 702 at 16 x 16 4-bit and 32 x 32 (4 or 8 bits); their 16 x 16
-// 8-bit images are the notification area's (notification/tray_printers.h),
-// which these match.
-Image printer_rainbow_sheet(int size, int depth);
-Image printer_window(int size, int depth);
-Image printer_square(int size, int depth);
+// 700, 701, 702 at 16 x 16 and 32 x 32, 4 or 8 bits; the 16 x 16 ones are
+// the notification area's printers (icons/tray_printers.h).
+Image printer_icon(TrayPrinter printer, int size, int depth);
 
 // 31705 / 31706: glossy round buttons in a grey ring; 24 x 24 in the
 // standard colours, 32 and 48 shaded.

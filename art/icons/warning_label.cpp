@@ -19,8 +19,6 @@ constexpr const char *family = "Noto Sans CJK TC";
 // "Not a genuine ink cartridge": not (非), genuine (原廠正品), ink cartridge (墨水匣).
 constexpr const char *not_genuine = "非原廠正品墨水匣";
 
-constexpr Rgb dark_blue{0, 0, 128}, yellow{255, 255, 0};
-
 void grey_part(cairo_t *cr, double x0, double y0, double x1, double y1, double r) {
     rounded_rectangle(cr, x0, y0, x1 - x0, y1 - y0, r);
     set_linear(cr, {x0, y0}, {222, 222, 226}, {x0, y1}, {150, 150, 158});

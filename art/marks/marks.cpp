@@ -3,11 +3,10 @@
 // sees (the header's image size), so the shapes below were chosen among
 // faithful variants for exactly the stated lengths, and the run stops if a
 // change to a shape or to the encoder moves one.
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "core/bmp.h"
+#include "core/fail.h"
 #include "core/palette.h"
 #include "core/registry.h"
 #include "core/rle4.h"
@@ -52,31 +51,24 @@ struct Mark {
     bool absolute; // whether the stream must hold absolute runs
 };
 
-[[noreturn]] void fail(int number, const std::string &message) {
-    std::fprintf(stderr, "qxart: marks: %d: %s\n", number, message.c_str());
-    std::exit(4);
-}
-
-void write_mark(const Output &out, const Mark &mark) {
+void write_mark(Output &out, const Mark &mark) {
     const Bytes stream = rle4_encode(mark.image, mark.runs);
     if (stream.size() != mark.length)
-        fail(mark.number, "stream of " + std::to_string(stream.size()) + " bytes, expected " +
-                              std::to_string(mark.length));
+        fail("marks: %d: stream of %zu bytes, expected %zu", mark.number, stream.size(), mark.length);
     const int used = used_entries(mark.image);
     if (used != mark.used)
-        fail(mark.number, std::to_string(used) + " colours used, expected " + std::to_string(mark.used));
+        fail("marks: %d: %d colours used, expected %d", mark.number, used, mark.used);
     Rle4Stats stats;
     const std::string what = std::to_string(mark.number);
     if (rle4_decode(mark.image.width, mark.image.height, stream, what.c_str(), &stats).indices !=
         mark.image.indices)
-        fail(mark.number, "stream does not decode to the drawing");
+        fail("marks: %d: stream does not decode to the drawing", mark.number);
     if ((stats.absolute_runs > 0) != mark.absolute)
-        fail(mark.number, std::to_string(stats.absolute_runs) + " absolute runs");
-    write_bmp(out.root / "bitmaps" / (what + ".bmp"),
-              rle4_dib(mark.image.width, mark.image.height, standard16(), stream));
+        fail("marks: %d: %d absolute runs", mark.number, stats.absolute_runs);
+    out.bitmap(mark.number, rle4_dib(mark.image.width, mark.image.height, standard16(), stream));
 }
 
-void draw_marks(const Output &out) {
+void draw_marks(Output &out) {
     const Mark marks[] = {
         {15000, warning_mark(), Rle4Runs::lone_pixels_absolute, 418, 6, true},
         {15001, error_mark(), Rle4Runs::encoded_only, 332, 3, false},
@@ -94,6 +86,6 @@ IndexedImage error_mark() { return draw_disc(error); }
 IndexedImage warning_mask() { return mask_not_white(warning_mark()); }
 IndexedImage error_mask() { return mask_disc(error); }
 
-ART_FAMILY(marks, draw_marks);
+ART_FAMILY(marks, "status marks (BI_RLE4) and their masks", draw_marks);
 
 } // namespace art::marks

@@ -2,22 +2,23 @@
 // area above a taskbar whose right end boxes the notification area, holding
 // a loudspeaker and, in 501 to 503, one of the tray printers to its right.
 // Flat colours, drawn pixel by pixel: the inserts must stay exact.
-#include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/bmp.h"
-#include "core/pixmap.h"
+#include "core/fail.h"
+#include "core/letters.h"
 #include "core/quantise.h"
 #include "core/registry.h"
-#include "notification/tray_printers.h"
+#include "core/sketch.h"
+#include "icons/tray_printers.h"
 
 namespace art {
 namespace {
 
 constexpr int width = 105, height = 77;
 constexpr Rgb desktop{48, 111, 160}, taskbar{208, 207, 192};
-constexpr Rgb taskbar_light{240, 239, 230}, shadow{128, 128, 128}, window_blue{0, 0, 128};
+constexpr Rgb taskbar_light{240, 239, 230}, shadow = dark_grey, window_blue = dark_blue;
 constexpr int taskbar_top = 49;
 constexpr int box_top = 53, box_bottom = 74, box_right = 102;
 constexpr int icon_y = 56, printer_x = 83;
@@ -25,22 +26,39 @@ constexpr int icon_y = 56, printer_x = 83;
 struct TrayPicture {
     int number;
     int bits;
-    int colours; // table entries, every one used
-    Image (*printer)(); // nullptr: the loudspeaker alone
+    int colours;                              // table entries, every one used
+    std::optional<icons::TrayPrinter> printer; // none: the loudspeaker alone
 };
 
 const TrayPicture pictures[] = {
-    {500, 4, 11, nullptr},
-    {501, 8, 26, tray_printer_700},
-    {502, 8, 22, tray_printer_701},
-    {503, 8, 30, tray_printer_702},
+    {500, 4, 11, std::nullopt},
+    {501, 8, 26, icons::TrayPrinter::rainbow_sheet},
+    {502, 8, 22, icons::TrayPrinter::window},
+    {503, 8, 30, icons::TrayPrinter::square},
 };
 
-void fill(Image &image, int x0, int y0, int x1, int y1, Rgb c) {
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (image.contains(x, y))
-                image.at(x, y) = {c.r, c.g, c.b, 255};
+// The loudspeaker every notification-area picture shows, 16 x 16.
+Image loudspeaker() {
+    return from_letters(
+        {
+            "................",
+            "................",
+            "......k.........",
+            ".....kk...s.....",
+            "....kyk....s....",
+            ".kkkyyk.s...s...",
+            ".kLyyyk..s..s...",
+            ".kLyyyk..s..s...",
+            ".kLyyyk..s..s...",
+            ".kOyyyk..s..s...",
+            ".kkkOyk.s...s...",
+            "....kOk....s....",
+            ".....kk...s.....",
+            "......k.........",
+            "................",
+            "................",
+        },
+        "tray loudspeaker", {{'L', {255, 255, 176}}, {'O', {176, 160, 0}}, {'s', grey(64)}});
 }
 
 // A raised (lit top left) or sunken (lit bottom right) 1-pixel frame.
@@ -67,43 +85,37 @@ void taskbar_button(Image &image) {
 }
 
 Image draw(const TrayPicture &p) {
-    Image image(width, height, {desktop.r, desktop.g, desktop.b, 255});
+    Image image(width, height, opaque(desktop));
     fill(image, 0, taskbar_top, width - 1, height - 1, taskbar);
     fill(image, 0, taskbar_top, width - 1, taskbar_top, taskbar_light);
     fill(image, 0, taskbar_top + 1, width - 1, taskbar_top + 1, white);
     taskbar_button(image);
     const int box_left = p.printer ? 58 : 78;
     bevel(image, box_left, box_top, box_right, box_bottom, shadow, white);
-    paste(image, tray_loudspeaker(), p.printer ? 63 : printer_x, icon_y);
+    paste(image, loudspeaker(), p.printer ? 63 : printer_x, icon_y);
     if (p.printer)
-        paste(image, p.printer(), printer_x, icon_y);
+        paste(image, icons::tray_printer(*p.printer, 8), printer_x, icon_y);
     return image;
 }
 
-void draw_notification(const Output &out) {
-    bool miscounted = false;
+void draw_notification(Output &out) {
     for (const auto &p : pictures) {
         const std::string name = std::to_string(p.number);
         const Image image = draw(p);
         // Every colour is drawn on purpose and kept: a count that is off
         // is a drawing to fix, never colours to merge.
         const int drawn = static_cast<int>(colours_of(image).size());
-        if (drawn != p.colours) {
-            std::fprintf(stderr, "qxart: %s: drawn with %d colours, expected %d\n", name.c_str(), drawn,
-                         p.colours);
-            miscounted = true;
-            continue;
-        }
+        if (drawn != p.colours)
+            fail("%s: drawn with %d colours, expected %d", name.c_str(), drawn, p.colours);
         const QuantiseRequest request{.colours = p.colours, .table_size = p.colours, .fixed = {desktop, taskbar}};
         const Quantised q = quantise(image, request, name);
-        write_bmp(out.root / "bitmaps" / (name + ".bmp"), indexed_dib(q.image, p.bits, q.table));
+        out.bitmap(p.number, indexed_dib(q.image, p.bits, q.table));
     }
-    if (miscounted)
-        std::exit(4);
 }
 
 } // namespace
 
-ART_FAMILY(notification, draw_notification);
+ART_FAMILY(notification, "notification-area pictures: 105 x 77, own colour tables, every entry used",
+           draw_notification);
 
 } // namespace art

@@ -73,7 +73,7 @@ void draw_question_mark(cairo_t *cr) {
 void draw_document(cairo_t *cr) {
     const double left = 6.5, right = 25.5, top = 2.5, bottom = 29.5, fold = 6;
     polygon(cr, {{left, top}, {right - fold, top}, {right, top + fold}, {right, bottom}, {left, bottom}});
-    set_linear(cr, {left, top}, {255, 255, 255}, {right, bottom}, {226, 230, 236});
+    set_linear(cr, {left, top}, white, {right, bottom}, {226, 230, 236});
     cairo_fill_preserve(cr);
     set_colour(cr, {70, 74, 84});
     cairo_set_line_width(cr, 1.0);
@@ -133,7 +133,7 @@ const Picture pictures[] = {
     {1911, 35, draw_document},
 };
 
-void draw_paper(const Output &out) {
+void draw_paper(Output &out) {
     for (const auto &p : pictures) {
         Canvas canvas(32, 32);
         fill_background(canvas.cr(), white);
@@ -141,12 +141,12 @@ void draw_paper(const Output &out) {
         const std::string what = std::to_string(p.number);
         const Quantised q =
             quantise(canvas.image(), {.colours = p.used, .table_size = 256, .fixed = {white}}, what);
-        write_bmp(out.root / "bitmaps" / (what + ".bmp"), indexed_dib(q.image, 8, q.table));
+        out.bitmap(p.number, indexed_dib(q.image, 8, q.table));
     }
 }
 
 } // namespace
 
-ART_FAMILY(paper, draw_paper);
+ART_FAMILY(paper, "paper pictures, 32 x 32", draw_paper);
 
 } // namespace art::paper

@@ -1,20 +1,15 @@
-// Where the printer stands in the 111 x 88 printer pictures. The pointer
-// arrows are laid over these pictures, so they aim at the parts named here.
-// Points are pixel centres (x from the left, y from the top); the printer
-// is seen from the front right and above, so its front face runs down to
-// the right and its depth runs up to the right.
+// Where the printer stands in the 111 x 88 printer pictures. The drawing
+// (printers/printer.cpp) is built on these points, and every pointer arrow
+// (icons/pointer_arrows.cpp) names the part below that its tip reaches: the
+// drawing program stops unless the tip lies on that part or within
+// `beside` pixels of it. Points are pixel centres (x from the left, y from
+// the top); the printer is seen from the front right and above, so its
+// front face runs down to the right and its depth runs up to the right.
 #pragma once
 
+#include "core/geometry.h"
+
 namespace art::printer_layout {
-
-struct Point {
-    double x, y;
-};
-
-// Inclusive pixel ranges each part covers.
-struct Box {
-    int x0, x1, y0, y1;
-};
 
 constexpr int width = 111, height = 88;
 
@@ -39,12 +34,29 @@ constexpr double tray_lip = 2; // thickness shown below its front edge
 constexpr Point support_top_left{56, 1}, support_top_right{92, 6};
 constexpr Point support_foot_right{88, 31}, support_foot_left{59, 26};
 
-// The parts as boxes, as the pictures are described.
-constexpr Box whole_with_shadow{16, 103, 1, 87};
-constexpr Box paper_support{56, 92, 1, 24};
-constexpr Box top_cover{17, 100, 16, 50};
-constexpr Box output_slot{24, 66, 52, 73};
-constexpr Box output_tray{16, 66, 68, 86};
-constexpr Box side_face{85, 104, 34, 80};
+// The faces, corners in order around each.
+constexpr Quad cover{cover_front_left, cover_front_right, cover_back_right, cover_back_left};
+constexpr Quad front{cover_front_left, cover_front_right, front_bottom_right, front_bottom_left};
+constexpr Quad side{cover_front_right, cover_back_right, side_bottom_back, front_bottom_right};
+constexpr Quad slot{slot_top_left, slot_top_right, slot_bottom_right, slot_bottom_left};
+constexpr Quad tray{tray_back_left, tray_back_right, tray_front_right, tray_front_left};
+constexpr Quad support{support_top_left, support_top_right, support_foot_right, support_foot_left};
+
+// The parts an arrow's tip reaches, and how far beside one it may land
+// (an arrow may stop short of its part, as 822's does left of the front).
+enum class Part { paper_support, top_cover, front_face, side_face, output_slot, output_tray };
+constexpr double beside = 5;
+
+constexpr const Quad &face_of(Part part) {
+    switch (part) {
+    case Part::paper_support: return support;
+    case Part::top_cover: return cover;
+    case Part::front_face: return front;
+    case Part::side_face: return side;
+    case Part::output_slot: return slot;
+    case Part::output_tray: return tray;
+    }
+    return cover;
+}
 
 } // namespace art::printer_layout

@@ -11,8 +11,6 @@ namespace {
 
 namespace L = printer_layout;
 
-Pt P(L::Point p) { return {p.x, p.y}; }
-
 // The body's silver-grey plastic, lit from the upper left.
 constexpr Rgb cover_light{236, 239, 243}, cover_dark{196, 202, 211};
 constexpr Rgb front_light{214, 218, 225}, front_dark{176, 182, 192};
@@ -21,17 +19,12 @@ constexpr Rgb edge{72, 77, 87};
 constexpr Rgb slot_deep{22, 24, 30}, slot_rim{64, 68, 78};
 constexpr Rgb tray_light{226, 229, 234}, tray_dark{184, 190, 199};
 constexpr Rgb support_light{178, 190, 206}, support_dark{128, 140, 158};
-constexpr Rgb paper_white{255, 255, 255}, paper_shade{226, 229, 233};
+constexpr Rgb paper_white = white, paper_shade{226, 229, 233};
 constexpr Rgb sky_top{46, 112, 212}, sky_low{148, 196, 244};
 constexpr Rgb ground_far{92, 170, 62}, ground_near{40, 120, 34};
 constexpr Rgb led_green{40, 210, 70};
 
-const Quad cover{P(L::cover_front_left), P(L::cover_front_right), P(L::cover_back_right), P(L::cover_back_left)};
-const Quad front{P(L::cover_front_left), P(L::cover_front_right), P(L::front_bottom_right), P(L::front_bottom_left)};
-const Quad side{P(L::cover_front_right), P(L::cover_back_right), P(L::side_bottom_back), P(L::front_bottom_right)};
-const Quad slot{P(L::slot_top_left), P(L::slot_top_right), P(L::slot_bottom_right), P(L::slot_bottom_left)};
-const Quad tray{P(L::tray_back_left), P(L::tray_back_right), P(L::tray_front_right), P(L::tray_front_left)};
-const Quad support{P(L::support_top_left), P(L::support_top_right), P(L::support_foot_right), P(L::support_foot_left)};
+using L::cover, L::front, L::side, L::slot, L::tray, L::support;
 
 void stroke_edge(cairo_t *cr, Rgb c, double width = 1.0, double alpha = 1.0) {
     set_colour(cr, c, alpha);
@@ -40,11 +33,17 @@ void stroke_edge(cairo_t *cr, Rgb c, double width = 1.0, double alpha = 1.0) {
     cairo_stroke(cr);
 }
 
-void draw_side(cairo_t *cr) {
-    quad(cr, side);
-    set_linear(cr, side.a, side_light, side.b, side_dark);
+// A face in a gradient from `light` at `from` to `dark` at `to`, outlined
+// in the edge colour.
+void shaded_face(cairo_t *cr, const Quad &face, Point from, Rgb light, Point to, Rgb dark) {
+    quad(cr, face);
+    set_linear(cr, from, light, to, dark);
     cairo_fill_preserve(cr);
     stroke_edge(cr, edge);
+}
+
+void draw_side(cairo_t *cr) {
+    shaded_face(cr, side, side.a, side_light, side.b, side_dark);
     // Vent lines on the side, following its depth.
     for (int i = 0; i < 4; ++i) {
         const double v = 0.55 + 0.07 * i;
@@ -54,10 +53,7 @@ void draw_side(cairo_t *cr) {
 }
 
 void draw_front(cairo_t *cr) {
-    quad(cr, front);
-    set_linear(cr, front.a, front_light, front.c, front_dark);
-    cairo_fill_preserve(cr);
-    stroke_edge(cr, edge);
+    shaded_face(cr, front, front.a, front_light, front.c, front_dark);
     // A darker base band along the bottom.
     polygon_on(cr, front, {{0, 0.86}, {1, 0.88}, {1, 1}, {0, 1}});
     set_colour(cr, front_dark, 0.9);
@@ -66,7 +62,7 @@ void draw_front(cairo_t *cr) {
     line(cr, front.at(0.985, 0.04), front.at(0.985, 0.9));
     stroke_edge(cr, front_light, 1.2, 0.9);
     // Power button and a green light, right of the slot.
-    const Pt button = front.at(0.86, 0.42), light = front.at(0.78, 0.34);
+    const Point button = front.at(0.86, 0.42), light = front.at(0.78, 0.34);
     cairo_new_path(cr);
     cairo_arc(cr, button.x, button.y, 1.9, 0, 2 * M_PI);
     set_colour(cr, side_light);
@@ -79,10 +75,7 @@ void draw_front(cairo_t *cr) {
 }
 
 void draw_cover(cairo_t *cr) {
-    quad(cr, cover);
-    set_linear(cr, cover.a, cover_light, cover.c, cover_dark);
-    cairo_fill_preserve(cr);
-    stroke_edge(cr, edge);
+    shaded_face(cr, cover, cover.a, cover_light, cover.c, cover_dark);
     // Rear housing: the raised band the paper support stands in.
     polygon_on(cr, cover, {{0, 0.72}, {1, 0.72}, {1, 1}, {0, 1}});
     set_linear(cr, cover.at(0, 0.72), cover_dark, cover.at(0, 1), front_dark);
@@ -105,15 +98,12 @@ void draw_slot(cairo_t *cr) {
 
 void draw_tray(cairo_t *cr) {
     // Its lip first, below the front edge.
-    const Pt lip{0, L::tray_lip};
+    const Point lip{0, L::tray_lip};
     polygon(cr, {tray.d, tray.c, {tray.c.x, tray.c.y + lip.y}, {tray.d.x, tray.d.y + lip.y}});
     set_colour(cr, tray_dark);
     cairo_fill_preserve(cr);
     stroke_edge(cr, edge);
-    quad(cr, tray);
-    set_linear(cr, tray.at(0.5, 0), slot_rim, tray.at(0.5, 0.35), tray_light);
-    cairo_fill_preserve(cr);
-    stroke_edge(cr, edge);
+    shaded_face(cr, tray, tray.at(0.5, 0), slot_rim, tray.at(0.5, 0.35), tray_light);
     // Guide ribs along its length.
     for (double u : {0.3, 0.7}) {
         line(cr, tray.at(u, 0.3), tray.at(u, 0.92));
@@ -122,10 +112,7 @@ void draw_tray(cairo_t *cr) {
 }
 
 void draw_support(cairo_t *cr) {
-    quad(cr, support);
-    set_linear(cr, support.a, support_light, support.d, support_dark);
-    cairo_fill_preserve(cr);
-    stroke_edge(cr, edge);
+    shaded_face(cr, support, support.a, support_light, support.d, support_dark);
     // Its extension, a smaller panel at the top, and the feed opening.
     polygon_on(cr, support, {{0.12, 0.08}, {0.88, 0.08}, {0.88, 0.42}, {0.12, 0.42}});
     stroke_edge(cr, support_dark, 0.9);
@@ -143,7 +130,7 @@ void draw_sheet(cairo_t *cr, double top) {
 
 // The photo print on the tray: (u, v) over the print, v = 0 at its far
 // (sky) edge. `from` to `to` is the part of the tray's depth it covers;
-// `shown` cuts off what is still inside the printer.
+// nothing is drawn behind `shown_from`, which is still inside the printer.
 void draw_photo(cairo_t *cr, double from, double to, double shown_from) {
     const Quad print{tray.at(0.12, from), tray.at(0.88, from), tray.at(0.88, to), tray.at(0.12, to)};
     cairo_save(cr);
@@ -153,7 +140,7 @@ void draw_photo(cairo_t *cr, double from, double to, double shown_from) {
     set_linear(cr, print.a, sky_top, print.at(0, 0.5), sky_low);
     cairo_fill(cr);
     // Green hills from the middle down, a lighter ridge behind a darker one.
-    std::vector<Pt> far_hill, near_hill;
+    std::vector<Point> far_hill, near_hill;
     for (int i = 0; i <= 12; ++i) {
         const double u = i / 12.0;
         far_hill.push_back({u, 0.56 - 0.1 * std::sin(u * M_PI * 1.3)});

@@ -38,7 +38,7 @@ const PrinterPicture pictures[] = {
 
 // Gradient stops on the first and last rows' pixel centres, so those rows
 // come out exactly at the stated colours.
-void fill_background(cairo_t *cr, Rgb top, Rgb bottom) {
+void fill_fading(cairo_t *cr, Rgb top, Rgb bottom) {
     set_linear(cr, {0, 0.5}, top, {0, L::height - 0.5}, bottom);
     cairo_paint(cr);
 }
@@ -92,21 +92,21 @@ void lay_shadow(cairo_t *cr) {
     cairo_surface_destroy(mask);
 }
 
-void draw_printers(const Output &out) {
+void draw_printers(Output &out) {
     for (const auto &p : pictures) {
         Canvas canvas(L::width, L::height);
-        fill_background(canvas.cr(), p.top, p.bottom);
+        fill_fading(canvas.cr(), p.top, p.bottom);
         lay_shadow(canvas.cr());
         draw_printer(canvas.cr(), p.paper);
         const std::string name = std::to_string(p.number);
         const QuantiseRequest request{.colours = p.colours, .table_size = 255, .fixed = {p.top, p.bottom}};
         const Quantised q = quantise(canvas.image(), request, name);
-        write_bmp(out.root / "bitmaps" / (name + ".bmp"), indexed_dib(q.image, 8, q.table));
+        out.bitmap(p.number, indexed_dib(q.image, 8, q.table));
     }
 }
 
 } // namespace
 
-ART_FAMILY(printers, draw_printers);
+ART_FAMILY(printers, "printer pictures: 111 x 88, 8 bits, 255-entry colour table", draw_printers);
 
 } // namespace art

@@ -18,12 +18,12 @@ const Rgb arrow_red{220, 20, 20};
 const Rgb outline_grey{72, 72, 76};
 
 // One step back in depth on the page.
-constexpr Pt depth{0.5, -0.45};
+constexpr Point depth{0.5, -0.45};
 
-Pt add(Pt p, Pt q) { return {p.x + q.x, p.y + q.y}; }
-Pt back(Pt p, double d) { return {p.x + depth.x * d, p.y + depth.y * d}; }
+Point add(Point p, Point q) { return {p.x + q.x, p.y + q.y}; }
+Point back(Point p, double d) { return {p.x + depth.x * d, p.y + depth.y * d}; }
 
-void fill_and_outline(cairo_t *cr, const std::vector<Pt> &points, Pt g0, Rgb c0, Pt g1, Rgb c1) {
+void fill_and_outline(cairo_t *cr, const std::vector<Point> &points, Point g0, Rgb c0, Point g1, Rgb c1) {
     polygon(cr, points);
     set_linear(cr, g0, c0, g1, c1);
     cairo_fill_preserve(cr);
@@ -34,10 +34,10 @@ void fill_and_outline(cairo_t *cr, const std::vector<Pt> &points, Pt g0, Rgb c0,
 
 void draw_printer(cairo_t *cr) {
     const double left = 12, right = 70, top = 60, bottom = 84, deep = 30;
-    const Pt fl{left, top}, fr{right, top}, bl = back(fl, deep), br = back(fr, deep);
+    const Point fl{left, top}, fr{right, top}, bl = back(fl, deep), br = back(fr, deep);
     // Rear paper support, leaning back from the back of the top.
-    const Pt s0 = back({left + 12, top}, deep - 3), s1 = back({right - 12, top}, deep - 3);
-    const Pt lean{9, -36};
+    const Point s0 = back({left + 12, top}, deep - 3), s1 = back({right - 12, top}, deep - 3);
+    const Point lean{9, -36};
     fill_and_outline(cr, {s0, s1, add(s1, lean), add(s0, lean)}, add(s0, lean), {236, 236, 236}, s1,
                      {168, 168, 172});
     // Top, right side and front faces.
@@ -50,8 +50,8 @@ void draw_printer(cairo_t *cr) {
     cairo_rectangle(cr, left + 6, 66, right - left - 12, 2.5);
     set_colour(cr, {48, 48, 52});
     cairo_fill(cr);
-    const Pt t0{left + 8, 68.5}, t1{right - 8, 68.5};
-    const Pt t2 = back(t1, -18), t3 = back(t0, -18);
+    const Point t0{left + 8, 68.5}, t1{right - 8, 68.5};
+    const Point t2 = back(t1, -18), t3 = back(t0, -18);
     fill_and_outline(cr, {t0, t1, t2, t3}, t0, {214, 214, 218}, t2, {170, 170, 176});
     // A power button on the front face.
     cairo_arc(cr, right - 6, top + 5, 1.6, 0, 2 * M_PI);
@@ -61,9 +61,9 @@ void draw_printer(cairo_t *cr) {
 
 // A stack of sheets: its top face from `corner` (front left), `width`
 // across and `deep` back, `thick` high; the A is printed on the top sheet.
-void draw_stack(cairo_t *cr, Pt corner, Pt across, Pt backward, double thick, bool letter) {
-    const Pt a = corner, b = add(a, across), c = add(b, backward), d = add(a, backward);
-    const Pt down{0, thick};
+void draw_stack(cairo_t *cr, Point corner, Point across, Point backward, double thick, bool letter) {
+    const Point a = corner, b = add(a, across), c = add(b, backward), d = add(a, backward);
+    const Point down{0, thick};
     // Edges of the sheets: the front and right sides, with a line per sheet.
     fill_and_outline(cr, {a, b, add(b, down), add(a, down)}, a, {250, 250, 250}, add(b, down), {214, 214, 218});
     fill_and_outline(cr, {b, c, add(c, down), add(b, down)}, b, {236, 236, 240}, add(c, down), {196, 196, 202});
@@ -73,7 +73,7 @@ void draw_stack(cairo_t *cr, Pt corner, Pt across, Pt backward, double thick, bo
         line(cr, {a.x, a.y + t}, {b.x, b.y + t});
         cairo_stroke(cr);
     }
-    fill_and_outline(cr, {a, b, c, d}, d, {255, 255, 255}, b, {236, 238, 242});
+    fill_and_outline(cr, {a, b, c, d}, d, white, b, {236, 238, 242});
     if (!letter)
         return;
     // The letter, drawn in the sheet's own plane: text x along the front
@@ -88,7 +88,7 @@ void draw_stack(cairo_t *cr, Pt corner, Pt across, Pt backward, double thick, bo
 
 // A thick red arrow along a path already set; the head at its end, pointing
 // along `heading` (radians, y down).
-void arrow_head(cairo_t *cr, Pt tip, double heading, double size) {
+void arrow_head(cairo_t *cr, Point tip, double heading, double size) {
     const double spread = 0.5;
     polygon(cr, {tip,
                  {tip.x - size * std::cos(heading - spread), tip.y - size * std::sin(heading - spread)},
@@ -104,7 +104,7 @@ void stroke_red(cairo_t *cr) {
     cairo_stroke(cr);
 }
 
-void straight_arrow(cairo_t *cr, Pt from, Pt to) {
+void straight_arrow(cairo_t *cr, Point from, Point to) {
     const double heading = std::atan2(to.y - from.y, to.x - from.x);
     const double shorten = 6;
     line(cr, from, {to.x - shorten * std::cos(heading), to.y - shorten * std::sin(heading)});

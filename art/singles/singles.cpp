@@ -13,29 +13,26 @@ namespace art::singles {
 
 namespace {
 
-void write(const Output &out, int number, const Bytes &dib) {
-    write_bmp(out.root / "bitmaps" / (std::to_string(number) + ".bmp"), dib);
-}
-
-void draw_singles(const Output &out) {
+void draw_singles(Output &out) {
     const IndexedImage boxes = index_exact(draw_check_boxes(), standard16(), "400");
-    write(out, 400, indexed_dib(boxes, 4, standard16()));
+    out.bitmap(400, indexed_dib(boxes, 4, standard16()));
 
     const Quantised wordmark = quantise(
         draw_wordmark(), {.colours = wordmark_colours, .table_size = 256, .fixed = wordmark_ramp()}, "595");
     const Bytes wordmark_dib = indexed_dib(wordmark.image, 8, wordmark.table);
-    write(out, 595, wordmark_dib);
-    write(out, 17540, wordmark_dib);
+    out.bitmap(595, wordmark_dib);
+    out.bitmap(17540, wordmark_dib);
 
     Palette strip_fixed = {white, black};
     strip_fixed.insert(strip_fixed.end(), std::begin(divider_columns), std::end(divider_columns));
     const Quantised strip =
         quantise(draw_instruction_strip(), {.colours = 252, .table_size = 256, .fixed = strip_fixed}, "30500");
-    write(out, 30500, indexed_dib(strip.image, 8, strip.table));
+    out.bitmap(30500, indexed_dib(strip.image, 8, strip.table));
 }
 
 } // namespace
 
-ART_FAMILY(singles, draw_singles);
+ART_FAMILY(singles, "single pictures: check boxes, the wordmark (twice), the instruction strip",
+           draw_singles);
 
 } // namespace art::singles

@@ -10,8 +10,6 @@
 
 namespace art::singles {
 
-const Rgb dark_blue{0, 0, 128};
-
 Palette wordmark_ramp() {
     Palette ramp;
     for (int step = 0; step < wordmark_colours; ++step)
@@ -36,7 +34,7 @@ Image draw_wordmark() {
     const Palette ramp = wordmark_ramp();
     for (auto &p : image.pixels) {
         const int step = ((255 - p.r) * (wordmark_colours - 1) + 127) / 255;
-        p = {ramp[step].r, ramp[step].g, ramp[step].b, 255};
+        p = opaque(ramp[step]);
     }
     return image;
 }

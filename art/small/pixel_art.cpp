@@ -2,147 +2,133 @@
 // colours (and 923's six), every pixel is a decision, not a rendering.
 #include "small/small.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "core/pixmap.h"
+#include "core/letters.h"
+#include "core/sketch.h"
 
 namespace art::small {
 
 namespace {
 
-const Rgb light_grey{192, 192, 192}, dark_grey{128, 128, 128}, cyan{0, 255, 255},
-    dark_cyan{0, 128, 128}, blue{0, 0, 255}, yellow{255, 255, 0};
-
-// One letter for each colour, the same in every picture; '.' is the light
-// grey ground.
-const std::map<char, Rgb> letters = {
-    {'.', light_grey}, {'K', black}, {'W', white},  {'G', dark_grey}, {'C', cyan},
-    {'D', dark_cyan},  {'B', blue},  {'Y', yellow}, {'M', magenta},
-};
-
-Image pixel_art(const std::vector<std::string> &rows, const char *what) {
-    return from_rows(rows, letters, what);
+// 920 to 923 stand on light grey.
+Image on_light_grey(const std::vector<std::string> &rows, const char *what) {
+    return on_ground(from_letters(rows, what), light_grey);
 }
 
 } // namespace
 
 // A black-and-cyan rounded object; a cyan stroke leaves it toward the lower right.
 Image draw_920() {
-    return pixel_art({
-                         "................",
-                         ".....KKKKKK.....",
-                         "...KKCCCCCCKK...",
-                         "..KCWWCCCCCCDK..",
-                         "..KCWCCCCCCCDK..",
-                         ".KCCCCCCCCCDDDK.",
-                         ".KCCCCCCCCDDDDK.",
-                         ".KGGGGGGGGGGGGK.",
-                         ".KKKKKKKKKKKKKK.",
-                         ".KKKKKKKKKKKGGK.",
-                         "..KKKKKKKKKGGK..",
-                         "..KKKKKKKKKKKKC.",
-                         "...KKKKKKKKKCCC.",
-                         ".....KKKKKK.CCC.",
-                         ".............CCB",
-                         "..............B.",
-                     },
-                     "920");
+    return on_light_grey(
+        {
+            "................",
+            ".....kkkkkk.....",
+            "...kkcccccckk...",
+            "..kcWWccccccCk..",
+            "..kcWcccccccCk..",
+            ".kcccccccccCCCk.",
+            ".kccccccccCCCCk.",
+            ".kddddddddddddk.",
+            ".kkkkkkkkkkkkkk.",
+            ".kkkkkkkkkkkddk.",
+            "..kkkkkkkkkddk..",
+            "..kkkkkkkkkkkkc.",
+            "...kkkkkkkkkccc.",
+            ".....kkkkkk.ccc.",
+            ".............ccb",
+            "..............b.",
+        },
+        "920");
 }
 
 // A white wedge rising to the right, a small black figure above its high end.
 Image draw_921() {
-    return pixel_art({
-                         "................",
-                         "...........KK...",
-                         "...........KK...",
-                         ".........KKKKKK.",
-                         "...........KK...",
-                         "...........KK...",
-                         "..........K..K..",
-                         ".........K....K.",
-                         "..............WG",
-                         "............WWWG",
-                         "..........WWWWWG",
-                         "........WWWWWWWG",
-                         "......WWWWWWWWWG",
-                         "....WWWWWWWWWWWG",
-                         "..WWWWWWWWWWWWWG",
-                         ".GGGGGGGGGGGGGG.",
-                     },
-                     "921");
+    return on_light_grey(
+        {
+            "................",
+            "...........kk...",
+            "...........kk...",
+            ".........kkkkkk.",
+            "...........kk...",
+            "...........kk...",
+            "..........k..k..",
+            ".........k....k.",
+            "..............Wd",
+            "............WWWd",
+            "..........WWWWWd",
+            "........WWWWWWWd",
+            "......WWWWWWWWWd",
+            "....WWWWWWWWWWWd",
+            "..WWWWWWWWWWWWWd",
+            ".dddddddddddddd.",
+        },
+        "921");
 }
 
 // Two capital letters A with a small blue mark between them.
 Image draw_922() {
-    return pixel_art({
-                         "................",
-                         "................",
-                         "...K........K...",
-                         "..GKG......GKG..",
-                         "..KGK......KGK..",
-                         "..K.K......K.K..",
-                         ".GK.KG....GK.KG.",
-                         ".K...K....K...K.",
-                         ".K...K.BB.K...K.",
-                         ".KKKKK.BB.KKKKK.",
-                         "GK...KG..GK...KG",
-                         "K.....K..K.....K",
-                         "K.....K..K.....K",
-                         "................",
-                         "................",
-                         "................",
-                     },
-                     "922");
+    return on_light_grey(
+        {
+            "................",
+            "................",
+            "...k........k...",
+            "..dkd......dkd..",
+            "..kdk......kdk..",
+            "..k.k......k.k..",
+            ".dk.kd....dk.kd.",
+            ".k...k....k...k.",
+            ".k...k.bb.k...k.",
+            ".kkkkk.bb.kkkkk.",
+            "dk...kd..dk...kd",
+            "k.....k..k.....k",
+            "k.....k..k.....k",
+            "................",
+            "................",
+            "................",
+        },
+        "922");
 }
 
 // An outlined rounded body, a white sheet standing in its top, yellow and
 // blue details at its lower right.
 Image draw_923() {
-    return pixel_art({
-                         "................",
-                         ".....KKKKKK.....",
-                         ".....KWWWWK.....",
-                         ".....KWWWWK.....",
-                         "..KKKKWWWWKKKK..",
-                         ".KGGGKKKKKKGGGK.",
-                         ".KGGGGGGGGGGGGK.",
-                         ".KGGGGGGGGGGGGK.",
-                         ".KGGGGGGGGGGGGK.",
-                         ".KGGGGGGGGYYBGK.",
-                         ".KGGGGGGGGYYBGK.",
-                         ".KGGGGGGGGGGGGK.",
-                         "..KKKKKKKKKKKK..",
-                         "................",
-                         "................",
-                         "................",
-                     },
-                     "923");
+    return on_light_grey(
+        {
+            "................",
+            ".....kkkkkk.....",
+            ".....kWWWWk.....",
+            ".....kWWWWk.....",
+            "..kkkkWWWWkkkk..",
+            ".kdddkkkkkkdddk.",
+            ".kddddddddddddk.",
+            ".kddddddddddddk.",
+            ".kddddddddddddk.",
+            ".kddddddddyybdk.",
+            ".kddddddddyybdk.",
+            ".kddddddddddddk.",
+            "..kkkkkkkkkkkk..",
+            "................",
+            "................",
+            "................",
+        },
+        "923");
 }
 
-// A black-framed box filling the cell, three ink bars inside; the magenta
-// bar is ink, not the key colour.
+// A black-framed box filling the cell, white at its two top corners, three
+// ink bars inside on light grey; the magenta bar is ink, not the key colour.
 Image draw_924() {
-    return pixel_art({
-                         "WKKKKKKKKKKKKKKW",
-                         "K..............K",
-                         "K..CC..MM..YY..K",
-                         "K..CC..MM..YY..K",
-                         "K..CC..MM..YY..K",
-                         "K..CC..MM..YY..K",
-                         "K..CC..MM..YY..K",
-                         "K..CC..MM..YY..K",
-                         "K..CC..MM..YY..K",
-                         "K..CC..MM..YY..K",
-                         "K..CC..MM..YY..K",
-                         "K..CC..MM..YY..K",
-                         "K..CC..MM..YY..K",
-                         "K..CC..MM..YY..K",
-                         "K..............K",
-                         "KKKKKKKKKKKKKKKK",
-                     },
-                     "924");
+    Image p(16, 16, opaque(light_grey));
+    outline(p, 0, 0, 15, 15, black);
+    dot(p, 0, 0, white);
+    dot(p, 15, 0, white);
+    int x = 3;
+    for (const Rgb ink : {cyan, magenta, yellow}) {
+        fill(p, x, 2, x + 1, 13, ink);
+        x += 4;
+    }
+    return p;
 }
 
 } // namespace art::small

@@ -2,7 +2,6 @@
 // to its colour count.
 #include <cmath>
 
-#include "core/pixmap.h"
 #include "core/shapes.h"
 #include "small/small.h"
 
@@ -15,7 +14,7 @@ Image draw_925() {
     cairo_t *cr = canvas.cr();
     fill_background(cr, {191, 191, 191});
     // Brackets at the upper left and lower right corners.
-    set_colour(cr, {0, 0, 255});
+    set_colour(cr, blue);
     cairo_set_line_width(cr, 1.5);
     cairo_move_to(cr, 2, 6);
     cairo_line_to(cr, 2, 2);
@@ -64,29 +63,16 @@ Image draw_926() {
     return canvas.image();
 }
 
-// 927's outline: a battery standing upright, its cap on top. '#' is the
-// object, '.' the 94 transparent pixels around it.
-const std::vector<std::string> &outline_927() {
-    static const std::vector<std::string> rows = {
-        "................",
-        "................",
-        "....########....",
-        "..############..",
-        "..############..",
-        "..############..",
-        "..############..",
-        "..############..",
-        "..############..",
-        "..############..",
-        "..############..",
-        "..############..",
-        "..############..",
-        "..############..",
-        "..############..",
-        "...##########...",
-    };
-    return rows;
+namespace {
+
+// 927's outline: a battery standing upright, its cap on top; the 94
+// pixels around it are transparent.
+bool in_battery(int x, int y) {
+    return (y == 2 && x >= 4 && x <= 11) || (y >= 3 && y <= 14 && x >= 2 && x <= 13) ||
+           (y == 15 && x >= 3 && x <= 12);
 }
+
+} // namespace
 
 // A shaded dark grey battery with an orange, a yellow and a green charge bar.
 Image draw_927() {
@@ -112,11 +98,10 @@ Image draw_927() {
         cairo_fill(cr);
     }
     Image image = canvas.image();
-    const auto &rows = outline_927();
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            if (rows[y][x] == '.')
-                image.at(x, y) = {0, 0, 0, 0};
+            if (!in_battery(x, y))
+                image.at(x, y) = transparent_pixel;
     return image;
 }
 

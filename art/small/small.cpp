@@ -1,11 +1,10 @@
 // Small pictures 920 to 928 (16 x 16): 4-bit pictures in the standard
 // 16-colour table, 8-bit ones reduced to their colour counts, and a 24-bit
 // and a 32-bit one (927 with a transparent surround of black pixels).
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "core/bmp.h"
+#include "core/fail.h"
 #include "core/palette.h"
 #include "core/quantise.h"
 #include "core/registry.h"
@@ -23,8 +22,6 @@ struct Picture {
     Image (*draw)();
 };
 
-const Rgb light_grey{192, 192, 192};
-
 const Picture pictures[] = {
     {920, 4, 7, light_grey, draw_920},
     {921, 4, 4, light_grey, draw_921},
@@ -37,17 +34,12 @@ const Picture pictures[] = {
     {928, 8, 23, white, draw_928},
 };
 
-[[noreturn]] void fail(int number, const std::string &message) {
-    std::fprintf(stderr, "qxart: small: %d: %s\n", number, message.c_str());
-    std::exit(4);
-}
-
 Bytes store(const Picture &p, const Image &drawing) {
     const std::string what = std::to_string(p.number);
     if (p.bits == 4) {
         const IndexedImage indexed = index_exact(drawing, standard16(), what);
         if (used_entries(indexed) != p.used)
-            fail(p.number, std::to_string(used_entries(indexed)) + " colours used");
+            fail("small: %d: %d colours used", p.number, used_entries(indexed));
         return indexed_dib(indexed, 4, standard16());
     }
     // White stays exact too: the sheets, wedges and highlights are white.
@@ -63,13 +55,13 @@ Bytes store(const Picture &p, const Image &drawing) {
     return truecolour_dib(stored, p.bits);
 }
 
-void draw_small(const Output &out) {
+void draw_small(Output &out) {
     for (const auto &p : pictures)
-        write_bmp(out.root / "bitmaps" / (std::to_string(p.number) + ".bmp"), store(p, p.draw()));
+        out.bitmap(p.number, store(p, p.draw()));
 }
 
 } // namespace
 
-ART_FAMILY(small, draw_small);
+ART_FAMILY(small, "small pictures, 16 x 16", draw_small);
 
 } // namespace art::small

@@ -1,8 +1,8 @@
-#include "icons/pixels.h"
+#include "core/pixels.h"
 
 #include <cmath>
 
-namespace art::icons {
+namespace art {
 
 namespace {
 
@@ -28,7 +28,7 @@ bool covers(const std::vector<Point> &v, double px, double py) {
 
 } // namespace
 
-Mask polygon(int width, int height, const std::vector<Point> &vertices) {
+Mask polygon_mask(int width, int height, const std::vector<Point> &vertices) {
     Mask m(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -37,7 +37,7 @@ Mask polygon(int width, int height, const std::vector<Point> &vertices) {
     return m;
 }
 
-Mask disc(int width, int height, double cx, double cy, double radius) {
+Mask disc_mask(int width, int height, double cx, double cy, double radius) {
     Mask m(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -48,15 +48,15 @@ Mask disc(int width, int height, double cx, double cy, double radius) {
 
 Mask unite(const Mask &a, const Mask &b) {
     Mask m = a;
-    for (size_t i = 0; i < m.bits.size(); ++i)
-        m.bits[i] = a.bits[i] || b.bits[i];
+    for (size_t i = 0; i < m.indices.size(); ++i)
+        m.indices[i] = a.indices[i] || b.indices[i];
     return m;
 }
 
 Mask subtract(const Mask &a, const Mask &b) {
     Mask m = a;
-    for (size_t i = 0; i < m.bits.size(); ++i)
-        m.bits[i] = a.bits[i] && !b.bits[i];
+    for (size_t i = 0; i < m.indices.size(); ++i)
+        m.indices[i] = a.indices[i] && !b.indices[i];
     return m;
 }
 
@@ -83,7 +83,7 @@ void paint(Image &picture, const Mask &m, Rgb colour) {
     for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x)
             if (m.at(x, y))
-                picture.at(x, y) = {colour.r, colour.g, colour.b, 255};
+                picture.at(x, y) = opaque(colour);
 }
 
-} // namespace art::icons
+} // namespace art

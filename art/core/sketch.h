@@ -1,17 +1,15 @@
-// Whole-pixel drawing for the small icons: rectangles and lines with
-// inclusive pixel ranges, so 4-bit drawings stay in their exact colours.
+// Whole-pixel drawing: rectangles given by inclusive pixel ranges, so
+// flat drawings stay in their exact colours. Pixels outside the picture
+// are left alone.
 #pragma once
 
-#include <cstdlib>
-
 #include "core/image.h"
-#include "core/shapes.h"
 
-namespace art::icons {
+namespace art {
 
 inline void dot(Image &picture, int x, int y, Rgb c) {
     if (picture.contains(x, y))
-        picture.at(x, y) = {c.r, c.g, c.b, 255};
+        picture.at(x, y) = opaque(c);
 }
 
 inline void fill(Image &picture, int x0, int y0, int x1, int y1, Rgb c) {
@@ -33,21 +31,4 @@ inline void outline(Image &picture, int x0, int y0, int x1, int y1, Rgb c) {
     fill(picture, x1, y0, x1, y1, c);
 }
 
-// Bresenham's line, both ends included.
-inline void line(Image &picture, int x0, int y0, int x1, int y1, Rgb c) {
-    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        dot(picture, x0, y0, c);
-        if (x0 == x1 && y0 == y1)
-            return;
-        const int e2 = 2 * err;
-        if (e2 >= dy)
-            err += dy, x0 += sx;
-        if (e2 <= dx)
-            err += dx, y0 += sy;
-    }
-}
-
-} // namespace art::icons
+} // namespace art
