@@ -7,15 +7,15 @@ qx_write_def(${CMAKE_SOURCE_DIR}/include/qx_tbl07.h ${QX_DEF})
 
 add_library(QX_TBL07 SHARED
     frame/entry.cpp
-    frame/model.cpp
     frame/protocol.cpp
     frame/runtime.cpp
-    tables/cartridges.cpp
+    tables/model_constants.cpp
     tables/ink_colors.cpp
+    tables/cartridges.cpp
     tables/ink_reports.cpp
-    tables/monitor.cpp
-    tables/status_codes.cpp
-    tables/status_info.cpp
+    tables/status_road.cpp
+    tables/monitor_settings.cpp
+    tables/fixed_blocks.cpp
     resources/QX_TBL07.rc
     ${QX_DEF})
 set_target_properties(QX_TBL07 PROPERTIES
