@@ -56,7 +56,8 @@ else()
     include(${CMAKE_CURRENT_LIST_DIR}/module-clang.cmake)
 endif()
 
-# No import library: a host resolves the exports at run time.
+# The import library, QX_TBL07.dll.a, serves a host that links the header's
+# prototypes instead of resolving the exports at run time; nothing here uses it.
 set_target_properties(QX_TBL07 PROPERTIES IMPORT_PREFIX "" IMPORT_SUFFIX ".dll.a")
 
 add_custom_command(TARGET QX_TBL07 POST_BUILD
