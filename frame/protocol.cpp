@@ -2,9 +2,9 @@
 
 namespace qx {
 
-int copy_table(void *buffer, const TableImage *image, int32_t *rowCount) {
-    copy_bytes(buffer, image->bytes, image->size);
-    *rowCount = image->rows;
+int copy_table(void *buffer, const void *bytes, uint32_t size, int32_t *rowCount, int32_t rows) {
+    copy_bytes(buffer, bytes, size);
+    *rowCount = rows;
     return 1;
 }
 

@@ -23,22 +23,22 @@ constexpr TableImage table_image(const Record (&records)[Rows]) {
     return {records, static_cast<uint32_t>(sizeof records), static_cast<int32_t>(Rows)};
 }
 
-// One read-only image descriptor per table, so the copy path can be handed
-// the whole table by a single pointer.
-template <const auto &Records> inline constexpr TableImage image_of = table_image(Records);
-
 // The copy path, out of line: it needs the string-copy registers, and the
-// size query should not pay for saving them. It takes no more arguments
-// than a getter, so a getter reaches it by a tail jump through its own
-// argument slots and builds no stack frame on any path.
-int copy_table(void *buffer, const TableImage *image, int32_t *rowCount);
+// size query should not pay for saving them. Its five arguments give every
+// getter a stack frame (sub/add on esp), which make bench shows costs the
+// size query nothing: it runs as fast as a hand-written path of three tests
+// and two stores with no frame at all. A three-argument helper taking the
+// image by one pointer and reached by a tail jump was measured too: GCC 12
+// then saves a register on every path and the copy loads its size through
+// the pointer, a cycle more per size query and 10% more per copy.
+int copy_table(void *buffer, const void *bytes, uint32_t size, int32_t *rowCount, int32_t rows);
 
 // Null buffer: report N and C. Otherwise the declared size must be exactly
 // N; any other value fails with nothing written. A null bufferSize or
 // rowCount also fails with nothing written.
 template <const auto &Records>
 inline int serve_sized_table(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    constexpr const TableImage &image = image_of<Records>;
+    constexpr TableImage image = table_image(Records);
     if (bufferSize == nullptr || rowCount == nullptr)
         return 0;
     if (buffer == nullptr) {
@@ -49,7 +49,7 @@ inline int serve_sized_table(void *buffer, uint32_t *bufferSize, int32_t *rowCou
     // An exact-match token, not a capacity: a larger buffer fails too.
     if (*bufferSize != image.size)
         return 0;
-    return copy_table(buffer, &image, rowCount);
+    return copy_table(buffer, image.bytes, image.size, rowCount, image.rows);
 }
 
 // Copies a block of fixed size. A null buffer fails with nothing written.
