@@ -41,7 +41,10 @@ namespace {
 constexpr int rounds = 1001;
 constexpr long callRound = 50'000; // calls per round of the short calls
 constexpr long copyRound = 2'000;  // and of the 1768-byte copies
-constexpr size_t quietNeeded = 10; // fewest quiet rounds a verdict is given for
+// A verdict needs this share of the rounds quiet, and at least ten: in a
+// run that is busy throughout, the fastest rounds are disturbed too, and
+// few of them come near one another.
+constexpr double quietShare = 0.05;
 constexpr int threads = 8;
 constexpr int windows = 61;    // throughput windows of each thread count
 constexpr DWORD windowMs = 20; // and their length
@@ -64,6 +67,10 @@ struct Row {
     const char *note = "for information";
 };
 
+bool enough_quiet(const Row &row) {
+    return row.quiet >= std::max<size_t>(10, size_t(quietShare * double(row.rounds)));
+}
+
 void print_header() {
     std::printf("%-11s %11s   %-10s %11s  %5s  %-8s %-19s %-12s %s\n", "figure", "subject", "baseline", "",
                 "ratio", "target", "verdict", "all (spread)", "quiet");
@@ -77,7 +84,7 @@ void print(const Row &row) {
     std::snprintf(quiet, sizeof quiet, "%zu/%zu", row.quiet, row.rounds);
     const bool within = row.target > 0 ? row.ratio <= row.target : row.ratio >= -row.target;
     const char *verdict = row.target == 0           ? row.note
-                          : row.quiet < quietNeeded ? "too noisy to judge"
+                          : !enough_quiet(row)      ? "too noisy to judge"
                           : within                  ? "within target"
                           : row.target > 0          ? "ABOVE TARGET"
                                                     : "BELOW TARGET";
@@ -182,10 +189,10 @@ int main(int argc, char **argv) {
 
     std::printf("QX_TBL07 benchmark: %d rounds per single-thread figure on core %lu, %d windows of\n"
                 "%lu ms for the threads. subject, baseline and ratio are medians over the quiet rounds\n"
-                "(within %.0f%% of the fastest); a verdict needs %zu of them. \"all\" is the median\n"
-                "ratio of every round, its spread the interquartile range over the median.\n\n",
+                "(within %.0f%% of the fastest); a verdict needs %.0f%% of the rounds quiet. \"all\" is\n"
+                "the median ratio of every round, its spread the interquartile range over the median.\n\n",
                 rounds, static_cast<unsigned long>(core), windows, static_cast<unsigned long>(windowMs),
-                100 * bench::quietMargin, quietNeeded);
+                100 * bench::quietMargin, 100 * quietShare);
     print_header();
     const bench::OtherLoad singleLoad;
     const auto short_calls = [&](auto call) {
