@@ -1,12 +1,17 @@
-// Benchmarks of the module through the loader, each as a ratio to a
-// baseline of the same shape measured in the same run:
-//   size query   vs an empty call of the sized-table shape
-//   1768-byte copy (GetStatusInfo) vs memcpy of the same bytes
-//   scalar getter vs an empty scalar call
-//   8 threads of copy calls vs 1 thread (throughput)
-// Subject and baseline are measured alternately, round after round, and each
-// is taken at its best round, so a busy machine or a changing clock speed
-// blurs both alike.
+// Benchmarks of the module through the loader. Each figure is a ratio to a
+// baseline measured in the same rounds, interleaved with it:
+//   size query  GetStatusInfo with a null buffer vs an empty call of the
+//               sized-table shape
+//   copy call   GetStatusInfo copying its 1768 bytes vs the same rep movsb
+//               as a plain call, the fastest plain copy of those bytes on
+//               this processor, and the C library's memcpy
+//   scalar      GetPrinterTypeID vs an empty scalar call
+//   8 threads   copy calls of 8 threads at once vs 1 thread alone
+// measure.h says how rounds are taken and summarised. When too few rounds
+// were quiet to tell a ratio from its target, or the machine was too busy
+// to give 8 threads cores of their own, the verdict says so instead.
+// Nothing here is a test: no test asserts a time.
+#define _WIN32_WINNT 0x0601
 #include <windows.h>
 
 #include <algorithm>
@@ -17,47 +22,32 @@
 #include <thread>
 #include <vector>
 
+#include "measure.h"
 #include "qx_tbl07.h"
 
-extern "C" int emptySizedTable(void *, uint32_t *, int32_t *);
-extern "C" int emptyScalar();
+extern "C" {
+int emptySizedTable(void *, uint32_t *, int32_t *);
+int emptyScalar();
+void copyRepMovsb(void *, const void *, uint32_t);
+void copyRepMovsd(void *, const void *, uint32_t);
+void copySse2(void *, const void *, uint32_t);
+void copyAvx(void *, const void *, uint32_t);
+}
 
 namespace {
 
-constexpr int rounds = 15;
-constexpr long iterations = 4'000'000;
-
-double now_ns() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) * 1e9 / double(frequency.QuadPart);
-}
-
-template <typename Body> double ns_per_call(Body body) {
-    const double start = now_ns();
-    for (long i = 0; i < iterations; ++i)
-        body();
-    return (now_ns() - start) / iterations;
-}
-
-struct Pair {
-    double subject = 1e300, baseline = 1e300, ratio = 0;
-};
-
-template <typename Subject, typename Baseline> Pair best_of_rounds(Subject subject, Baseline baseline) {
-    Pair best;
-    for (int r = 0; r < rounds; ++r) {
-        best.subject = std::min(best.subject, ns_per_call(subject));
-        best.baseline = std::min(best.baseline, ns_per_call(baseline));
-    }
-    best.ratio = best.subject / best.baseline;
-    return best;
-}
+// Many short rounds: the shorter a round, the more of them fall in a quiet
+// spell of the machine.
+constexpr int rounds = 1001;
+constexpr long callRound = 50'000; // calls per round of the short calls
+constexpr long copyRound = 2'000;  // and of the 1768-byte copies
+// A verdict needs this share of the rounds quiet, and at least ten: in a
+// run that is busy throughout, the fastest rounds are disturbed too, and
+// few of them come near one another.
+constexpr double quietShare = 0.05;
+constexpr int threads = 8;
+constexpr int windows = 61;    // throughput windows of each thread count
+constexpr DWORD windowMs = 20; // and their length
 
 // Calls through volatile pointers, as a host calls resolved exports.
 template <typename F> F opaque(F f) {
@@ -65,10 +55,98 @@ template <typename F> F opaque(F f) {
     return v;
 }
 
-void report(const char *what, const char *baseline, const Pair &pair, double target) {
-    const double ns = pair.subject, base_ns = pair.baseline, ratio = pair.ratio;
-    std::printf("%-28s %8.2f ns  %-26s %8.2f ns  ratio %5.2f  (target <= %.1f)%s\n", what, ns,
-                baseline, base_ns, ratio, target, ratio <= target ? "" : "  ABOVE TARGET");
+// One line of the table. A target of 0 means the figure is for information;
+// a negative target is a lower bound (the ratio must reach its magnitude).
+struct Row {
+    const char *what;
+    std::string subject, baseline, baselineValue;
+    double ratio;
+    bench::Summary all;
+    size_t quiet, rounds;
+    double target;
+    const char *note = "for information";
+};
+
+bool enough_quiet(const Row &row) {
+    return row.quiet >= std::max<size_t>(10, size_t(quietShare * double(row.rounds)));
+}
+
+void print_header() {
+    std::printf("%-11s %11s   %-10s %11s  %5s  %-8s %-19s %-12s %s\n", "figure", "subject", "baseline", "",
+                "ratio", "target", "verdict", "all (spread)", "quiet");
+}
+
+void print(const Row &row) {
+    char goal[16] = "-", all[24], quiet[24];
+    if (row.target != 0)
+        std::snprintf(goal, sizeof goal, "%s %.2f", row.target > 0 ? "<=" : ">=", row.target > 0 ? row.target : -row.target);
+    std::snprintf(all, sizeof all, "%.2f (%.0f%%)", row.all.median, 100 * row.all.spread);
+    std::snprintf(quiet, sizeof quiet, "%zu/%zu", row.quiet, row.rounds);
+    const bool within = row.target > 0 ? row.ratio <= row.target : row.ratio >= -row.target;
+    const char *verdict = row.target == 0           ? row.note
+                          : !enough_quiet(row)      ? "too noisy to judge"
+                          : within                  ? "within target"
+                          : row.target > 0          ? "ABOVE TARGET"
+                                                    : "BELOW TARGET";
+    std::printf("%-11s %11s   %-10s %11s  %5.2f  %-8s %-19s %-12s %s\n", row.what, row.subject.c_str(),
+                row.baseline.c_str(), row.baselineValue.c_str(), row.ratio, goal, verdict, all, quiet);
+}
+
+std::string ns_text(double ns) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%.2f ns", ns);
+    return text;
+}
+
+std::string rate_text(double perSecond) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%.3g/s", perSecond);
+    return text;
+}
+
+Row row(const char *what, const char *baseline, const bench::Figure &f, double target,
+        const char *note = "for information") {
+    return {what, ns_text(f.subject), baseline, ns_text(f.baseline), f.ratio, f.all, f.quiet, f.rounds, target, note};
+}
+
+// Nanoseconds per copy call of each of count threads, each copying into a
+// buffer of its own, over one window. The threads are not pinned: on a
+// machine busy elsewhere the scheduler finds the idle cores, which a fixed
+// choice would not.
+std::vector<double> ns_per_copy_call(QxSizedTableGetter getter, int count) {
+    std::atomic<bool> go{false}, stop{false};
+    std::atomic<int> ready{0};
+    std::vector<long> calls(count, 0);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < count; ++t)
+        pool.emplace_back([&, t] {
+            alignas(64) unsigned char own[QX_STATUS_INFO_SIZE];
+            uint32_t size;
+            int32_t rows;
+            long n = 0;
+            ++ready;
+            while (!go.load())
+                ;
+            while (!stop.load(std::memory_order_relaxed)) {
+                size = QX_STATUS_INFO_SIZE;
+                getter(own, &size, &rows);
+                ++n;
+            }
+            calls[t] = n;
+        });
+    while (ready.load() < count)
+        Sleep(0);
+    const double start = bench::now_ns();
+    go = true;
+    Sleep(windowMs);
+    stop = true;
+    const double ns = bench::now_ns() - start;
+    for (auto &thread : pool)
+        thread.join();
+    std::vector<double> perCall;
+    for (long c : calls)
+        perCall.push_back(ns / double(c));
+    return perCall;
 }
 
 } // namespace
@@ -92,79 +170,134 @@ int main(int argc, char **argv) {
         reinterpret_cast<void *>(GetProcAddress(module, "GetPrinterTypeID"))));
     auto empty = opaque(&emptySizedTable);
     auto emptyGetter = opaque(&emptyScalar);
-    auto copy = opaque(&std::memcpy);
 
-    alignas(16) static unsigned char buffer[QX_STATUS_INFO_SIZE], source[QX_STATUS_INFO_SIZE];
+    alignas(64) static unsigned char buffer[QX_STATUS_INFO_SIZE], source[QX_STATUS_INFO_SIZE];
     uint32_t size = 0;
     int32_t rows = 0;
     getStatusInfo(nullptr, &size, &rows);
     getStatusInfo(source, &size, &rows);
 
-    // One core for the single-thread figures, so a migration cannot land in
-    // the middle of a round; the clock speed settles before the first one.
-    const DWORD_PTR allCores = SetThreadAffinityMask(GetCurrentThread(), 1);
-    for (const double until = now_ns() + 300e6; now_ns() < until;)
+    // The single-thread figures run on the core the scheduler gave us, and
+    // stay there, so no migration lands inside a round; the clock speed
+    // settles before the first one.
+    const DWORD core = GetCurrentProcessorNumber();
+    const DWORD_PTR allCores = SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR(1) << core);
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
+    for (const double until = bench::now_ns() + 300e6; bench::now_ns() < until;)
         for (int i = 0; i < 1000; ++i)
             getStatusInfo(nullptr, &size, &rows);
 
-    std::printf("QX_TBL07 benchmark, %ld calls per round, best of %d rounds\n", iterations, rounds);
-    const Pair query = best_of_rounds([&] { getStatusInfo(nullptr, &size, &rows); },
-                                      [&] { empty(nullptr, &size, &rows); });
-    report("size query (GetStatusInfo)", "empty call, same shape", query, 1.5);
+    std::printf("QX_TBL07 benchmark: %d rounds per single-thread figure on core %lu, %d windows of\n"
+                "%lu ms for the threads. subject, baseline and ratio are medians over the quiet rounds\n"
+                "(within %.0f%% of the fastest); a verdict needs %.0f%% of the rounds quiet. \"all\" is\n"
+                "the median ratio of every round, its spread the interquartile range over the median.\n\n",
+                rounds, static_cast<unsigned long>(core), windows, static_cast<unsigned long>(windowMs),
+                100 * bench::quietMargin, 100 * quietShare);
+    print_header();
+    const bench::OtherLoad singleLoad;
+    const auto short_calls = [&](auto call) {
+        return [&, call] { return bench::ns_per_call(callRound, call); };
+    };
 
-    const Pair full = best_of_rounds(
-        [&] {
-            size = QX_STATUS_INFO_SIZE;
-            getStatusInfo(buffer, &size, &rows);
-        },
-        [&] { copy(buffer, source, QX_STATUS_INFO_SIZE); });
-    report("copy call, 1768 bytes", "memcpy, 1768 bytes", full, 1.2);
+    {
+        const auto ns = bench::interleave(rounds, {short_calls([&] { getStatusInfo(nullptr, &size, &rows); }),
+                                                   short_calls([&] { empty(nullptr, &size, &rows); })});
+        print(row("size query", "empty call", bench::compare(ns[0], ns[1]), 1.5));
+    }
 
-    const Pair scalar = best_of_rounds([&] { getPrinterTypeId(); }, [&] { emptyGetter(); });
-    report("scalar (GetPrinterTypeID)", "empty call, same shape", scalar, 1.5);
+    // The copy call against plain copies of the same bytes, all interleaved.
+    // Its target is against the rep movsb it makes itself, so the ratio is
+    // the cost of the protocol around the copy; the fastest plain copy on
+    // this processor and the C library's memcpy are for information.
+    {
+        struct Copy {
+            const char *name;
+            bench::Candidate measure;
+        };
+        const auto copying = [&](const char *name, auto copy) {
+            return Copy{name, [&, copy] {
+                            return bench::ns_per_call(copyRound, [&] { copy(buffer, source, QX_STATUS_INFO_SIZE); });
+                        }};
+        };
+        std::vector<Copy> copies = {
+            {"copy call", [&] {
+                 return bench::ns_per_call(copyRound, [&] {
+                     size = QX_STATUS_INFO_SIZE;
+                     getStatusInfo(buffer, &size, &rows);
+                 });
+             }},
+            copying("memcpy", opaque(&std::memcpy)),
+            copying("rep movsb", opaque(&copyRepMovsb)),
+            copying("rep movsd", opaque(&copyRepMovsd)),
+            copying("SSE2 loop", opaque(&copySse2)),
+        };
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx"))
+            copies.push_back(copying("AVX loop", opaque(&copyAvx)));
+        std::vector<bench::Candidate> candidates;
+        for (const Copy &c : copies)
+            candidates.push_back(c.measure);
+        const auto ns = bench::interleave(rounds, candidates);
 
+        constexpr size_t memcpyAt = 1, repMovsbAt = 2;
+        size_t fastest = repMovsbAt;
+        for (size_t i = repMovsbAt; i < ns.size(); ++i)
+            if (bench::compare(ns[i], ns[fastest]).ratio < 1)
+                fastest = i;
+        print(row("copy call", "rep movsb", bench::compare(ns[0], ns[repMovsbAt]), 1.2));
+        print(row("copy call", copies[fastest].name, bench::compare(ns[0], ns[fastest]), 0, "fastest plain copy"));
+        print(row("copy call", "memcpy", bench::compare(ns[0], ns[memcpyAt]), 0, "C library (msvcrt)"));
+        std::printf("  1768 bytes, quiet rounds:");
+        for (size_t i = 1; i < ns.size(); ++i)
+            std::printf("%s %s %.1f ns", i == 1 ? "" : ",", copies[i].name,
+                        bench::summarise(bench::quiet_rounds(ns[i])).median);
+        std::printf("\n");
+    }
+
+    {
+        const auto ns = bench::interleave(rounds, {short_calls([&] { getPrinterTypeId(); }),
+                                                   short_calls([&] { emptyGetter(); })});
+        print(row("scalar", "empty call", bench::compare(ns[0], ns[1]), 1.5));
+    }
+    const double othersSingle = singleLoad.cores();
+
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
     SetThreadAffinityMask(GetCurrentThread(), allCores);
 
-    // Throughput: every thread copies into its own buffer for a fixed time.
-    auto throughput = [&](int threads) {
-        std::atomic<bool> go{false}, stop{false};
-        std::vector<long> counts(threads, 0);
-        std::vector<std::thread> pool;
-        for (int t = 0; t < threads; ++t)
-            pool.emplace_back([&, t] {
-                alignas(64) unsigned char own[QX_STATUS_INFO_SIZE];
-                uint32_t s;
-                int32_t r;
-                long n = 0;
-                while (!go.load())
-                    ;
-                while (!stop.load(std::memory_order_relaxed)) {
-                    s = QX_STATUS_INFO_SIZE;
-                    getStatusInfo(own, &s, &r);
-                    ++n;
-                }
-                counts[t] = n;
-            });
-        go = true;
-        Sleep(500);
-        stop = true;
-        for (auto &thread : pool)
-            thread.join();
-        long total = 0;
-        for (long c : counts)
-            total += c;
-        return total / 0.5;
-    };
+    // Throughput, 8 threads against 1, window by window. The machine is
+    // seldom quiet on 8 cores at once, so the quiet figure is per thread:
+    // each of the 8 threads in its quiet windows against one thread alone in
+    // its own, and the pool is 8 of those. All windows give the pool's calls
+    // per second against one thread's in the next window.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    double one = 0, eight = 0;
-    for (int r = 0; r < 3; ++r) {
-        one = std::max(one, throughput(1));
-        eight = std::max(eight, throughput(8));
+    const bench::OtherLoad threadLoad;
+    std::vector<double> eachOfPool, alone, poolRatio;
+    for (int w = 0; w < windows; ++w) {
+        const std::vector<double> pool = ns_per_copy_call(getStatusInfo, threads);
+        const double one = ns_per_copy_call(getStatusInfo, 1)[0];
+        double perSecond = 0;
+        for (double ns : pool)
+            perSecond += 1e9 / ns;
+        eachOfPool.insert(eachOfPool.end(), pool.begin(), pool.end());
+        alone.push_back(one);
+        poolRatio.push_back(perSecond * one / 1e9);
     }
-    const double expected = 0.9 * std::min(8u, cores);
-    std::printf("%-28s %8.3g /s  %-26s %8.3g /s  ratio %5.2f  (target >= %.1f, %u cores)%s\n",
-                "8 threads, copy calls", eight, "1 thread", one, eight / one, expected, cores,
-                eight / one >= expected ? "" : "  BELOW TARGET");
+    const double othersThreads = threadLoad.cores();
+    const std::vector<double> quietPool = bench::quiet_rounds(eachOfPool), quietAlone = bench::quiet_rounds(alone);
+    const double pool = threads * 1e9 / bench::summarise(quietPool).median;
+    const double single = 1e9 / bench::summarise(quietAlone).median;
+    Row scaling = {"8 threads", rate_text(pool), "1 thread", rate_text(single), pool / single,
+                   bench::summarise(poolRatio), std::min(quietPool.size(), quietAlone.size()), size_t(windows),
+                   -0.9 * std::min<unsigned>(threads, cores)};
+    if (othersThreads > cores - threads) {
+        scaling.target = 0;
+        scaling.note = "too busy to judge";
+    }
+    print(scaling);
+
+    std::printf("\nother work on the machine meanwhile, as Wine sees it (no hypervisor steal): %.1f of %u\n"
+                "cores busy during the single-thread figures, %.1f during the threads\n",
+                othersSingle, cores, othersThreads);
     FreeLibrary(module);
     return 0;
 }

@@ -7,15 +7,15 @@ qx_write_def(${CMAKE_SOURCE_DIR}/include/qx_tbl07.h ${QX_DEF})
 
 add_library(QX_TBL07 SHARED
     frame/entry.cpp
-    frame/model.cpp
     frame/protocol.cpp
     frame/runtime.cpp
-    tables/cartridges.cpp
+    tables/model_constants.cpp
     tables/ink_colors.cpp
+    tables/cartridges.cpp
     tables/ink_reports.cpp
-    tables/monitor.cpp
-    tables/status_codes.cpp
-    tables/status_info.cpp
+    tables/status_road.cpp
+    tables/monitor_settings.cpp
+    tables/fixed_blocks.cpp
     resources/QX_TBL07.rc
     ${QX_DEF})
 set_target_properties(QX_TBL07 PROPERTIES
@@ -56,7 +56,8 @@ else()
     include(${CMAKE_CURRENT_LIST_DIR}/module-clang.cmake)
 endif()
 
-# No import library: a host resolves the exports at run time.
+# The import library, QX_TBL07.dll.a, serves a host that links the header's
+# prototypes instead of resolving the exports at run time; nothing here uses it.
 set_target_properties(QX_TBL07 PROPERTIES IMPORT_PREFIX "" IMPORT_SUFFIX ".dll.a")
 
 add_custom_command(TARGET QX_TBL07 POST_BUILD

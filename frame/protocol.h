@@ -24,7 +24,13 @@ constexpr TableImage table_image(const Record (&records)[Rows]) {
 }
 
 // The copy path, out of line: it needs the string-copy registers, and the
-// size query should not pay for saving them.
+// size query should not pay for saving them. Its five arguments give every
+// getter a stack frame (sub/add on esp), which make bench shows costs the
+// size query nothing: it runs as fast as a hand-written path of three tests
+// and two stores with no frame at all. A three-argument helper taking the
+// image by one pointer and reached by a tail jump was measured too: GCC 12
+// then saves a register on every path and the copy loads its size through
+// the pointer, a cycle more per size query and 10% more per copy.
 int copy_table(void *buffer, const void *bytes, uint32_t size, int32_t *rowCount, int32_t rows);
 
 // Null buffer: report N and C. Otherwise the declared size must be exactly

@@ -69,12 +69,19 @@ typedef int (QX_CDECL *QxBitFieldHelper)(uint32_t value);
 typedef int (QX_CDECL *QxSizedTableGetter)(void *buffer, uint32_t *bufferSize,
                                            int32_t *rowCount);
 /* Copies a fixed block (QX_CHECK_BEFORE_PRINTING_SIZE or QX_COMPILE_SW_SIZE
- * bytes) and returns 1. */
+ * bytes) and returns 1; a null buffer returns 0 with nothing written. */
 typedef int (QX_CDECL *QxFixedCopyGetter)(void *buffer);
 
 /* ------------------------------------------------------------------------
  * Records. QX_<TABLE>_SIZE is N, QX_<TABLE>_ROWS is C (terminator included
  * where the table has one), QX_<TABLE>_RECORD the record size.
+ *
+ * A field holding a quantity shared between tables is named after it
+ * (inkPosition, colorCode, colorOrder, inkId, statusCode, pictureClass).
+ * The lettered and numbered names (key0..key5, kindA, codeA.., flagA..,
+ * numberA.., valueA..) are neutral on purpose: they hold values whose use
+ * lies with the host, and the module gives them no meaning beyond the
+ * values themselves. reserved1 and reserved2 are 0 in every row.
  * ------------------------------------------------------------------------ */
 
 /* GetCartColorCode: one pair per ink, no terminator. */

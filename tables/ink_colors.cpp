@@ -1,12 +1,23 @@
-// The four inks: their labels, colour notification rows and per-ink bits.
-// Every table lists the inks in InkPosition order (0 BK, 1 Y, 2 M, 3 C)
-// and ends with its own terminator row, which the row count includes.
+// The four inks: their colour-code pairs, labels, colour notification rows
+// and per-ink bits. Every table lists the inks in InkPosition order (0 BK,
+// 1 Y, 2 M, 3 C); all but the colour-code pairs end with a terminator row
+// of their own, which the row count includes.
 #include "qx_tbl07.h"
 
 #include "protocol.h"
 #include "table_checks.h"
 
 namespace {
+
+// Each ink's ColorCode and ColorOrder. No terminator.
+constexpr QxCartColorCode cartColorCodes[] = {
+    //  colorCode  colorOrder
+    {1, 0}, // 0 BK
+    {5, 3}, // 1 Y
+    {4, 2}, // 2 M
+    {3, 1}, // 3 C
+};
+QX_CHECK_TABLE(cartColorCodes, QX_CART_COLOR_CODE_SIZE, QX_CART_COLOR_CODE_ROWS);
 
 constexpr QxInkStatusInfo inkStatusInfo[] = {
     // colorCode  label (UTF-16, NUL-filled)
@@ -38,9 +49,29 @@ constexpr QxCsicCheck csicCheck[] = {
 };
 QX_CHECK_TABLE(csicCheck, QX_CSIC_CHECK_SIZE, QX_CSIC_CHECK_ROWS);
 
+// The ink rows of the other two colour tables carry each ink's ColorCode
+// (and ColorOrder) as the colour-code pairs give them.
+constexpr bool inkRowsAgreeWithPairs() {
+    for (size_t ink = 0; ink < sizeof cartColorCodes / sizeof cartColorCodes[0]; ++ink) {
+        const QxCartColorCode &pair = cartColorCodes[ink];
+        if (inkStatusInfo[ink].colorCode != pair.colorCode ||
+            colorNotify[ink].inkPosition != static_cast<int32_t>(ink) ||
+            colorNotify[ink].colorCode != pair.colorCode ||
+            colorNotify[ink].colorOrder != pair.colorOrder)
+            return false;
+    }
+    return true;
+}
+static_assert(inkRowsAgreeWithPairs(),
+              "an ink row disagrees with its colour-code pair");
+
 } // namespace
 
 extern "C" {
+
+int GetCartColorCode(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
+    return qx::serve_sized_table<cartColorCodes>(buffer, bufferSize, rowCount);
+}
 
 int GetInkStatusInfo(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
     return qx::serve_sized_table<inkStatusInfo>(buffer, bufferSize, rowCount);

@@ -12,14 +12,13 @@ target_include_directories(qxdump_missing_exports PRIVATE ${CMAKE_SOURCE_DIR}/in
 target_compile_options(qxdump_missing_exports PRIVATE -ffreestanding -fno-exceptions)
 target_link_options(qxdump_missing_exports PRIVATE -nostdlib -Wl,-e,_DllMain@12)
 
-# The real module's sources, compile and link options, one file swapped.
+# The real module's sources, compile and link options, its GetStatusInfo
+# replaced (renamed away in this directory's build of the status road).
 get_target_property(qxdump_module_sources QX_TBL07 SOURCES)
 set(qxdump_broken_sources ${QXDUMP_FIXTURE_SOURCES}/broken_status_info.cpp)
 foreach(source IN LISTS qxdump_module_sources)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_SOURCE_DIR})
-    if(NOT source MATCHES "/tables/status_info\\.cpp$")
-        list(APPEND qxdump_broken_sources ${source})
-    endif()
+    list(APPEND qxdump_broken_sources ${source})
     # Source properties belong to the directory that set them.
     foreach(property COMPILE_OPTIONS OBJECT_DEPENDS)
         get_source_file_property(value ${source} DIRECTORY ${CMAKE_SOURCE_DIR} ${property})
@@ -28,6 +27,8 @@ foreach(source IN LISTS qxdump_module_sources)
         endif()
     endforeach()
 endforeach()
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tables/status_road.cpp PROPERTIES
+    COMPILE_DEFINITIONS GetStatusInfo=replacedGetStatusInfo)
 add_library(qxdump_broken_status SHARED ${qxdump_broken_sources})
 foreach(property INCLUDE_DIRECTORIES COMPILE_OPTIONS LINK_OPTIONS LINK_DEPENDS)
     get_target_property(value QX_TBL07 ${property})

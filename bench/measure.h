@@ -1,0 +1,144 @@
+// How the benchmark measures: calls timed in rounds, the candidates of one
+// figure interleaved round by round, and each figure summarised by the
+// median and spread of its rounds.
+#pragma once
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+inline double now_ns() {
+    static const double ns_per_tick = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return 1e9 / double(f.QuadPart);
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return double(t.QuadPart) * ns_per_tick;
+}
+
+// Nanoseconds per call of body over one round.
+template <typename Body> double ns_per_call(long calls, Body body) {
+    const double start = now_ns();
+    for (long i = 0; i < calls; ++i)
+        body();
+    return (now_ns() - start) / double(calls);
+}
+
+// The median and the spread of a set of rounds; the spread is the
+// interquartile range as a fraction of the median, which a few rounds hit
+// by an interrupt or another program do not move.
+struct Summary {
+    double median = 0, spread = 0;
+};
+
+inline double quantile(std::vector<double> values, double q) {
+    std::sort(values.begin(), values.end());
+    const double at = q * double(values.size() - 1);
+    const size_t below = size_t(at);
+    if (below + 1 >= values.size())
+        return values.back();
+    return values[below] + (at - double(below)) * (values[below + 1] - values[below]);
+}
+
+inline Summary summarise(const std::vector<double> &values) {
+    const double median = quantile(values, 0.5);
+    return {median, (quantile(values, 0.75) - quantile(values, 0.25)) / median};
+}
+
+// Per round, the first series over the second.
+inline std::vector<double> ratios(const std::vector<double> &over, const std::vector<double> &under) {
+    std::vector<double> r(over.size());
+    for (size_t i = 0; i < over.size(); ++i)
+        r[i] = over[i] / under[i];
+    return r;
+}
+
+// A subject against its baseline over the same rounds. On a shared or
+// virtual machine a core spends spells slowed by work elsewhere (another
+// program, a hardware sibling, the hypervisor): such a spell only ever adds
+// time, to subject and baseline alike but not in proportion. A round is
+// quiet for a series when it is within quietMargin of that series' fastest
+// round; the quiet figure of a series is its median over its quiet rounds,
+// what a call costs on an undisturbed core, and the figure that verdicts
+// are given on. The per-round ratio over all rounds, with its spread, shows
+// what the machine made of it meanwhile.
+constexpr double quietMargin = 0.03;
+
+struct Figure {
+    double subject = 0, baseline = 0, ratio = 0; // quiet figures
+    Summary all;                                 // per-round ratio, every round
+    size_t quiet = 0, rounds = 0;                // fewer quiet rounds of the two series
+};
+
+inline std::vector<double> quiet_rounds(const std::vector<double> &series) {
+    const double fastest = *std::min_element(series.begin(), series.end());
+    std::vector<double> quiet;
+    for (double v : series)
+        if (v <= fastest * (1 + quietMargin))
+            quiet.push_back(v);
+    return quiet;
+}
+
+inline Figure compare(const std::vector<double> &subject, const std::vector<double> &baseline) {
+    const std::vector<double> s = quiet_rounds(subject), b = quiet_rounds(baseline);
+    Figure f;
+    f.subject = summarise(s).median;
+    f.baseline = summarise(b).median;
+    f.ratio = f.subject / f.baseline;
+    f.all = summarise(ratios(subject, baseline));
+    f.quiet = std::min(s.size(), b.size());
+    f.rounds = subject.size();
+    return f;
+}
+
+// One round measures every candidate once, in an order that rotates from
+// round to round so that none always runs first or last. Returns each
+// candidate's figure per round.
+using Candidate = std::function<double()>;
+inline std::vector<std::vector<double>> interleave(int rounds, const std::vector<Candidate> &candidates) {
+    const size_t n = candidates.size();
+    std::vector<std::vector<double>> figures(n);
+    for (int r = 0; r < rounds; ++r)
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = (size_t(r) + k) % n;
+            figures[i].push_back(candidates[i]());
+        }
+    return figures;
+}
+
+// CPU time the rest of the machine spent while it ran, in cores: busy time
+// of every processor less this process's own, over the wall time.
+class OtherLoad {
+public:
+    OtherLoad() : start_wall_(now_ns()), start_busy_(busy_ns()), start_own_(own_ns()) {}
+    double cores() const {
+        const double wall = now_ns() - start_wall_;
+        const double others = (busy_ns() - start_busy_) - (own_ns() - start_own_);
+        return std::max(0.0, others / wall);
+    }
+
+private:
+    static double ns(const FILETIME &t) {
+        return double((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 100.0;
+    }
+    static double busy_ns() {
+        FILETIME idle, kernel, user;
+        GetSystemTimes(&idle, &kernel, &user);
+        return ns(kernel) + ns(user) - ns(idle); // kernel time includes idle time
+    }
+    static double own_ns() {
+        FILETIME created, exited, kernel, user;
+        GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+        return ns(kernel) + ns(user);
+    }
+    double start_wall_, start_busy_, start_own_;
+};
+
+} // namespace bench
