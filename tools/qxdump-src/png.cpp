@@ -5,9 +5,7 @@
 
 namespace qxdump {
 
-namespace {
-
-uint32_t crc32(const uint8_t *data, size_t size, uint32_t crc = 0) {
+uint32_t crc32(const uint8_t *data, size_t size, uint32_t crc) {
     static const auto table = [] {
         std::array<uint32_t, 256> t{};
         for (uint32_t n = 0; n < 256; ++n) {
@@ -23,6 +21,8 @@ uint32_t crc32(const uint8_t *data, size_t size, uint32_t crc = 0) {
         crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
+
+namespace {
 
 uint32_t adler32(const std::vector<uint8_t> &data) {
     uint32_t a = 1, b = 0;
