@@ -22,8 +22,6 @@ uint32_t crc32(const uint8_t *data, size_t size, uint32_t crc) {
     return ~crc;
 }
 
-namespace {
-
 uint32_t adler32(const std::vector<uint8_t> &data) {
     uint32_t a = 1, b = 0;
     for (uint8_t byte : data) {
@@ -32,6 +30,8 @@ uint32_t adler32(const std::vector<uint8_t> &data) {
     }
     return b << 16 | a;
 }
+
+namespace {
 
 void put32(std::vector<uint8_t> &out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8)

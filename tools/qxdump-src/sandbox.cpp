@@ -18,6 +18,8 @@ Sandbox::~Sandbox() {
     stop();
     if (event_)
         CloseHandle(event_);
+    if (job_)
+        CloseHandle(job_);
 }
 
 bool Sandbox::start(std::string &why) {
@@ -57,7 +59,22 @@ bool Sandbox::start(std::string &why) {
     SetEnvironmentVariableW(L"WINEDEBUG", L"-all");
     BOOL started = client != INVALID_HANDLE_VALUE && shared_ != nullptr &&
                    CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
-                                  DETACHED_PROCESS, nullptr, nullptr, &startup, &info);
+                                  DETACHED_PROCESS | CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                                  &info);
+    // A worker stuck in the module must not outlive qxdump, however qxdump ends.
+    if (started) {
+        if (job_ == nullptr) {
+            job_ = CreateJobObjectW(nullptr, nullptr);
+            JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+            limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+            if (job_)
+                SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits,
+                                        sizeof limits);
+        }
+        if (job_)
+            AssignProcessToJobObject(job_, info.hProcess);
+        ResumeThread(info.hThread);
+    }
     DWORD error = GetLastError();
     if (client != INVALID_HANDLE_VALUE)
         CloseHandle(client);

@@ -50,6 +50,7 @@ private:
     HANDLE pipe_ = INVALID_HANDLE_VALUE;
     HANDLE event_ = nullptr;
     HANDLE memory_ = nullptr;
+    HANDLE job_ = nullptr; // kills the worker when qxdump ends
     protocol::Shared *shared_ = nullptr;
     DWORD base_ = 0, imageSize_ = 0;
     bool reloadFailed_ = false;
