@@ -634,8 +634,9 @@ def run_hostile(case, scratch, dll):
 
 def test_hostile(dll):
     """Every mode on every hostile module: the documented exit code, the
-    finding or refusal named, nothing of Wine's on stderr, and no report on
-    stdout for a module that is refused."""
+    finding or refusal named, nothing of Wine's on stderr, no report on
+    stdout for a module that is refused, and the findings in the JSON
+    document and at the end of the text report."""
     with tempfile.TemporaryDirectory() as scratch:
         jobs = []
         for i, case in enumerate(HOSTILE):
@@ -652,6 +653,16 @@ def test_hostile(dll):
            f"{name}, {mode}: Wine's own messages reached stderr: {err[-400:]!r}")
         if expected == 2:
             ok(out == "", f"{name}, {mode}: a refused module still printed {out[:80]!r}")
+        elif mode == "json":
+            try:
+                findings = json.loads(out)["findings"]
+            except (ValueError, KeyError):
+                findings = None
+            ok(findings is not None and (not fragment or any(fragment in f for f in findings)),
+               f"{name}, json: findings {findings}, none with {fragment!r}")
+        elif mode == "text":
+            ok(f"\nFindings: {'none' if expected == 0 else ''}" in out,
+               f"{name}, text: the report lacks its findings: {out[-300:]!r}")
 
 
 def test_json_additions(dll):

@@ -1,5 +1,6 @@
 #include "inspection.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "check.h"
@@ -67,12 +68,26 @@ TableRead table_read(const char *name, const CallResult &call, std::vector<std::
     TableRead t;
     const size_t first = findings.size();
     auto fail = [&](const std::string &text) { findings.push_back(std::string(name) + " " + text); };
+    // A fault the three calls share (the calling convention, say) is named once.
+    std::vector<std::string> seen;
+    auto faults = [&](const std::string &what, const protocol::CallReply &r,
+                      const std::string &declared) {
+        std::vector<std::string> found;
+        call_faults(what, r, declared, found);
+        for (const auto &f : found) {
+            std::string kind = f.substr(what.size());
+            if (std::find(seen.begin(), seen.end(), kind) == seen.end()) {
+                seen.push_back(kind);
+                findings.push_back(f);
+            }
+        }
+    };
     if (!call.replied && !call.failure.empty())
         fail(std::string(phase_name(call.phase)) + ": " + call.failure);
     const auto &replies = call.replies;
     if (!replies.empty()) {
         const auto &q = replies[0];
-        call_faults(std::string(name) + " size query", q, "", findings);
+        faults(std::string(name) + " size query", q, "");
         t.queryResult = q.result;
         t.size = q.sizeOut;
         t.rows = static_cast<int32_t>(q.rowsOut);
@@ -86,8 +101,7 @@ TableRead table_read(const char *name, const CallResult &call, std::vector<std::
     }
     if (replies.size() >= 2) {
         const auto &r = replies[1];
-        call_faults(std::string(name) + " copy call", r,
-                    "the " + decimal(t.size) + " bytes it declared", findings);
+        faults(std::string(name) + " copy call", r, "the " + decimal(t.size) + " bytes it declared");
         t.copyResult = r.result;
         t.copiedRows = static_cast<int32_t>(r.rowsOut);
         if (r.result != 1) {
@@ -107,8 +121,7 @@ TableRead table_read(const char *name, const CallResult &call, std::vector<std::
         const auto &r = replies[2];
         const uint32_t wrong = t.size + 1;
         const std::string what = "copy call declaring " + decimal(wrong) + " bytes (N + 1)";
-        call_faults(std::string(name) + " " + what, r, "the " + decimal(wrong) + " bytes it declared",
-                    findings);
+        faults(std::string(name) + " " + what, r, "the " + decimal(wrong) + " bytes it declared");
         if (r.result != 0)
             fail(what + " returned " + decimal(r.result) + ", expected 0");
         std::string wrote;

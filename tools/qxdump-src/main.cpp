@@ -73,15 +73,25 @@ int run(const Options &options) {
             out("  " + line + "\n");
         return 0;
     }
-    for (const auto &finding : in.findings)
-        err("qxdump: finding: " + finding + "\n");
+    // After the mode's own lines, so that they come in the same order on a
+    // terminal (where progress lines show at once) as in a pipe.
+    auto tell = [&] {
+        for (const auto &finding : in.findings)
+            err("qxdump: finding: " + finding + "\n");
+    };
     int code = 0;
-    if (options.status)
-        code = run_status(in, resources, *options.status, options.json);
-    else if (options.exportFolder)
-        code = export_pictures(in, resources, *options.exportFolder);
-    else
-        out(options.json ? inspection_json(in).dump() : dump_text(in));
+    try {
+        if (options.status)
+            code = run_status(in, resources, *options.status, options.json);
+        else if (options.exportFolder)
+            code = export_pictures(in, resources, *options.exportFolder);
+        else
+            out(options.json ? inspection_json(in).dump() : dump_text(in));
+    } catch (const Fatal &) {
+        tell();
+        throw;
+    }
+    tell();
     return found ? exitProblems : code;
 }
 
