@@ -684,6 +684,10 @@ def test_json_additions(dll):
     ok(code == 1 and absent == ["GetStatusInfo", "RCALLCOLOR"] and
        "GetStatusInfo is not exported" in doc.get("findings", []),
        f"missing exports in JSON: exit {code}, absent {absent}, findings {doc.get('findings')}")
+    code, out, err = qxdump("--json", FIXTURES / "qxdump_fixture.dll")
+    others = [(e["ordinal"], e["name"]) for e in json.loads(out)["otherExports"]] if out else []
+    ok(code == 0 and others == [(29, None), (30, "FixtureNamed")],
+       f"the fixture's other exports: exit {code}, {others}")
     code, out, err = qxdump("--json", "--status", "all", dll)
     doc = json.loads(out) if code == 0 else {}
     ok(doc.get("schema") == "qxdump-status/1" and doc.get("findings") == [],

@@ -192,6 +192,8 @@ int RCALLCOLOR(void) { return 15; }
 int GETW3RDPARTY(uint32_t value) { return static_cast<int>(value >> 8 & 15); }
 int GETWRCMASK(uint32_t value) { return static_cast<int>(value & 15); }
 int GETWREFILLED(uint32_t value) { return static_cast<int>(value & 15); }
+int FixtureByOrdinal(void) { return 29; }
+int FixtureNamed(void) { return 30; }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason != DLL_PROCESS_ATTACH)
