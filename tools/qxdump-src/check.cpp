@@ -82,9 +82,9 @@ void check_status_road(const Inspection &in, const Resources &resources, CheckRe
             unresolved[c].push_back(static_cast<int64_t>(r));
     }
     for (const auto &[c, rows] : unresolved)
-        result.problems.push_back("picture class " + decimal(c) + ", named by status information row" +
-                                  (rows.size() > 1 ? "s " : " ") + list(rows) +
-                                  ", has no printer picture row");
+        result.problems.push_back(
+            "picture class " + decimal(c) + ", named by status information row" +
+            (rows.size() > 1 ? "s " : " ") + list(rows) + ", has no printer picture row");
     if (result.problems.size() == before)
         result.passed.push_back(decimal(static_cast<int64_t>(named.size())) +
                                 " picture classes named, each has a printer picture row");
@@ -153,8 +153,8 @@ void check_icons(const Inspection &in, CheckResult &result) {
         const auto &groups = owners[image];
         if (groups.size() != 1)
             result.problems.push_back("icon image " + decimal(image) + " is listed by " +
-                                      decimal(static_cast<int64_t>(groups.size())) +
-                                      " groups" + (groups.empty() ? "" : " (" + list(groups) + ")") +
+                                      decimal(static_cast<int64_t>(groups.size())) + " groups" +
+                                      (groups.empty() ? "" : " (" + list(groups) + ")") +
                                       ", not exactly one");
     }
     if (result.problems.size() == before)

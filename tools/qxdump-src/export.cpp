@@ -53,12 +53,13 @@ bool decode_bitmap(HDC dc, const Bytes &bytes, const DibHeader &dib, const DibLa
     target.bmiHeader.biBitCount = 32;
     target.bmiHeader.biCompression = BI_RGB;
     void *bits = nullptr;
-    HBITMAP section = gdi::functions().CreateDIBSection(dc, &target, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP section =
+        gdi::functions().CreateDIBSection(dc, &target, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (section == nullptr)
         return false;
     const auto *info = reinterpret_cast<const BITMAPINFO *>(bytes.data);
-    bool ok = gdi::functions().SetDIBits(dc, section, 0, picture.height, bytes.data + layout.pixels, info,
-                        DIB_RGB_COLORS) == static_cast<int>(picture.height);
+    bool ok = gdi::functions().SetDIBits(dc, section, 0, picture.height, bytes.data + layout.pixels,
+                                         info, DIB_RGB_COLORS) == static_cast<int>(picture.height);
     ok = ok && read_pixels(dc, section, picture.width, picture.height, picture.rgba);
     gdi::functions().DeleteObject(section);
     // Only a 32-bit DIB stores alpha; GDI leaves that byte 0 for the rest.
@@ -69,8 +70,8 @@ bool decode_bitmap(HDC dc, const Bytes &bytes, const DibHeader &dib, const DibLa
 }
 
 bool decode_icon(HDC dc, const Bytes &bytes, const DibHeader &dib, Picture &picture) {
-    HICON icon = gdi::functions().CreateIconFromResourceEx(const_cast<PBYTE>(bytes.data), bytes.size, TRUE,
-                                          0x00030000, 0, 0, LR_DEFAULTCOLOR);
+    HICON icon = gdi::functions().CreateIconFromResourceEx(
+        const_cast<PBYTE>(bytes.data), bytes.size, TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
     if (icon == nullptr)
         return false;
     ICONINFO info{};
@@ -182,7 +183,8 @@ private:
 
 } // namespace
 
-int export_pictures(const Inspection &in, const Resources &resources, const std::wstring &argument) {
+int export_pictures(const Inspection &in, const Resources &resources,
+                    const std::wstring &argument) {
     std::wstring trimmed = argument;
     while (trimmed.size() > 1 && (trimmed.back() == L'\\' || trimmed.back() == L'/'))
         trimmed.pop_back();
@@ -203,8 +205,8 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
     auto save = [&](const char *kind, WORD id, const std::vector<uint8_t> &png, uint32_t width,
                     uint32_t height) {
         const std::string name = std::string(kind) + "-" + decimal(id) + ".png";
-        write_file(folder.windows + L"\\" + widen(name), folder.shown + separator + name, png.data(),
-                   png.size());
+        write_file(folder.windows + L"\\" + widen(name), folder.shown + separator + name,
+                   png.data(), png.size());
         ++written;
         Value o = Value::object();
         o.set("file", name);
@@ -215,8 +217,8 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
         return o;
     };
     auto save_picture = [&](const char *kind, WORD id, const Picture &picture) {
-        return save(kind, id, encode_png(picture.width, picture.height, picture.rgba), picture.width,
-                    picture.height);
+        return save(kind, id, encode_png(picture.width, picture.height, picture.rgba),
+                    picture.width, picture.height);
     };
     auto failed = [&](const std::string &what) {
         err("qxdump: cannot decode " + what + "\n");
@@ -310,10 +312,11 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
     std::string text = index.dump();
     write_file(folder.windows + L"\\index.json", folder.shown + separator + "index.json",
                text.data(), text.size());
-    progress("qxdump: wrote " + decimal(static_cast<int64_t>(written)) +
-             " pictures and index.json to " + folder.shown +
-             (broken ? " (" + decimal(static_cast<int64_t>(broken)) + " broken, not exported)" : "") +
-             "\n");
+    progress(
+        "qxdump: wrote " + decimal(static_cast<int64_t>(written)) + " pictures and index.json to " +
+        folder.shown +
+        (broken ? " (" + decimal(static_cast<int64_t>(broken)) + " broken, not exported)" : "") +
+        "\n");
     return failures ? exitProblems : 0;
 }
 

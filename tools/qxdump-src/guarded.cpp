@@ -19,8 +19,8 @@ const Guarded *live[4];
 Guarded::Guarded(uint32_t size) : size_(size) {
     dataPages_ = size ? (size + page - 1) / page : 1;
     const size_t total = (dataPages_ + protocol::guardPages + 1) * page;
-    base_ = static_cast<uint8_t *>(VirtualAlloc(nullptr, total, MEM_COMMIT | MEM_RESERVE,
-                                                PAGE_READWRITE));
+    base_ = static_cast<uint8_t *>(
+        VirtualAlloc(nullptr, total, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     if (base_ == nullptr)
         return;
     std::memset(base_, protocol::pattern, total);
@@ -146,10 +146,9 @@ CallTrace traced_call(void *function, const uint32_t *args, uint32_t count) {
     CallTrace trace{};
     trace.result = qxdump_thunk(function, args, count);
     trace.popped = qxdump_after[0] - qxdump_expected_esp;
-    trace.registers = (qxdump_after[1] != 0x5EB05EB0u ? 1 : 0) |
-                      (qxdump_after[2] != 0x5E515E51u ? 2 : 0) |
-                      (qxdump_after[3] != 0x5ED15ED1u ? 4 : 0) |
-                      (qxdump_after[4] != qxdump_saved_ebp ? 8 : 0);
+    trace.registers =
+        (qxdump_after[1] != 0x5EB05EB0u ? 1 : 0) | (qxdump_after[2] != 0x5E515E51u ? 2 : 0) |
+        (qxdump_after[3] != 0x5ED15ED1u ? 4 : 0) | (qxdump_after[4] != qxdump_saved_ebp ? 8 : 0);
     return trace;
 }
 

@@ -72,8 +72,8 @@ const uint16_t lengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17
                                31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 const uint8_t lengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-const uint16_t distanceBase[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                 33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+const uint16_t distanceBase[] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                 33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                  1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 const uint8_t distanceExtra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                  6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
@@ -97,7 +97,8 @@ std::string codes(Bits &in, const Huffman &lengths, const Huffman &distances, si
             size_t length = lengthBase[symbol] + in.take(lengthExtra[symbol]);
             int d = distances.decode(in);
             if (d < 0 || d >= 30)
-                return in.over ? "the deflate stream ends inside a block" : "an invalid distance code";
+                return in.over ? "the deflate stream ends inside a block"
+                               : "an invalid distance code";
             size_t distance = distanceBase[d] + in.take(distanceExtra[d]);
             if (in.over)
                 return "the deflate stream ends inside a block";
@@ -155,7 +156,7 @@ std::string inflate(const uint8_t *data, size_t size, size_t limit, std::vector<
                 return "the deflate stream ends inside a block header";
             if (nlen > 286 || ndist > 30)
                 return "a dynamic block with too many codes";
-            static const uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
+            static const uint8_t order[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                               11, 4,  12, 3, 13, 2, 14, 1, 15};
             uint8_t lengths[320] = {};
             for (int i = 0; i < ncode; ++i)

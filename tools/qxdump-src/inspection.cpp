@@ -67,7 +67,9 @@ const char *phase_name(uint32_t phase) {
 TableRead table_read(const char *name, const CallResult &call, std::vector<std::string> &findings) {
     TableRead t;
     const size_t first = findings.size();
-    auto fail = [&](const std::string &text) { findings.push_back(std::string(name) + " " + text); };
+    auto fail = [&](const std::string &text) {
+        findings.push_back(std::string(name) + " " + text);
+    };
     // A fault the three calls share (the calling convention, say) is named once.
     std::vector<std::string> seen;
     auto faults = [&](const std::string &what, const protocol::CallReply &r,
@@ -101,7 +103,8 @@ TableRead table_read(const char *name, const CallResult &call, std::vector<std::
     }
     if (replies.size() >= 2) {
         const auto &r = replies[1];
-        faults(std::string(name) + " copy call", r, "the " + decimal(t.size) + " bytes it declared");
+        faults(std::string(name) + " copy call", r,
+               "the " + decimal(t.size) + " bytes it declared");
         t.copyResult = r.result;
         t.copiedRows = static_cast<int32_t>(r.rowsOut);
         if (r.result != 1) {
@@ -170,7 +173,8 @@ void read_calls(Module &module, Inspection &in) {
         if (module.present(export_named(layout.getter)))
             requests.push_back({CallShape::Table, layout.getter, 0});
     const std::vector<CallResult> results = module.calls(requests);
-    auto result_of = [&](CallShape shape, const char *name, uint32_t argument) -> const CallResult * {
+    auto result_of = [&](CallShape shape, const char *name,
+                         uint32_t argument) -> const CallResult * {
         for (size_t i = 0; i < requests.size(); ++i)
             if (requests[i].shape == shape && requests[i].name == name &&
                 (shape != CallShape::BitField || requests[i].argument == argument))
@@ -317,8 +321,8 @@ void read_resources(const Resources &resources, Inspection &in) {
         if (!i.problem.empty())
             continue;
         auto data = resources.find(i.entry->type, i.entry->name, i.entry->language());
-        i.problem = validate_icon_image(*data, i.entry->name.named() ? nullptr
-                                                                      : group_entry(in, i.entry->name.id));
+        i.problem = validate_icon_image(
+            *data, i.entry->name.named() ? nullptr : group_entry(in, i.entry->name.id));
         if (i.problem.empty() && !is_png(*data)) {
             i.dib = read_dib_header(*data);
             i.dib.height /= 2;

@@ -58,8 +58,12 @@ template <typename T> T get(Reader &r) {
 
 } // namespace
 
-void write(Writer &w, const CallReply &r) { put(w, r); }
-CallReply read_call_reply(Reader &r) { return get<CallReply>(r); }
+void write(Writer &w, const CallReply &r) {
+    put(w, r);
+}
+CallReply read_call_reply(Reader &r) {
+    return get<CallReply>(r);
+}
 
 void write(Writer &w, const std::vector<CallReply> &replies) {
     w.u32(static_cast<uint32_t>(replies.size()));
@@ -75,10 +79,18 @@ std::vector<CallReply> read_call_replies(Reader &r) {
     return replies;
 }
 
-void write(Writer &w, const CrashReport &c) { put(w, c); }
-CrashReport read_crash(Reader &r) { return get<CrashReport>(r); }
-void write(Writer &w, const ResourceKey &k) { put(w, k); }
-ResourceKey read_key(Reader &r) { return get<ResourceKey>(r); }
+void write(Writer &w, const CrashReport &c) {
+    put(w, c);
+}
+CrashReport read_crash(Reader &r) {
+    return get<CrashReport>(r);
+}
+void write(Writer &w, const ResourceKey &k) {
+    put(w, k);
+}
+ResourceKey read_key(Reader &r) {
+    return get<ResourceKey>(r);
+}
 
 void write(Writer &w, const LoadReply &l) {
     LoadReply copy = l;

@@ -61,35 +61,40 @@ constexpr uint8_t pattern = 0xCD;
 
 // What the worker saw of one call into the module.
 struct CallReply {
-    uint32_t found = 0;        // the name resolved
+    uint32_t found = 0; // the name resolved
     int32_t result = 0;
-    uint32_t popped = 0;       // bytes of arguments the callee removed itself
-    uint32_t registers = 0;    // bit 0 ebx, 1 esi, 2 edi, 3 ebp: changed by the callee
-    uint32_t sizeOut = 0;      // the integer behind bufferSize after the call
-    uint32_t rowsOut = 0;      // the integer behind rowCount after the call
-    uint32_t outsPast = 0;     // bytes written past rowCount
-    uint32_t before = 0;       // bytes changed before the buffer (in its first page)
-    uint32_t past = 0;         // bytes past the buffer's end up to the last one written
+    uint32_t popped = 0;        // bytes of arguments the callee removed itself
+    uint32_t registers = 0;     // bit 0 ebx, 1 esi, 2 edi, 3 ebp: changed by the callee
+    uint32_t sizeOut = 0;       // the integer behind bufferSize after the call
+    uint32_t rowsOut = 0;       // the integer behind rowCount after the call
+    uint32_t outsPast = 0;      // bytes written past rowCount
+    uint32_t before = 0;        // bytes changed before the buffer (in its first page)
+    uint32_t past = 0;          // bytes past the buffer's end up to the last one written
     std::vector<uint8_t> image; // the buffer as the call left it
 };
 
 struct CrashReport {
-    uint32_t code = 0;      // the exception code
-    uint32_t address = 0;   // the faulting instruction
-    uint32_t access = 0;    // access violation: 0 read, 1 write, 8 execute
-    uint32_t target = 0;    // access violation: the address touched
-    uint32_t guarded = 0;   // 1: the target lies past a guarded buffer
-    uint32_t declared = 0;  // that buffer's declared size
-    uint32_t past = 0;      // how far past its end the target lies, counting from 1
+    uint32_t code = 0;     // the exception code
+    uint32_t address = 0;  // the faulting instruction
+    uint32_t access = 0;   // access violation: 0 read, 1 write, 8 execute
+    uint32_t target = 0;   // access violation: the address touched
+    uint32_t guarded = 0;  // 1: the target lies past a guarded buffer
+    uint32_t declared = 0; // that buffer's declared size
+    uint32_t past = 0;     // how far past its end the target lies, counting from 1
 };
 
 struct LoadReply {
     uint32_t loaded = 0;
-    uint32_t error = 0;     // GetLastError when not loaded
+    uint32_t error = 0; // GetLastError when not loaded
     uint32_t base = 0, imageSize = 0;
-    std::wstring file;      // GetModuleFileNameW of what the loader handed back
+    std::wstring file;         // GetModuleFileNameW of what the loader handed back
     std::string exportProblem; // empty when the export directory is sound
-    struct Export { uint32_t ordinal; uint32_t named; std::string name; uint32_t rva; };
+    struct Export {
+        uint32_t ordinal;
+        uint32_t named;
+        std::string name;
+        uint32_t rva;
+    };
     std::vector<Export> exports; // every export directory entry (bounded)
     uint32_t exportsTruncated = 0;
 };
@@ -116,8 +121,14 @@ struct FetchReply {
 
 class Writer {
 public:
-    explicit Writer(Kind kind) { u32(0); u32(static_cast<uint32_t>(kind)); }
-    Writer &u32(uint32_t v) { append(&v, 4); return *this; }
+    explicit Writer(Kind kind) {
+        u32(0);
+        u32(static_cast<uint32_t>(kind));
+    }
+    Writer &u32(uint32_t v) {
+        append(&v, 4);
+        return *this;
+    }
     Writer &blob(const void *data, size_t size) {
         u32(static_cast<uint32_t>(size));
         append(data, size);

@@ -201,10 +201,14 @@ std::string icons_section(const Inspection &in) {
         for (const auto &i : in.icons) {
             const bool ok = i.problem.empty();
             table.row({i.entry->name.shown(), languages(*i.entry), decimal(i.bytes),
-                       !ok ? "broken" : i.dib.valid ? size_text(i.dib.width, i.dib.height) : "PNG",
-                       ok && i.dib.valid ? decimal(i.dib.bitCount) : "-", owners[i.entry->name.id]});
+                       !ok           ? "broken"
+                       : i.dib.valid ? size_text(i.dib.width, i.dib.height)
+                                     : "PNG",
+                       ok && i.dib.valid ? decimal(i.dib.bitCount) : "-",
+                       owners[i.entry->name.id]});
             if (!ok)
-                broken += "  icon image " + i.entry->name.shown() + " is broken: " + i.problem + "\n";
+                broken +=
+                    "  icon image " + i.entry->name.shown() + " is broken: " + i.problem + "\n";
         }
         text += table.render() + broken;
     }
@@ -242,7 +246,8 @@ std::string other_resources_section(const Inspection &in) {
                     decimal(r.png.bitDepth) + ", colour type " + decimal(r.png.colorType);
         text += "\n";
     }
-    text += "\nRT_STRING: " + decimal(static_cast<int64_t>(in.stringBlocks.size())) + std::string(in.stringBlocks.size() == 1 ? " block" : " blocks") + "\n";
+    text += "\nRT_STRING: " + decimal(static_cast<int64_t>(in.stringBlocks.size())) +
+            std::string(in.stringBlocks.size() == 1 ? " block" : " blocks") + "\n";
     for (const auto &b : in.stringBlocks) {
         int first = (b.entry->name.id - 1) * 16;
         text += "  block " + b.entry->name.shown() + " (strings " + decimal(first) + " to " +
@@ -308,8 +313,10 @@ std::string dump_text(const Inspection &in) {
     text += bitmaps_section(in);
     text += icons_section(in);
     text += other_resources_section(in);
-    text += "\nFindings: " + (in.findings.empty() ? std::string("none") :
-                                                   decimal(static_cast<int64_t>(in.findings.size()))) + "\n";
+    text += "\nFindings: " +
+            (in.findings.empty() ? std::string("none")
+                                 : decimal(static_cast<int64_t>(in.findings.size()))) +
+            "\n";
     for (const auto &f : in.findings)
         text += "  " + f + "\n";
     return text;

@@ -127,7 +127,8 @@ Resources::Resources(Module &module) {
             break;
     }
     for (const auto &s : stored_) {
-        if (entries_.empty() || !(entries_.back().type == s.type) || !(entries_.back().name == s.name))
+        if (entries_.empty() || !(entries_.back().type == s.type) ||
+            !(entries_.back().name == s.name))
             entries_.push_back({s.type, s.name, {}});
         entries_.back().languages.push_back(s.language);
     }
@@ -135,8 +136,9 @@ Resources::Resources(Module &module) {
         return std::make_tuple(e.type.named(), e.type.id, e.type.text, e.name.named(), e.name.id,
                                e.name.text);
     };
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [&](const ResourceEntry &a, const ResourceEntry &b) { return key(a) < key(b); });
+    std::stable_sort(
+        entries_.begin(), entries_.end(),
+        [&](const ResourceEntry &a, const ResourceEntry &b) { return key(a) < key(b); });
 }
 
 const Resources::Stored *Resources::stored(const ResourceName &type, const ResourceName &name,

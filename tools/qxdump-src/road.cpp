@@ -6,7 +6,8 @@ namespace qxdump {
 
 namespace {
 
-template <typename Record> std::vector<Record> records_of(const Inspection &in, const char *getter) {
+template <typename Record>
+std::vector<Record> records_of(const Inspection &in, const char *getter) {
     const TableResult *t = in.table(getter);
     return t ? records<Record>(t->read) : std::vector<Record>{};
 }

@@ -21,8 +21,8 @@ Value road_json(const StatusRoad &road) {
         Value i = Value::object();
         i.set("row", static_cast<unsigned long long>(p.infoRow));
         i.set("pictureClass", p.pictureClass);
-        i.set("printerRow", p.printerRow ? Value(static_cast<unsigned long long>(*p.printerRow))
-                                         : Value());
+        i.set("printerRow",
+              p.printerRow ? Value(static_cast<unsigned long long>(*p.printerRow)) : Value());
         i.set("bitmapId", p.printerRow ? Value(p.bitmapId) : Value());
         i.set("bitmapPresent", p.bitmap.has_value());
         infos.push(std::move(i));

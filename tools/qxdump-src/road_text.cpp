@@ -74,8 +74,8 @@ std::string road_text(const Inspection &in, const StatusRoad &road) {
 
 std::string roads_summary_text(const Roads &roads) {
     TextTable summary;
-    for (const char *h : {"status", "status code rows", "status info rows", "pictureClass",
-                          "bitmapId"})
+    for (const char *h :
+         {"status", "status code rows", "status info rows", "pictureClass", "bitmapId"})
         summary.column(h, std::string(h) == "status" ? Align::Right : Align::Left);
     for (int32_t code : roads.yielded()) {
         StatusRoad road = roads.follow(code);

@@ -27,23 +27,24 @@ bool Sandbox::start(std::string &why) {
     wchar_t name[96];
     swprintf(name, 96, L"\\\\.\\pipe\\qxdump-%lu-%ld-%llu", GetCurrentProcessId(),
              InterlockedIncrement(&counter), static_cast<unsigned long long>(GetTickCount64()));
-    pipe_ = CreateNamedPipeW(name, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED |
-                                       FILE_FLAG_FIRST_PIPE_INSTANCE,
-                             PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 1 << 16, 1 << 16,
-                             0, nullptr);
+    pipe_ = CreateNamedPipeW(
+        name, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 1 << 16, 1 << 16, 0, nullptr);
     if (pipe_ == INVALID_HANDLE_VALUE) {
         why = "cannot create the worker's pipe (error " + decimal(GetLastError()) + ")";
         return false;
     }
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE client = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0,
-                                nullptr);
+    HANDLE client =
+        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
     memory_ = CreateFileMappingW(INVALID_HANDLE_VALUE, &inherit, PAGE_READWRITE, 0,
                                  static_cast<DWORD>(sharedSize), nullptr);
-    shared_ = memory_ ? static_cast<Shared *>(MapViewOfFile(memory_, FILE_MAP_WRITE, 0, 0, sharedSize))
-                      : nullptr;
-    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             &inherit, OPEN_EXISTING, 0, nullptr);
+    shared_ = memory_
+                  ? static_cast<Shared *>(MapViewOfFile(memory_, FILE_MAP_WRITE, 0, 0, sharedSize))
+                  : nullptr;
+    HANDLE nul =
+        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inherit, OPEN_EXISTING, 0, nullptr);
     wchar_t exe[32768];
     DWORD length = GetModuleFileNameW(nullptr, exe, 32768);
     std::wstring command = L"\"" + std::wstring(exe, length) + L"\" " + workerOption + L" " +
@@ -57,10 +58,10 @@ bool Sandbox::start(std::string &why) {
     // Wine's own messages about the worker (a fault it did not get to
     // report) must not reach the user's terminal.
     SetEnvironmentVariableW(L"WINEDEBUG", L"-all");
-    BOOL started = client != INVALID_HANDLE_VALUE && shared_ != nullptr &&
-                   CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
-                                  DETACHED_PROCESS | CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                                  &info);
+    BOOL started =
+        client != INVALID_HANDLE_VALUE && shared_ != nullptr &&
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+                       DETACHED_PROCESS | CREATE_SUSPENDED, nullptr, nullptr, &startup, &info);
     // A worker stuck in the module must not outlive qxdump, however qxdump ends.
     if (started) {
         if (job_ == nullptr) {
@@ -146,7 +147,8 @@ Batch Sandbox::exchange(Writer &request) {
                     if (which == WAIT_OBJECT_0 + 1 || now - since >= allowed) {
                         CancelIo(pipe_);
                         GetOverlappedResult(pipe_, &o, &done, TRUE);
-                        return which == WAIT_OBJECT_0 + 1 ? Batch::How::Ended : Batch::How::TimedOut;
+                        return which == WAIT_OBJECT_0 + 1 ? Batch::How::Ended
+                                                          : Batch::How::TimedOut;
                     }
                 }
             }
@@ -274,8 +276,8 @@ std::string failure_text(const Batch &o, const Sandbox &sandbox) {
         text += c.access == 1 ? " writing " : c.access == 8 ? " executing " : " reading ";
         text += hex(c.target, 8);
         if (c.guarded)
-            text += ", " + decimal(c.past) + (c.past == 1 ? " byte" : " bytes") +
-                    " past the " + decimal(c.declared) + " bytes it declared";
+            text += ", " + decimal(c.past) + (c.past == 1 ? " byte" : " bytes") + " past the " +
+                    decimal(c.declared) + " bytes it declared";
     }
     text += " at " + hex(c.address, 8);
     if (base && c.address >= base && c.address - base < sandbox.image_size())

@@ -70,7 +70,8 @@ std::string check_dib(const Bytes &b, bool icon, DibLayout &layout) {
         return decimal(b.size) + " bytes, shorter than a 40-byte BITMAPINFOHEADER";
     auto h = at<BITMAPINFOHEADER>(b, 0);
     if (h.biSize != 40 && h.biSize != 52 && h.biSize != 56 && h.biSize != 108 && h.biSize != 124)
-        return "header size " + decimal(h.biSize) + " is none of BITMAPINFOHEADER's or its successors'";
+        return "header size " + decimal(h.biSize) +
+               " is none of BITMAPINFOHEADER's or its successors'";
     if (h.biSize > b.size)
         return "header of " + decimal(h.biSize) + " bytes runs past the " + decimal(b.size) +
                " bytes";
@@ -84,7 +85,8 @@ std::string check_dib(const Bytes &b, bool icon, DibLayout &layout) {
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return decimal(bits) + " bits per pixel";
     const uint32_t c = h.biCompression;
-    if (!(c == BI_RGB || (c == BI_RLE8 && bits == 8 && !icon) || (c == BI_RLE4 && bits == 4 && !icon) ||
+    if (!(c == BI_RGB || (c == BI_RLE8 && bits == 8 && !icon) ||
+          (c == BI_RLE4 && bits == 4 && !icon) ||
           (c == BI_BITFIELDS && (bits == 16 || bits == 32))))
         return "compression " + decimal(c) + " with " + decimal(bits) + " bits per pixel";
     if ((c == BI_RLE4 || c == BI_RLE8) && height < 0)
@@ -162,8 +164,8 @@ std::string validate_icon_image(const Bytes &bytes, const GroupEntry *entry) {
     if (height >= 256)
         height = 256;
     if (width != entryWidth || height != entryHeight)
-        return "the image is " + decimal(width) + "x" + decimal(height) + ", its group entry says " +
-               decimal(entryWidth) + "x" + decimal(entryHeight);
+        return "the image is " + decimal(width) + "x" + decimal(height) +
+               ", its group entry says " + decimal(entryWidth) + "x" + decimal(entryHeight);
     if (bits && entry->bitCount && bits != entry->bitCount)
         return "the image has " + decimal(bits) + " bits per pixel, its group entry says " +
                decimal(entry->bitCount);
@@ -184,8 +186,8 @@ std::string validate_icon_group(const Bytes &bytes) {
     if (count == 0)
         return "a group of no images";
     if (6u + 14u * count != bytes.size)
-        return decimal(count) + " entries need " + decimal(6 + 14 * count) + " bytes, the group has " +
-               decimal(bytes.size);
+        return decimal(count) + " entries need " + decimal(6 + 14 * count) +
+               " bytes, the group has " + decimal(bytes.size);
     return "";
 }
 

@@ -41,7 +41,8 @@ uint64_t frame_bytes(const PngFacts &f) {
     static const int y0[7] = {0, 0, 4, 0, 2, 0, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
     uint64_t total = 0;
     for (int p = 0; p < 7; ++p)
-        total += rows((f.width + dx[p] - 1 - x0[p]) / dx[p], (f.height + dy[p] - 1 - y0[p]) / dy[p]);
+        total +=
+            rows((f.width + dx[p] - 1 - x0[p]) / dx[p], (f.height + dy[p] - 1 - y0[p]) / dy[p]);
     return total;
 }
 
@@ -94,7 +95,8 @@ std::string validate_png(const Bytes &b, PngFacts &facts) {
             facts.interlace = data[12];
             if (facts.width == 0 || facts.height == 0 || facts.width > 0x7FFFFFFFu ||
                 facts.height > 0x7FFFFFFFu)
-                return "IHDR claims a " + decimal(facts.width) + "x" + decimal(facts.height) + " frame";
+                return "IHDR claims a " + decimal(facts.width) + "x" + decimal(facts.height) +
+                       " frame";
             if (!valid_depth(facts.colorType, facts.bitDepth))
                 return "IHDR: colour type " + decimal(facts.colorType) + " with bit depth " +
                        decimal(facts.bitDepth);
@@ -143,8 +145,8 @@ std::string validate_png(const Bytes &b, PngFacts &facts) {
         return "IDAT: not a zlib stream (header " + hex(cmf * 256u + flg, 4) + ")";
     std::vector<uint8_t> raw;
     size_t used = 0;
-    std::string fault = inflate(compressed.data() + 2, compressed.size() - 2,
-                                static_cast<size_t>(need), raw, used);
+    std::string fault =
+        inflate(compressed.data() + 2, compressed.size() - 2, static_cast<size_t>(need), raw, used);
     if (!fault.empty())
         return "IDAT: " + fault;
     if (raw.size() != need)

@@ -17,7 +17,9 @@ struct Node {
     size_t value = 0, valueBytes = 0, children = 0;
 };
 
-size_t align4(size_t n) { return (n + 3) & ~size_t(3); }
+size_t align4(size_t n) {
+    return (n + 3) & ~size_t(3);
+}
 
 std::string read_node(const Bytes &b, size_t start, size_t limit, Node &node) {
     auto u16 = [&](size_t at) {
@@ -76,8 +78,10 @@ bool hex_key(const std::wstring &key, WORD &language, WORD &codePage) {
         return false;
     uint32_t v = 0;
     for (wchar_t c : key) {
-        int d = c >= L'0' && c <= L'9' ? c - L'0' : c >= L'a' && c <= L'f' ? c - L'a' + 10
-                : c >= L'A' && c <= L'F' ? c - L'A' + 10 : -1;
+        int d = c >= L'0' && c <= L'9'   ? c - L'0'
+                : c >= L'a' && c <= L'f' ? c - L'a' + 10
+                : c >= L'A' && c <= L'F' ? c - L'A' + 10
+                                         : -1;
         if (d < 0)
             return false;
         v = v << 4 | static_cast<uint32_t>(d);
@@ -143,7 +147,8 @@ std::string validate_version(const Bytes &b, VersionInfo &version) {
                 if (var.key != L"Translation")
                     return "VarFileInfo holds \"" + utf8(var.key) + "\", not Translation";
                 if (var.valueBytes % 4)
-                    return "the translation list has " + decimal(static_cast<int64_t>(var.valueBytes)) +
+                    return "the translation list has " +
+                           decimal(static_cast<int64_t>(var.valueBytes)) +
                            " bytes, not a multiple of 4";
                 for (size_t i = 0; i < var.valueBytes; i += 4) {
                     WORD pair[2];
@@ -164,8 +169,9 @@ std::string validate_version(const Bytes &b, VersionInfo &version) {
         if (t.language == language && t.codePage == codePage)
             chosen = &t;
     if (chosen == nullptr)
-        return tables.empty() ? "" : "no string table for translation " + hex(language, 4) + " " +
-                                         hex(codePage, 4);
+        return tables.empty()
+                   ? ""
+                   : "no string table for translation " + hex(language, 4) + " " + hex(codePage, 4);
     // The usual keys first, in their usual order, then any others.
     static const char *keys[] = {"CompanyName",     "FileDescription", "FileVersion",
                                  "InternalName",    "LegalCopyright",  "OriginalFilename",

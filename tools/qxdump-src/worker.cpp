@@ -131,7 +131,8 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
     const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
     const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY &d = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-    if (nt->OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_EXPORT || d.VirtualAddress == 0) {
+    if (nt->OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_EXPORT ||
+        d.VirtualAddress == 0) {
         reply.exportProblem = "the module has no export directory";
         return;
     }
@@ -142,8 +143,9 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
     }
     const auto *e = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY *>(base + d.VirtualAddress);
     if (e->NumberOfFunctions > 65536 || e->NumberOfNames > e->NumberOfFunctions) {
-        reply.exportProblem = "the export directory claims " + std::to_string(e->NumberOfFunctions) +
-                              " functions and " + std::to_string(e->NumberOfNames) + " names";
+        reply.exportProblem = "the export directory claims " +
+                              std::to_string(e->NumberOfFunctions) + " functions and " +
+                              std::to_string(e->NumberOfNames) + " names";
         return;
     }
     if (!inside(e->AddressOfFunctions, 4ull * e->NumberOfFunctions) ||
@@ -172,7 +174,8 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
         }
         if (!ended) {
             reply.exportProblem = "export name " + std::to_string(i) + " (RVA " +
-                                  std::to_string(rva) + ") does not end within 256 bytes of "
+                                  std::to_string(rva) +
+                                  ") does not end within 256 bytes of "
                                   "the image";
             return;
         }
