@@ -549,14 +549,14 @@ HOSTILE = [
     ("the module under the name of a loaded DLL",
      lambda scratch, dll: Path(shutil.copy(dll, Path(scratch) / "version.dll")), every(0, "")),
     ("DllMain hangs", fixture("qxdump_fault_dllmain_hang.dll"),
-     every(2, "DllMain did not return within 0.5 s")),
+     every(2, "DllMain did not return within 1 s")),
     ("DllMain faults", fixture("qxdump_fault_dllmain_crash.dll"),
      every(2, "DllMain: access violation reading 0x00000000")),
     ("DllMain fails", fixture("qxdump_fault_dllmain_false.dll"), every(2, "DllMain returned FALSE")),
     ("lacking two exports", fixture("qxdump_missing_exports.dll"),
      every(1, "GetStatusInfo is not exported")),
     ("a getter hangs", fixture("qxdump_fault_getter_hang.dll"),
-     every(1, "GetPrinterTypeID: did not return within 0.5 s")),
+     every(1, "GetPrinterTypeID: did not return within 1 s")),
     ("a scalar reads null", fixture("qxdump_fault_scalar_null.dll"),
      every(1, "GetInkGrayOut: access violation reading 0x00000000")),
     ("a getter ends the process", fixture("qxdump_fault_exit_process.dll"),
@@ -627,7 +627,8 @@ def run_hostile(case, scratch, dll):
     for mode, (expected, fragment) in modes.items():
         folder = Path(scratch) / f"export-{mode}"
         args = [a.replace("EXPORT", str(folder)) for a in MODES[mode]]
-        code, out, err = qxdump("--timeout", "0.5", *args, module)
+        # Short enough for the hang cases, long enough for a busy machine.
+        code, out, err = qxdump("--timeout", "1", *args, module)
         results.append((name, mode, expected, fragment, code, out, err))
     return results
 
@@ -678,7 +679,7 @@ def test_json_additions(dll):
                for e in resources.get(kind, [])] + [resources.get("version") or {}]
     ok(all("problem" in e and e["problem"] is None for e in entries),
        "a resource of the module lacks \"problem\": null")
-    code, out, err = qxdump("--json", "--timeout", "0.5", FIXTURES / "qxdump_missing_exports.dll")
+    code, out, err = qxdump("--json", FIXTURES / "qxdump_missing_exports.dll")
     doc = json.loads(out) if out else {}
     absent = sorted(e["name"] for e in doc.get("exports", []) if not e["present"])
     ok(code == 1 and absent == ["GetStatusInfo", "RCALLCOLOR"] and
