@@ -18,6 +18,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from PIL import Image
+from qxdib import decode_dib, decode_icon
 from qxresources import resources_of
 from qxtest import finish, ok
 
@@ -250,73 +251,6 @@ def test_check(dll):
        f"--check on the module exits {code}: {err}")
 
 
-def rle4(data, width, height):
-    """BI_RLE4 decoded by the published rules; rows bottom first."""
-    pixels = [[0] * width for _ in range(height)]
-    x = y = i = 0
-    while i + 1 < len(data):
-        count, value = data[i], data[i + 1]
-        i += 2
-        if count:
-            for k in range(count):
-                if x < width and y < height:
-                    pixels[y][x] = value >> 4 if k % 2 == 0 else value & 15
-                x += 1
-        elif value == 0:
-            x, y = 0, y + 1
-        elif value == 1:
-            break
-        elif value == 2:
-            x, y = x + data[i], y + data[i + 1]
-            i += 2
-        else:
-            packed = data[i:i + (value + 1) // 2]
-            for k in range(value):
-                if x < width and y < height:
-                    pixels[y][x] = packed[k // 2] >> 4 if k % 2 == 0 else packed[k // 2] & 15
-                x += 1
-            i += ((value + 1) // 2 + 1) & ~1
-    return pixels
-
-
-def dib_rgba(data, height_factor=1):
-    """(width, height, RGBA top-down, header end) of a DIB; for an icon image
-    also the AND mask applied as alpha."""
-    size, width, height, _, bits, compression, _, _, _, used = struct.unpack_from("<IiiHHIIiiI",
-                                                                                 data)
-    height //= height_factor
-    colours = used or (1 << bits if bits <= 8 else 0)
-    palette = [data[size + 4 * k:size + 4 * k + 3][::-1] for k in range(colours)]
-    at = size + 4 * colours
-    stride = (width * bits + 31) // 32 * 4
-    rows = []
-    indices = rle4(data[at:], width, height) if compression == 2 else None
-    for y in range(height):
-        row = data[at + y * stride:at + (y + 1) * stride]
-        line = []
-        for x in range(width):
-            if indices:
-                line.append(palette[indices[y][x]] + b"\xff")
-            elif bits == 4:
-                line.append(palette[row[x // 2] >> 4 if x % 2 == 0 else row[x // 2] & 15] + b"\xff")
-            elif bits == 8:
-                line.append(palette[row[x]] + b"\xff")
-            elif bits == 24:
-                line.append(row[3 * x:3 * x + 3][::-1] + b"\xff")
-            else:
-                line.append(row[4 * x:4 * x + 3][::-1] + row[4 * x + 3:4 * x + 4])
-        rows.append(line)
-    if height_factor == 2:  # the AND mask follows the colour rows
-        mask_at = at + height * stride
-        mask_stride = (width + 31) // 32 * 4
-        for y in range(height):
-            mask = data[mask_at + y * mask_stride:mask_at + (y + 1) * mask_stride]
-            for x in range(width):
-                if mask[x // 8] >> (7 - x % 8) & 1:
-                    rows[y][x] = rows[y][x][:3] + b"\x00"
-    return width, height, b"".join(b"".join(r) for r in reversed(rows))
-
-
 def test_export(dll, resources):
     with tempfile.TemporaryDirectory() as scratch:
         folder = Path(scratch) / "pictures"
@@ -337,7 +271,8 @@ def test_export(dll, resources):
                    f"rcdata {number} was not written byte for byte")
                 continue
             raw = resources[(2 if kind == "bitmap" else 3, number)]
-            width, height, rgba = dib_rgba(raw, 1 if kind == "bitmap" else 2)
+            dib = decode_dib(raw) if kind == "bitmap" else decode_icon(raw)
+            width, height, rgba = dib.width, dib.height, dib.rgba()
             image = Image.open(png)
             got = image.convert("RGBA").tobytes()
             if got != rgba:
