@@ -1,0 +1,127 @@
+"""A module as the inspector reads it: its qxdump/1 document, its pictures
+as exported PNG files, its check findings, and the file's size and hash
+(the only things taken from the file itself)."""
+import hashlib
+import json
+import subprocess
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+from PIL import Image
+
+QXDUMP = Path(__file__).resolve().parent.parent / "qxdump"
+CHECK_FAILED = "qxdump: check failed: "
+
+
+class Unusable(Exception):
+    """The inspector refused the module; the message is its own."""
+
+
+def run_qxdump(args, timeout=None):
+    """Exit code, stdout and stderr of one inspector run. Files, not pipes:
+    Wine's helpers would hold a pipe open for seconds after it ends."""
+    if timeout is not None:
+        args = ["--timeout", timeout, *args]
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        code = subprocess.call([str(QXDUMP), *map(str, args)], stdout=out, stderr=err)
+        out.seek(0)
+        err.seek(0)
+        return (code, out.read().decode("utf-8", "replace"),
+                err.read().decode("utf-8", "replace"))
+
+
+def refusal(path, err):
+    """The inspector's reasons, after the path as the user gave it."""
+    reasons = []
+    for line in err.splitlines():
+        line = line.removeprefix("qxdump: ").strip()
+        head, _, rest = line.partition(": ")
+        reasons.append(rest if rest and head.replace("\\", "/").endswith(Path(path).name) else line)
+    return f"{path}: " + ("; ".join(r for r in reasons if r) or "the inspector could not read it")
+
+
+class Module:
+    """Everything the page and the diff know about one module."""
+
+    def __init__(self, path, folder, timeout=None, check=True):
+        self.path = Path(path)
+        self.folder = Path(folder)
+        if not self.path.is_file():
+            raise Unusable(f"{path}: no such file")
+        data = self.path.read_bytes()
+        self.size, self.sha256 = len(data), hashlib.sha256(data).hexdigest()
+        self.folder.mkdir(parents=True, exist_ok=True)
+        with ThreadPoolExecutor(3) as pool:
+            doc = pool.submit(run_qxdump, ["--json", self.path], timeout)
+            export = pool.submit(run_qxdump, ["--export", self.folder, self.path], timeout)
+            check = pool.submit(run_qxdump, ["--check", self.path], timeout) if check else None
+            (code, out, err), export = doc.result(), export.result()
+            check = check.result() if check else (0, "", "")
+        if code == 2 or not out.strip():
+            raise Unusable(refusal(path, err))
+        self.doc = json.loads(out)
+        index_file = self.folder / "index.json"
+        self.index = (json.loads(index_file.read_text()) if index_file.is_file()
+                      else {"files": [], "iconGroups": []})
+        self.export_problems = [line for line in export[2].splitlines()
+                                if line.startswith("qxdump:") and "wrote" not in line
+                                and "exporting" not in line]
+        if "findings" in self.doc:
+            self.findings = list(self.doc["findings"])
+        else:
+            self.findings = [line.removeprefix(CHECK_FAILED) for line in check[2].splitlines()
+                             if line.startswith(CHECK_FAILED)]
+        self.files = {(f["kind"], f["id"]): f for f in self.index["files"]}
+
+    # The document's parts, with the keys a module of the family always has.
+    @property
+    def exports(self):
+        return [dict(e, ordinal=e.get("ordinal", i + 1), present=e.get("present", True))
+                for i, e in enumerate(self.doc["exports"])]
+
+    @property
+    def other_exports(self):
+        return self.doc.get("otherExports", [])
+
+    @property
+    def tables(self):
+        return self.doc["tables"]
+
+    @property
+    def blocks(self):
+        return self.doc["fixedBlocks"]
+
+    @property
+    def resources(self):
+        return self.doc["resources"]
+
+    def picture_file(self, kind, number):
+        entry = self.files.get((kind, number))
+        return self.folder / entry["file"] if entry else None
+
+    def picture(self, kind, number):
+        """The exported picture as RGBA, or None when it was not exported."""
+        path = self.picture_file(kind, number)
+        if path is None or not path.is_file():
+            return None
+        with Image.open(path) as image:
+            return image.convert("RGBA")
+
+
+def read_both(old, new, scratch, timeout=None):
+    """Both modules at once (each inspector run is mostly Wine starting)."""
+    scratch = Path(scratch)
+    with ThreadPoolExecutor(2) as pool:
+        jobs = [pool.submit(Module, p, scratch / name, timeout, check=False)
+                for p, name in ((old, "old"), (new, "new"))]
+        errors = []
+        modules = []
+        for job in jobs:
+            try:
+                modules.append(job.result())
+            except Unusable as e:
+                errors.append(str(e))
+        if errors:
+            raise Unusable("; ".join(errors))
+        return modules
