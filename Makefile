@@ -6,7 +6,7 @@ CMAKE_ARGS := -G Ninja -DCMAKE_BUILD_TYPE=Release \
               -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw-$(TOOLCHAIN).cmake \
               -DQX_ART=$(CURDIR)/$(BUILD)/art/qxart
 
-.PHONY: all deps module art-tool art test bench sheet dump clang clean
+.PHONY: all deps module art-tool art test bench sheet dump explore clang clean
 
 all: module
 	@/usr/bin/python3 scripts/summary.py $(BUILD)/QX_TBL07.dll
@@ -45,8 +45,12 @@ sheet: module
 	QX_BUILD=$(CURDIR)/$(BUILD) /usr/bin/python3 tools/contact_sheet.py \
 	    $(BUILD)/QX_TBL07.dll $(BUILD)/contact-sheet.png
 
+# The explorer page of the built module; prints the path of its index.html.
+explore: module
+	QX_BUILD=$(CURDIR)/$(BUILD) tools/qxdump --html $(BUILD)/explore $(BUILD)/QX_TBL07.dll
+
 # The same module from clang + lld 16 in build-clang, its whole test suite,
-# and a comparison with the GCC build: table images and resources must match.
+# and the module diff against the GCC build: it must find no difference.
 clang: module
 	scripts/install-deps clang
 	cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -54,7 +58,7 @@ clang: module
 	    -DQX_ART=$(CURDIR)/$(BUILD)/art/qxart
 	cmake --build build-clang -j $(JOBS)
 	ctest --test-dir build-clang --output-on-failure -j $(JOBS)
-	QX_BUILD=$(CURDIR)/$(BUILD) /usr/bin/python3 tools/compare_builds.py \
+	QX_BUILD=$(CURDIR)/$(BUILD) tools/qxdump --diff \
 	    $(BUILD)/QX_TBL07.dll build-clang/QX_TBL07.dll
 
 clean:
