@@ -5,9 +5,7 @@ a version string): the text report, the qxdump-diff/1 document and the
 diff page name exactly that change and nothing else, and the exit codes
 are diff(1)'s: 0 the same, 1 different, 2 either module unusable."""
 import json
-import os
 import shutil
-import subprocess
 import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
@@ -18,19 +16,8 @@ sys.path.insert(0, str(Path(__file__).resolve().parent / "fixtures_qxview"))
 from PIL import Image
 from patches import Patch
 from qxtest import finish, ok
+from runner import qxdump
 
-SOURCE = Path(os.environ["QX_SOURCE_DIR"])
-QXDUMP = SOURCE / "tools" / "qxdump"
-
-
-def qxdump(*args):
-    """Exit code, stdout and stderr. Files, not pipes: Wine's helpers would
-    hold a pipe open for seconds after the program ends."""
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        code = subprocess.call([str(QXDUMP), *map(str, args)], stdout=out, stderr=err)
-        out.seek(0)
-        err.seek(0)
-        return code, out.read().decode(), err.read().decode()
 
 
 # name, patch, the report's lines (between its two header lines and its

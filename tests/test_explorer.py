@@ -8,9 +8,7 @@ broken module gets its page with its findings at the top, text in a
 module (and in the diff page) that looks like markup stays text, and a
 file that is no module is refused. Screenshots go to the build folder."""
 import base64
-import json
 import os
-import subprocess
 import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
@@ -21,13 +19,12 @@ sys.path.insert(0, str(Path(__file__).resolve().parent / "fixtures_qxview"))
 from PIL import Image
 from patches import Patch
 from qxtest import finish, ok
+from runner import qxdump
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
-SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 BUILD = Path(os.environ["QX_BUILD_DIR"])
-QXDUMP = SOURCE / "tools" / "qxdump"
 
 # Row count C of every sized table, from the module contract.
 ROWS = {"GetCartColorCode": 4, "GetColorNotifyTable": 5, "GetCsicCheck": 5, "GetInkCartTable": 5,
@@ -63,16 +60,6 @@ BROKEN_LINKS = """return Array.from(document.querySelectorAll('a[href^="#"]'))
   .filter(id => !document.getElementById(decodeURIComponent(id)));"""
 UNDECODED = """return Array.from(document.images)
   .filter(i => !(i.complete && i.naturalWidth > 0)).map(i => i.getAttribute('src'));"""
-
-
-def qxdump(*args):
-    """Exit code, stdout and stderr. Files, not pipes: Wine's helpers would
-    hold a pipe open for seconds after the program ends."""
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        code = subprocess.call([str(QXDUMP), *map(str, args)], stdout=out, stderr=err)
-        out.seek(0)
-        err.seek(0)
-        return code, out.read().decode(), err.read().decode()
 
 
 def browser(profile):

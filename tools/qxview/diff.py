@@ -3,6 +3,7 @@ lists of changes in three sections (exports, tables, resources), each change
 a dict that the text report, the qxdump-diff/1 document and the diff page
 all show. Entry point addresses and the module's path are not compared
 (they move with any code change); which names share an entry point is."""
+import difflib
 import json
 
 from family import RESOURCE_TYPES
@@ -100,19 +101,37 @@ def _table(name, old, new):
             out.append(_changed(table=name, field=field, old=old.get(field), new=new.get(field)))
     fields = [f for f in old["fields"] if f in new["fields"]]
     ra, rb = old["rows"], new["rows"]
-    same_record = old["recordSize"] == new["recordSize"] and old["recordSize"] > 0
-    for r in range(max(len(ra), len(rb))):
-        if r >= len(rb):
-            out.append({"table": name, "change": "removed", "row": r, "old": ra[r]})
-        elif r >= len(ra):
-            out.append({"table": name, "change": "added", "row": r, "new": rb[r]})
+    size = old["recordSize"] if old["recordSize"] == new["recordSize"] else 0
+    for i, j in _aligned(ra, rb):
+        if j is None:
+            out.append({"table": name, "change": "removed", "row": i, "old": ra[i]})
+        elif i is None:
+            out.append({"table": name, "change": "added", "row": j, "new": rb[j]})
         else:
-            found = _fields(ra[r], rb[r], fields, table=name, row=r)
-            if not found and same_record:
-                found = _bytes(old["image"], new["image"], r * old["recordSize"],
-                               old["recordSize"], table=name, row=r)
+            where = {"table": name, "row": j, **({"oldRow": i} if i != j else {})}
+            found = _fields(ra[i], rb[j], fields, **where)
+            if not found and size:
+                found = _bytes(old["image"][2 * i * size:2 * (i + 1) * size],
+                               new["image"][2 * j * size:2 * (j + 1) * size], **where)
             out += found
     return out
+
+
+def _aligned(old, new):
+    """(old row, new row) pairs, None where a row was added or removed. Rows
+    pair by position when the counts agree (a host reads row R); otherwise
+    as diff(1) lines up lines, so one inserted row is one change."""
+    if len(old) == len(new):
+        return [(r, r) for r in range(len(old))]
+    keys = lambda rows: [json.dumps(r, sort_keys=True) for r in rows]
+    pairs = []
+    matcher = difflib.SequenceMatcher(None, keys(old), keys(new), autojunk=False)
+    for _, i0, i1, j0, j1 in matcher.get_opcodes():
+        common = min(i1 - i0, j1 - j0)
+        pairs += [(i0 + k, j0 + k) for k in range(common)]
+        pairs += [(i, None) for i in range(i0 + common, i1)]
+        pairs += [(None, j) for j in range(j0 + common, j1)]
+    return pairs
 
 
 def _block(name, old, new):
@@ -123,7 +142,7 @@ def _block(name, old, new):
     found = _fields(old["fields"], new["fields"],
                     [f for f in old["fields"] if f in new["fields"]], table=name)
     if not found:
-        found = _bytes(old["image"], new["image"], 0, max(old["size"], new["size"]), table=name)
+        found = _bytes(old["image"], new["image"], table=name)
     return out + found
 
 
@@ -140,10 +159,9 @@ def _fields(old, new, fields, **where):
     return out
 
 
-def _bytes(old_hex, new_hex, start, length, **where):
+def _bytes(old_hex, new_hex, **where):
     """Bytes that differ where no field shows it (text after a NUL)."""
-    x = bytes.fromhex(old_hex)[start:start + length]
-    y = bytes.fromhex(new_hex)[start:start + length]
+    x, y = bytes.fromhex(old_hex), bytes.fromhex(new_hex)
     if x == y:
         return []
     first = next((i for i in range(min(len(x), len(y))) if x[i] != y[i]), min(len(x), len(y)))
@@ -298,6 +316,8 @@ def describe(section, c):
         return f"{name}: {c['field']} {value(old)} -> {value(new)}"
     if section == "tables":
         where = c["table"] + (f": row {c['row']}" if "row" in c else "")
+        if "oldRow" in c:
+            where += f" (was row {c['oldRow']})"
         if c["change"] in ("added", "removed"):
             row = c.get("new") if c["change"] == "added" else c.get("old")
             return f"{where} {c['change']}" + (f": {value(row)}" if row else "")

@@ -49,7 +49,7 @@ def write(a, b, changes, folder):
         if stale.name.split("-")[0] in ("old", "new", "changed"):
             stale.unlink()
     pictures = changed_pictures(changes)
-    body = [f"<h1>Module diff</h1>",
+    body = ["<h1>Module diff</h1>",
             facts([("old", f"<code>{esc(identity(a))}</code>"),
                    ("new", f"<code>{esc(identity(b))}</code>"),
                    ("result", esc(summary(changes)))]),

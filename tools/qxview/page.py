@@ -20,6 +20,12 @@ def row_anchor(table_name, row):
     return f"table-{table_name}-row-{row}"
 
 
+def problem(resource):
+    """What the inspector found wrong with a resource, as a paragraph."""
+    text = (resource or {}).get("problem")
+    return f'<p class="problem">{esc(text)}</p>' if text else ""
+
+
 def hex_bytes(values):
     return " ".join(f"{v:02X}" for v in values)
 
@@ -232,11 +238,9 @@ class Page:
                 ("colours used (header)", esc(b["colorsUsed"])),
                 *pixel_facts,
                 ("bytes", esc(b["bytes"])),
-                *reached,
-                *([("problem", f'<span class="problem">{esc(b["problem"])}</span>')]
-                  if b.get("problem") else [])])
+                *reached])
             parts.append(f'<section class="picture" id="bitmap-{esc(number)}">'
-                         f"<h3>Bitmap {esc(number)}</h3>{shown}{about}</section>")
+                         f"<h3>Bitmap {esc(number)}</h3>{problem(b)}{shown}{about}</section>")
         return (f'<section id="bitmaps"><h2>Bitmaps ({len(self.bitmaps)})</h2>'
                 f'{"".join(parts)}</section>')
 
@@ -245,6 +249,7 @@ class Page:
         backdrop_size = ((self.bitmaps[backdrop]["width"], self.bitmaps[backdrop]["height"])
                          if backdrop is not None else None)
         groups = self.m.resources["iconGroups"]
+        icons = {number_of(i): i for i in self.m.resources["icons"]}
         parts = []
         for g in groups:
             number = number_of(g)
@@ -254,7 +259,8 @@ class Page:
                 caption = (f"image {esc(n)}: {esc(entry['width'])} \u00d7 {esc(entry['height'])}, "
                            f"{esc(entry['bitCount'])}-bit")
                 if ("icon", n) not in self.m.files:
-                    figures.append(figure('<p class="problem">missing</p>', caption))
+                    why = problem(icons.get(n)) or '<p class="problem">not decoded</p>'
+                    figures.append(figure(why, caption))
                     continue
                 source = self.m.files[("icon", n)]
                 w, h = source["width"], source["height"]
@@ -270,7 +276,7 @@ class Page:
                                           + link(f"bitmap-{backdrop}", f"bitmap {backdrop}")))
             valid = "" if g.get("valid", True) else '<p class="problem">not a valid group</p>'
             parts.append(f'<section class="picture" id="icon-group-{esc(number)}">'
-                         f"<h3>Icon group {esc(number)}</h3>{valid}"
+                         f"<h3>Icon group {esc(number)}</h3>{valid}{problem(g)}"
                          f'<div class="pictures">{"".join(figures)}</div></section>')
         images = len(self.m.resources["icons"])
         return (f'<section id="icon-groups"><h2>Icon groups ({len(groups)} groups, '
@@ -294,21 +300,22 @@ class Page:
                                ("bytes", esc(r["bytes"]))]) + chunk_table
             else:
                 shown, about = "", facts([("bytes", esc(r["bytes"])), ("PNG", "no")])
-            parts.append(f"<h3>Raw data {esc(number)}</h3>{shown}{about}")
+            parts.append(f"<h3>Raw data {esc(number)}</h3>{problem(r)}{shown}{about}")
         if not parts:
             parts.append('<p class="muted">No raw-data resource.</p>')
         return f'<section id="banner"><h2>Banner</h2>{"".join(parts)}</section>'
 
     def strings(self):
-        rows, empty = [], 0
+        rows, empty, problems = [], 0, ""
         for block in self.m.resources["stringBlocks"]:
             empty += block.get("empty", 0)
+            problems += problem(block)
             for s in block["strings"]:
                 rows.append([esc(number_of(block)), esc(s["id"]), str(len(s["text"])),
                              (esc(s["text"]), "text")])
         html = (table(["block", "string", "length", "text"], rows) if rows
                 else '<p class="muted">No strings.</p>')
-        return (f'<section id="strings"><h2>Strings</h2>{html}'
+        return (f'<section id="strings"><h2>Strings</h2>{problems}{html}'
                 f"<p>{empty} empty strings in the blocks.</p></section>")
 
     def version(self):
@@ -324,7 +331,7 @@ class Page:
                                            for lang, cp in v["translations"])))])
         strings = table(["key", "value"], [[(esc(k), "text"), (esc(value), "text")]
                                            for k, value in v["strings"].items()])
-        return f'<section id="version"><h2>Version</h2>{fixed}{strings}</section>'
+        return f'<section id="version"><h2>Version</h2>{problem(v)}{fixed}{strings}</section>'
 
     def others(self):
         others = self.m.resources.get("others") or []
