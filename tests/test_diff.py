@@ -86,6 +86,19 @@ def check_page(folder, code, out):
        "the diff page lists the changed pixel")
 
 
+def refused_command_lines(dll, a_file):
+    """Command lines of the page and the diff that are wrong, with a piece
+    of the message each gets (exit 2)."""
+    return [(["--diff", dll], "two modules"),
+            (["--diff", dll, dll, dll], "two modules"),
+            (["--html", a_file.parent / "page"], "a folder and one module"),
+            (["--html"], "--html needs a folder"),
+            (["--diff", dll, dll, "--json", "--html", a_file.parent / "page"], "--json goes with"),
+            (["--diff", "--diff", dll, dll], "--diff given twice"),
+            (["--diff", dll, dll, "--check"], "--check does not go with"),
+            (["--html", a_file, dll], str(a_file))]
+
+
 def main(dll):
     with tempfile.TemporaryDirectory(prefix="qxview-diff-") as scratch:
         scratch = Path(scratch)
@@ -112,7 +125,8 @@ def main(dll):
             runs["same json"] = pool.submit(qxdump, "--diff", "--json", dll, copy)
             runs["old unusable"] = pool.submit(qxdump, "--diff", text, dll)
             runs["new missing"] = pool.submit(qxdump, "--diff", dll, scratch / "absent.dll")
-            runs["one module"] = pool.submit(qxdump, "--diff", dll)
+            for args, _ in refused_command_lines(dll, text):
+                runs[tuple(map(str, args))] = pool.submit(qxdump, *args)
         runs = {k: v.result() for k, v in runs.items()}
 
         for name, _, lines, summary, (section, change) in CASES:
@@ -133,8 +147,10 @@ def main(dll):
             code, out, err = runs[case]
             ok(code == 2 and str(path) in err and not out,
                f"{case}: exit {code}, expected 2 with a message naming {path}: {err.strip()!r}")
-        code, _, err = runs["one module"]
-        ok(code == 2 and "two modules" in err, f"--diff with one module: exit {code}, {err!r}")
+        for args, message in refused_command_lines(dll, text):
+            code, out, err = runs[tuple(map(str, args))]
+            ok(code == 2 and message in err and not out,
+               f"{' '.join(map(str, args))}: exit {code}, expected 2 and {message!r}: {err.strip()!r}")
     return finish("test_diff")
 
 

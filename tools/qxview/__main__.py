@@ -1,5 +1,5 @@
-"""tools/qxdump --html DIR MODULE        the explorer page of a module
-   tools/qxdump --diff OLD NEW [--json | --html DIR]   what changed between two
+"""usage: qxdump --html DIR MODULE                   the explorer page of a module
+       qxdump --diff OLD NEW [--json | --html DIR]  what changed between two
 
 Exit status, as the inspector's and diff(1)'s: the page: 0 written, 1
 written and the check found problems, 2 the module cannot be used or the
@@ -49,6 +49,8 @@ def parse(args):
                     else "--html needs a folder and one module")
     if options["json"] and (not options["diff"] or options["html"]):
         raise Usage("--json goes with --diff alone")
+    if options["html"] and Path(options["html"]).exists() and not Path(options["html"]).is_dir():
+        raise OSError(0, "not a folder", options["html"])
     return options
 
 
