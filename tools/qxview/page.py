@@ -131,10 +131,11 @@ class Page:
         name, doc = e["name"], self.m.doc
         if not e["present"]:
             return ""
+        answer = lambda v: "no answer" if v is None else v
         if name in doc["scalars"]:
-            return esc(doc["scalars"][name])
+            return esc(answer(doc["scalars"][name]))
         if name in doc["bitFieldHelpers"]:
-            return esc(", ".join(f"{p['argument']}\u2192{p['result']}"
+            return esc(", ".join(f"{p['argument']}\u2192{answer(p['result'])}"
                                  for p in doc["bitFieldHelpers"][name]))
         if name in self.m.tables:
             t = self.m.tables[name]
@@ -210,7 +211,7 @@ class Page:
             picture = self.m.picture("bitmap", number)
             if picture:
                 colours = distinct_colours(picture)
-                shown = img(self.m.files[("bitmap", number)]["file"], b["width"], b["height"],
+                shown = img(self.m.files[("bitmap", number)]["file"], *picture.size,
                             f"bitmap {number}")
                 pixel_facts = [("colours in the pixels", str(len(colours))),
                                ("magenta key colour", "present" if MAGENTA in colours else "absent")]
@@ -229,16 +230,13 @@ class Page:
                 reached.append(("named by setting", ", ".join(
                     f"{BITMAP_SETTING} ({link(row_anchor('GetMonitorSettingInfo', r), f'row {r}')})"
                     for r in reach["settings"])))
-            colour_table = b.get("colorTable", 0)
-            about = facts([
+            header = [] if "width" not in b else [
                 ("size", f"{esc(b['width'])} \u00d7 {esc(b['height'])}"),
                 ("bits per pixel", esc(b["bitCount"])),
                 ("compression", esc(COMPRESSION.get(b["compression"], b["compression"]))),
-                ("colour table", f"{esc(colour_table)} entries"),
-                ("colours used (header)", esc(b["colorsUsed"])),
-                *pixel_facts,
-                ("bytes", esc(b["bytes"])),
-                *reached])
+                ("colour table", f"{esc(b['colorTable'])} entries"),
+                ("colours used (header)", esc(b["colorsUsed"]))]
+            about = facts([*header, *pixel_facts, ("bytes", esc(b.get("bytes"))), *reached])
             parts.append(f'<section class="picture" id="bitmap-{esc(number)}">'
                          f"<h3>Bitmap {esc(number)}</h3>{problem(b)}{shown}{about}</section>")
         return (f'<section id="bitmaps"><h2>Bitmaps ({len(self.bitmaps)})</h2>'
@@ -287,7 +285,7 @@ class Page:
         for r in self.m.resources["rcdata"]:
             number = number_of(r)
             path = self.m.picture_file("rcdata", number)
-            if r.get("png") and path:
+            if r.get("png") and "width" in r and path:
                 shown = img(path.name, r["width"], r["height"], f"raw data {number}", scale=1)
                 chunks = png_chunks(path.read_bytes())
                 chunk_table = table(["chunk", "type", "length", "CRC"], [
@@ -299,7 +297,8 @@ class Page:
                                        f"{esc(PNG_COLOUR_TYPES.get(r['colorType'], r['colorType']))}"),
                                ("bytes", esc(r["bytes"]))]) + chunk_table
             else:
-                shown, about = "", facts([("bytes", esc(r["bytes"])), ("PNG", "no")])
+                shown, about = "", facts([("bytes", esc(r.get("bytes"))),
+                                          ("PNG", "yes" if r.get("png") else "no")])
             parts.append(f"<h3>Raw data {esc(number)}</h3>{problem(r)}{shown}{about}")
         if not parts:
             parts.append('<p class="muted">No raw-data resource.</p>')
@@ -322,15 +321,17 @@ class Page:
         v = self.m.resources["version"]
         if not v:
             return '<section id="version"><h2>Version</h2><p class="muted">No version block.</p></section>'
-        fixed = facts([
+        fixed = [] if "fileVersion" not in v else [
             ("file version", esc(v["fileVersion"])), ("product version", esc(v["productVersion"])),
             ("flags mask", f"0x{v['fileFlagsMask']:X}"), ("flags", f"0x{v['fileFlags']:X}"),
             ("OS", f"0x{v['fileOS']:X}"), ("type", esc(v["fileType"])),
-            ("subtype", esc(v["fileSubtype"])), ("bytes", esc(v["bytes"])),
+            ("subtype", esc(v["fileSubtype"]))]
+        fixed = facts(fixed + [
+            ("bytes", esc(v.get("bytes"))),
             ("translations", esc(", ".join(f"language {lang} (0x{lang:04X}), code page {cp}"
-                                           for lang, cp in v["translations"])))])
+                                           for lang, cp in v.get("translations", []))))])
         strings = table(["key", "value"], [[(esc(k), "text"), (esc(value), "text")]
-                                           for k, value in v["strings"].items()])
+                                           for k, value in v.get("strings", {}).items()])
         return f'<section id="version"><h2>Version</h2>{problem(v)}{fixed}{strings}</section>'
 
     def others(self):
