@@ -43,7 +43,8 @@ def _partners(exports):
 def export_changes(a, b):
     ea, eb = _exports(a), _exports(b)
     pa, pb = _partners(ea), _partners(eb)
-    order = sorted(set(ea) | set(eb), key=lambda n: ((ea.get(n) or eb[n])["ordinal"], n))
+    order = sorted(set(ea) | set(eb),
+                   key=lambda n: ((ea.get(n) or eb[n])["ordinal"], n not in ea, n))
     out = []
     for name in order:
         if name not in eb:
@@ -73,8 +74,13 @@ def export_changes(a, b):
     return out
 
 
+WHERE = ("name", "table", "type", "id", "row", "oldRow")
+
+
 def _changed(**fields):
-    return dict(fields, change="changed") if "change" not in fields else fields
+    """A change: where it is, then "change", then what changed."""
+    where = {k: fields.pop(k) for k in WHERE if k in fields}
+    return {**where, "change": "changed", **fields}
 
 
 # ---- tables and fixed blocks --------------------------------------------
