@@ -25,7 +25,8 @@ img.px{image-rendering:crisp-edges;image-rendering:pixelated;display:block;borde
 .checker{background:repeating-conic-gradient(#c4c4c4 0 25%,#fff 0 50%) 0 0/12px 12px}
 .stack{position:relative}.stack img+img{position:absolute;left:0;top:0}
 :target{outline:3px solid #f0a020;outline-offset:2px}
-section.picture{display:inline-block;vertical-align:top;margin:0 2em 1.5em 0;max-width:44em}
+section.picture{display:inline-block;vertical-align:top;margin:0 2em 1.5em 0}
+section.picture dl.facts dd{max-width:34em}
 """
 POLICY = "default-src 'none'; style-src 'unsafe-inline'; img-src 'self' file: data:"
 
