@@ -4,7 +4,8 @@
 Exit status, as the inspector's and diff(1)'s: the page: 0 written, 1
 written and the check found problems, 2 the module cannot be used or the
 command line is wrong; the diff: 0 the same in everything a host sees, 1
-they differ, 2 either cannot be used (named) or the command line is wrong."""
+they differ, 2 either cannot be used (named) or the command line is wrong;
+both: 3 when Wine could not run the inspector."""
 import json
 import sys
 import tempfile
@@ -15,7 +16,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import diff as module_diff  # noqa: E402
 import diffpage  # noqa: E402
 import page  # noqa: E402
-from reader import Module, Unusable, read_both  # noqa: E402
+from reader import Module, NotRun, Unusable, read_both  # noqa: E402
 
 
 class Usage(Exception):
@@ -84,6 +85,9 @@ def main(args):
         print(f"qxdump: {e}\n{__doc__}", file=sys.stderr)
     except Unusable as e:
         print(f"qxdump: {e}", file=sys.stderr)
+    except NotRun as e:
+        print(e, file=sys.stderr)
+        return 3
     except OSError as e:
         print(f"qxdump: {e.filename or ''}: {e.strerror}", file=sys.stderr)
     return 2

@@ -296,6 +296,8 @@ def _version(old, new):
 def value(v):
     if v is None:
         return "none"
+    if isinstance(v, bool):
+        return "true" if v else "false"
     if isinstance(v, str):
         return json.dumps(v, ensure_ascii=False)
     if isinstance(v, list):

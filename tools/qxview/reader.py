@@ -18,6 +18,10 @@ class Unusable(Exception):
     """The inspector refused the module; the message is its own."""
 
 
+class NotRun(Exception):
+    """Wine could not run the inspector (its wrapper's exit status 3)."""
+
+
 def run_qxdump(args, timeout=None):
     """Exit code, stdout and stderr of one inspector run. Files, not pipes:
     Wine's helpers would hold a pipe open for seconds after it ends."""
@@ -58,6 +62,8 @@ class Module:
             check = pool.submit(run_qxdump, ["--check", self.path], timeout) if check else None
             (code, out, err), export = doc.result(), export.result()
             check = check.result() if check else (0, "", "")
+        if code == 3:
+            raise NotRun(err.strip())
         if code == 2 or not out.strip():
             raise Unusable(refusal(path, err))
         self.doc = json.loads(out)
