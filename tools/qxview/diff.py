@@ -45,32 +45,48 @@ def export_changes(a, b):
     pa, pb = _partners(ea), _partners(eb)
     order = sorted(set(ea) | set(eb),
                    key=lambda n: ((ea.get(n) or eb[n])["ordinal"], n not in ea, n))
+    # A name gone and another come at the same ordinal: the export was renamed.
+    gone = {ea[n]["ordinal"]: n for n in ea if n not in eb}
+    come = {eb[n]["ordinal"]: n for n in eb if n not in ea}
+    renamed = {gone[o]: come[o] for o in gone.keys() & come.keys()}
+    pa = {n: sorted(renamed.get(p, p) for p in partners) for n, partners in pa.items()}
     out = []
     for name in order:
-        if name not in eb:
+        if name in renamed:
+            out.append(_changed(name=name, field="name", ordinal=ea[name]["ordinal"],
+                                old=name, new=renamed[name]))
+        elif name in renamed.values():
+            continue
+        elif name not in eb:
             out.append({"name": name, "change": "removed",
                         "old": {"ordinal": ea[name]["ordinal"], "shape": ea[name]["shape"]}})
-            continue
-        if name not in ea:
+        elif name not in ea:
             out.append({"name": name, "change": "added",
                         "new": {"ordinal": eb[name]["ordinal"], "shape": eb[name]["shape"]}})
-            continue
-        for field in ("ordinal", "shape"):
-            if ea[name][field] != eb[name][field]:
-                out.append(_changed(name=name, field=field, old=ea[name][field], new=eb[name][field]))
-        if pa[name] != pb[name]:
-            out.append(_changed(name=name, field="sharedWith", old=pa[name], new=pb[name]))
-        sa, sb = a.doc["scalars"], b.doc["scalars"]
-        if name in sa and name in sb and sa[name] != sb[name]:
-            out.append(_changed(name=name, field="value", old=sa[name], new=sb[name]))
-        ha, hb = a.doc["bitFieldHelpers"].get(name), b.doc["bitFieldHelpers"].get(name)
-        if ha is not None and hb is not None:
-            ra = {p["argument"]: p["result"] for p in ha}
-            rb = {p["argument"]: p["result"] for p in hb}
-            for argument in sorted(set(ra) | set(rb)):
-                if ra.get(argument) != rb.get(argument):
-                    out.append(_changed(name=name, field="result", argument=argument,
-                                        old=ra.get(argument), new=rb.get(argument)))
+        else:
+            out += _export(name, ea, eb, pa, pb, a, b)
+    return out
+
+
+def _export(name, ea, eb, pa, pb, a, b):
+    """Changes of one export present in both modules."""
+    out = []
+    for field in ("ordinal", "shape"):
+        if ea[name][field] != eb[name][field]:
+            out.append(_changed(name=name, field=field, old=ea[name][field], new=eb[name][field]))
+    if pa[name] != pb[name]:
+        out.append(_changed(name=name, field="sharedWith", old=pa[name], new=pb[name]))
+    sa, sb = a.doc["scalars"], b.doc["scalars"]
+    if name in sa and name in sb and sa[name] != sb[name]:
+        out.append(_changed(name=name, field="value", old=sa[name], new=sb[name]))
+    ha, hb = a.doc["bitFieldHelpers"].get(name), b.doc["bitFieldHelpers"].get(name)
+    if ha is not None and hb is not None:
+        ra = {p["argument"]: p["result"] for p in ha}
+        rb = {p["argument"]: p["result"] for p in hb}
+        for argument in sorted(set(ra) | set(rb)):
+            if ra.get(argument) != rb.get(argument):
+                out.append(_changed(name=name, field="result", argument=argument,
+                                    old=ra.get(argument), new=rb.get(argument)))
     return out
 
 
@@ -316,6 +332,8 @@ def describe(section, c):
             return f"{name}: removed (ordinal {old['ordinal']}, {old['shape']})"
         if c["change"] == "added":
             return f"{name}: added (ordinal {new['ordinal']}, {new['shape']})"
+        if c["field"] == "name":
+            return f"{name}: renamed to {value(new)} (ordinal {c['ordinal']})"
         if c["field"] == "sharedWith":
             names = lambda v: ", ".join(v) or "no other name"
             return f"{name}: shares its entry point with {names(old)} -> {names(new)}"
