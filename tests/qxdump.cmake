@@ -1,45 +1,40 @@
 # Fixture modules for test_qxdump.py, and what the test needs to find them:
+# - qxdump_fixture.dll: a small module of the family with data of its own
+#   (fixtures_qxdump/fixture_module.cpp), and qxdump_fault_<fault>.dll, the
+#   same with one fault each;
 # - qxdump_missing_exports.dll: 26 of the 28 names (stub functions);
-# - qxdump_broken_status.dll: the real module with its status information
-#   swapped for one that lacks a key and names an unknown picture class;
 # - qxdump_module64.dll: a 64-bit DLL, when Debian's x86-64 MinGW is there.
+# The test patches further faults (headers, resources) into copies itself.
 set(QXDUMP_FIXTURES ${CMAKE_CURRENT_BINARY_DIR}/qxdump_fixtures)
 set(QXDUMP_FIXTURE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fixtures_qxdump)
+set(QXDUMP_FAULTS DLLMAIN_HANG DLLMAIN_CRASH DLLMAIN_FALSE GETTER_HANG SCALAR_NULL EXIT_PROCESS
+    COPY_OVERRUN COPY_OVERRUN_64K FIXED_OVERRUN FIXED_RETURNS_0 STDCALL SIZE_HUGE SIZE_ZERO
+    WRITES_ON_FAILURE STATUS_ROAD)
 
-add_library(qxdump_missing_exports SHARED
-    ${QXDUMP_FIXTURE_SOURCES}/stub_module.cpp ${QXDUMP_FIXTURE_SOURCES}/missing_two_exports.def)
-target_include_directories(qxdump_missing_exports PRIVATE ${CMAKE_SOURCE_DIR}/include)
-target_compile_options(qxdump_missing_exports PRIVATE -ffreestanding -fno-exceptions)
-target_link_options(qxdump_missing_exports PRIVATE -nostdlib -Wl,-e,_DllMain@12)
-
-# The real module's sources, compile and link options, one file swapped.
-get_target_property(qxdump_module_sources QX_TBL07 SOURCES)
-set(qxdump_broken_sources ${QXDUMP_FIXTURE_SOURCES}/broken_status_info.cpp)
-foreach(source IN LISTS qxdump_module_sources)
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_SOURCE_DIR})
-    if(NOT source MATCHES "/tables/status_info\\.cpp$")
-        list(APPEND qxdump_broken_sources ${source})
-    endif()
-    # Source properties belong to the directory that set them.
-    foreach(property COMPILE_OPTIONS OBJECT_DEPENDS)
-        get_source_file_property(value ${source} DIRECTORY ${CMAKE_SOURCE_DIR} ${property})
-        if(value)
-            set_source_files_properties(${source} PROPERTIES ${property} "${value}")
-        endif()
-    endforeach()
-endforeach()
-add_library(qxdump_broken_status SHARED ${qxdump_broken_sources})
-foreach(property INCLUDE_DIRECTORIES COMPILE_OPTIONS LINK_OPTIONS LINK_DEPENDS)
-    get_target_property(value QX_TBL07 ${property})
-    if(value)
-        set_property(TARGET qxdump_broken_status PROPERTY ${property} "${value}")
-    endif()
-endforeach()
-
-foreach(fixture qxdump_missing_exports qxdump_broken_status)
-    set_target_properties(${fixture} PROPERTIES PREFIX "" DEFINE_SYMBOL ""
+function(qxdump_fixture target)
+    add_library(${target} SHARED ${ARGN})
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/include)
+    target_compile_options(${target} PRIVATE -O2 -ffreestanding -fno-exceptions -fno-rtti
+        -fno-stack-protector)
+    target_link_options(${target} PRIVATE -nostdlib -Wl,-e,_DllMain@12)
+    target_link_libraries(${target} PRIVATE kernel32)
+    set_target_properties(${target} PROPERTIES PREFIX "" DEFINE_SYMBOL ""
         RUNTIME_OUTPUT_DIRECTORY ${QXDUMP_FIXTURES} LIBRARY_OUTPUT_DIRECTORY ${QXDUMP_FIXTURES})
+endfunction()
+
+set(qxdump_fixture_sources ${QXDUMP_FIXTURE_SOURCES}/fixture_module.cpp
+    ${QXDUMP_FIXTURE_SOURCES}/fixture_module.def ${QXDUMP_FIXTURE_SOURCES}/fixture_module.rc)
+qxdump_fixture(qxdump_fixture ${qxdump_fixture_sources})
+set(qxdump_fixture_targets qxdump_fixture)
+foreach(fault IN LISTS QXDUMP_FAULTS)
+    string(TOLOWER ${fault} name)
+    qxdump_fixture(qxdump_fault_${name} ${qxdump_fixture_sources})
+    target_compile_definitions(qxdump_fault_${name} PRIVATE QXDUMP_FAULT_${fault})
+    list(APPEND qxdump_fixture_targets qxdump_fault_${name})
 endforeach()
+
+qxdump_fixture(qxdump_missing_exports
+    ${QXDUMP_FIXTURE_SOURCES}/stub_module.cpp ${QXDUMP_FIXTURE_SOURCES}/missing_two_exports.def)
 
 find_program(QXDUMP_MINGW64_GCC x86_64-w64-mingw32-gcc)
 if(QXDUMP_MINGW64_GCC)

@@ -2,15 +2,18 @@
 """The inspector, run under Wine through tools/qxdump, against the built
 module and against broken modules: its JSON against the module's contract,
 the status road, the cross-reference check, the PNG export (against
-decoders of our own over the raw resource bytes) and the clear refusals of
-bad input."""
-import io
+decoders of our own over the raw resource bytes), the command line, and a
+table of hostile modules (built with one fault, or patched) with what every
+mode must do about each."""
 import json
 import os
+import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import zlib
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
@@ -22,11 +25,12 @@ SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 FIXTURES = Path(os.environ["QXDUMP_FIXTURES"])
 QXDUMP = SOURCE / "tools" / "qxdump"
 
-def qxdump(*args):
+def qxdump(*args, env=None, cwd=None):
     """Exit code, stdout and stderr of one run. Files, not pipes: Wine's
     helpers would hold a pipe open for seconds after the program ends."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        code = subprocess.call([str(QXDUMP), *map(str, args)], stdout=out, stderr=err)
+        code = subprocess.call([str(QXDUMP), *map(str, args)], stdout=out, stderr=err,
+                               env=env, cwd=cwd)
         out.seek(0)
         err.seek(0)
         return code, out.read().decode(), err.read().decode()
@@ -237,29 +241,13 @@ def test_status(dll, bitmaps):
     code, out, err = qxdump("--status", "12345", dll)
     ok(code == 1 and "no status code row yields it" in err,
        f"--status 12345 exits {code} saying {err!r}, expected 1 and a clear message")
-    code, out, err = qxdump("--status", "twenty", dll)
-    ok(code == 2 and "--status takes a status code" in err,
-       f"--status twenty exits {code} saying {err!r}, expected 2")
 
 
-def test_check(dll, bitmaps):
-    """Passes on a complete module; while pictures are still missing, the
-    only complaints are about exactly the missing bitmaps the tables name."""
+def test_check(dll):
     code, out, err = qxdump("--check", dll)
-    named = {510: "printer picture row 2 (picture class 3) names bitmap 510",
-             511: "printer picture row 0 (picture class 1) names bitmap 511",
-             512: "printer picture row 1 (picture class 2) names bitmap 512",
-             501: "setting 1004 names bitmap 501"}
-    missing = sorted(n for n in named if n not in bitmaps)
     problems = [line for line in err.splitlines() if line.startswith("qxdump: check failed: ")]
-    if not missing:
-        ok(code == 0 and out.startswith("check passed") and not problems,
-           f"--check on the module exits {code}: {err}")
-    else:
-        ok(code == 1, f"--check with bitmaps {missing} missing exits {code}")
-        expected = sorted(named[n] for n in missing)
-        got = sorted(p.split(": ", 2)[2].split(", which")[0] for p in problems)
-        ok(got == expected, f"--check complains {got}, expected {expected}")
+    ok(code == 0 and out.startswith("check passed") and not problems,
+       f"--check on the module exits {code}: {err}")
 
 
 def rle4(data, width, height):
@@ -372,8 +360,6 @@ def test_bad_input(dll):
             ("a text file", text, "not a Windows module"),
             ("a program", exe, "a program, not a DLL"),
             ("a folder", Path(scratch), "a folder, not a DLL"),
-            ("lacking two exports", FIXTURES / "qxdump_missing_exports.dll",
-             "lacks 2 of the 28 exports: GetStatusInfo, RCALLCOLOR"),
         ]
         module64 = FIXTURES / "qxdump_module64.dll"
         if module64.exists():
@@ -386,27 +372,327 @@ def test_bad_input(dll):
                 ok(code == 2 and message in err and out == "",
                    f"{what} {mode}: exit {code}, stderr {err!r}, stdout {out[:60]!r}; "
                    f"expected exit 2 and {message!r}")
-        for args, message in ([[], "no module named"], [["--bogus", dll], "unknown option"],
-                              [["--check", "--export", scratch, dll], "one at a time"]):
-            code, out, err = qxdump(*args)
-            ok(code == 2 and message in err, f"qxdump {args}: exit {code}, {err!r}")
+
+# The command line, one case a row: arguments (SCRATCH and MODULE stand
+# for a scratch folder and the module), the exit code and what stderr (or,
+# for exit 0, stdout) must contain.
+COMMAND_LINES = [
+    ([], 2, "no module named"),
+    (["--bogus", "MODULE"], 2, "unknown option --bogus"),
+    (["--check", "--export", "SCRATCH/out", "MODULE"], 2, "one at a time"),
+    (["--status", "MODULE"], 2, '--status needs a status code or "all"'),
+    (["--status", "20", "--status", "21", "MODULE"], 2, "--status given twice"),
+    (["--json", "--json", "MODULE"], 2, "--json given twice"),
+    (["--status", "0x14", "MODULE"], 2, 'takes a decimal status code or "all", not "0x14"'),
+    (["--status", "twenty", "MODULE"], 2, 'takes a decimal status code or "all", not "twenty"'),
+    (["--timeout", "0", "MODULE"], 2, "--timeout takes seconds"),
+    (["--export", "SCRATCH/notes.txt", "MODULE"], 2, "cannot export to SCRATCH/notes.txt: it is a file"),
+    (["--export", "SCRATCH/absent/out", "MODULE"], 2, "its parent folder does not exist"),
+    (["--check", "SCRATCH/version.dll"], 0, "check passed: SCRATCH/version.dll"),
+    (["--check", "SCRATCH/m\u00f6dule \u00e9t\u00e9.dll"], 0, "check passed: SCRATCH/m\u00f6dule"),
+    (["--check", "SCRATCH/" + "d" * 120 + "/" + "e" * 120 + "/QX_TBL07.dll"], 0, "check passed"),
+    (["--timeout", "2.5", "--status", "-1", "MODULE"], 0, "Status -1"),
+]
 
 
-def test_broken_status_info():
-    """The module with a status information table that lacks key 58 and
-    names picture class 4: readable, but --check names both faults."""
-    broken = FIXTURES / "qxdump_broken_status.dll"
-    code, out, err = qxdump("--json", broken)
-    ok(code == 0 and json.loads(out)["tables"]["GetStatusInfo"]["rowCount"] == 24,
-       f"the broken module dumps with exit {code}: {err}")
-    code, out, err = qxdump("--check", broken)
-    problems = [line for line in err.splitlines() if line.startswith("qxdump: check failed: ")]
-    road = [p for p in problems if "status code" in p or "picture class" in p]
-    expected = ["qxdump: check failed: status code 58, yielded by status code table row 18, "
-                "keys no status information row",
-                "qxdump: check failed: picture class 4, named by status information row 23, "
-                "has no printer picture row"]
-    ok(code == 1 and road == expected, f"--check exits {code} with {road}, expected {expected}")
+def test_command_line(dll):
+    with tempfile.TemporaryDirectory() as scratch:
+        (Path(scratch) / "notes.txt").write_text("a file\n")
+        shutil.copy(dll, Path(scratch) / "version.dll")  # the name of a DLL Wine has
+        shutil.copy(dll, Path(scratch) / "m\u00f6dule \u00e9t\u00e9.dll")
+        deep = Path(scratch) / ("d" * 120) / ("e" * 120)
+        deep.mkdir(parents=True)
+        shutil.copy(dll, deep / "QX_TBL07.dll")
+        c_locale = dict(os.environ, LC_ALL="C")
+        for args, expected, message in COMMAND_LINES:
+            argv = [a.replace("SCRATCH", scratch).replace("MODULE", str(dll)) for a in args]
+            message = message.replace("SCRATCH", scratch)
+            code, out, err = qxdump(*argv, env=c_locale)
+            text = out if expected == 0 else err
+            ok(code == expected and message in text,
+               f"qxdump {args}: exit {code}, {text[:300]!r}; expected {expected} and {message!r}")
+        # A relative path is echoed as given, and a relative build folder works.
+        build = Path(os.environ["QX_BUILD_DIR"])
+        env = {k: v for k, v in os.environ.items() if k != "QXDUMP_EXE"}
+        env["QX_BUILD"] = build.name
+        code, out, err = qxdump("--check", os.path.relpath(dll, build.parent), env=env,
+                                cwd=build.parent)
+        want = f"check passed: {os.path.relpath(dll, build.parent)}"
+        ok(code == 0 and out.startswith(want), f"QX_BUILD={build.name}: exit {code}, {out[:80]!r}"
+                                               f" {err[:200]!r}; expected {want!r}")
+        # A qxdump.exe Wine cannot run is not a failed check.
+        bogus = Path(scratch) / "bogus.exe"
+        bogus.write_text("not a program\n")
+        code, out, err = qxdump("--check", dll, env=dict(os.environ, QXDUMP_EXE=str(bogus)))
+        ok(code == 3 and "Wine could not run" in err,
+           f"an unrunnable qxdump.exe: exit {code}, {err[-200:]!r}; expected 3")
+
+
+MODES = {"text": [], "json": ["--json"], "check": ["--check"], "status": ["--status", "all"],
+         "export": ["--export", "EXPORT"]}
+
+
+def every(code, fragment):
+    """The same exit code and message fragment in every mode."""
+    return {mode: (code, fragment) for mode in MODES}
+
+
+def fixture(name):
+    return lambda scratch, dll: FIXTURES / name
+
+
+def resource_entry(pe, kind, number=None, pick=None):
+    """(data entry, bytes) of the first resource of `kind` (and `number`)
+    that `pick` accepts."""
+    for t in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if t.id != kind:
+            continue
+        for item in t.directory.entries:
+            for lang in item.directory.entries:
+                data = lang.data.struct
+                raw = pe.get_data(data.OffsetToData, data.Size)
+                if (number is None or item.id == number) and (pick is None or pick(raw)):
+                    return data, raw
+    raise LookupError(f"no resource of type {kind}")
+
+
+def patched(source, change):
+    """A copy of `source` (the built module when None) with change(pe, image)
+    applied to its bytes."""
+    def make(scratch, dll):
+        import pefile
+        path = Path(source) if source else dll
+        pe = pefile.PE(str(path))
+        image = bytearray(path.read_bytes())
+        change(pe, image)
+        out = Path(scratch) / "patched.dll"
+        out.write_bytes(bytes(image))
+        return out
+    return make
+
+
+def poke(image, pe, rva, fmt, *values):
+    struct.pack_into(fmt, image, pe.get_offset_from_rva(rva), *values)
+
+
+def resource_bytes(kind, offset, fmt, value, number=None, pick=None):
+    def change(pe, image):
+        data, _ = resource_entry(pe, kind, number, pick)
+        poke(image, pe, data.OffsetToData + offset, fmt, value)
+    return change
+
+
+def resource_size(kind, new_size, number=None):
+    def change(pe, image):
+        data, raw = resource_entry(pe, kind, number)
+        struct.pack_into("<I", image, data.get_file_offset() + 4, new_size(len(raw)))
+    return change
+
+
+def is_rle4(raw):
+    return struct.unpack_from("<I", raw, 16)[0] == 2
+
+
+def rle4_without_end(pe, image):
+    data, raw = resource_entry(pe, 2, pick=is_rle4)
+    size_image = struct.unpack_from("<I", raw, 20)[0]
+    poke(image, pe, data.OffsetToData + 20, "<I", size_image - 2)
+
+
+def group_entry(field_offset, fmt, value):
+    def change(pe, image):
+        data, _ = resource_entry(pe, 14)
+        poke(image, pe, data.OffsetToData + 6 + field_offset, fmt, value)
+    return change
+
+
+def png_chunk(name, edit, fix_crc):
+    """Edits a chunk of the banner's PNG, fixing its CRC or not."""
+    def change(pe, image):
+        data, raw = resource_entry(pe, 10, pick=lambda b: b[:4] == b"\x89PNG")
+        at = 8
+        while raw[at + 4:at + 8] != name:
+            at += 12 + struct.unpack_from(">I", raw, at)[0]
+        length = struct.unpack_from(">I", raw, at)[0]
+        chunk = bytearray(raw[at:at + 12 + length])
+        edit(chunk)
+        if fix_crc:
+            struct.pack_into(">I", chunk, 8 + length, zlib.crc32(bytes(chunk[4:8 + length])))
+        start = pe.get_offset_from_rva(data.OffsetToData + at)
+        image[start:start + len(chunk)] = chunk
+    return change
+
+
+def version_child(key, value):
+    """Sets the wLength of the version block's node of `key`."""
+    def change(pe, image):
+        data, raw = resource_entry(pe, 16)
+        at = raw.index(key.encode("utf-16-le")) - 6
+        poke(image, pe, data.OffsetToData + at, "<H", value)
+    return change
+
+
+def export_directory(offset, value):
+    def change(pe, image):
+        directory = pe.OPTIONAL_HEADER.DATA_DIRECTORY[0].VirtualAddress
+        poke(image, pe, directory + offset, "<I", value)
+    return change
+
+
+def resource_root_count(pe, image):
+    root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
+    poke(image, pe, root + 14, "<H", 0x7FFF)
+
+
+HOSTILE = [
+    ("the fixture module", fixture("qxdump_fixture.dll"), every(0, "")),
+    ("the module under the name of a loaded DLL",
+     lambda scratch, dll: Path(shutil.copy(dll, Path(scratch) / "version.dll")), every(0, "")),
+    ("DllMain hangs", fixture("qxdump_fault_dllmain_hang.dll"),
+     every(2, "DllMain did not return within 1 s")),
+    ("DllMain faults", fixture("qxdump_fault_dllmain_crash.dll"),
+     every(2, "DllMain: access violation reading 0x00000000")),
+    ("DllMain fails", fixture("qxdump_fault_dllmain_false.dll"), every(2, "DllMain returned FALSE")),
+    ("lacking two exports", fixture("qxdump_missing_exports.dll"),
+     every(1, "GetStatusInfo is not exported")),
+    ("a getter hangs", fixture("qxdump_fault_getter_hang.dll"),
+     every(1, "GetPrinterTypeID: did not return within 1 s")),
+    ("a scalar reads null", fixture("qxdump_fault_scalar_null.dll"),
+     every(1, "GetInkGrayOut: access violation reading 0x00000000")),
+    ("a getter ends the process", fixture("qxdump_fault_exit_process.dll"),
+     every(1, "GetCountryID: ended the process")),
+    ("a copy writes 8 bytes past", fixture("qxdump_fault_copy_overrun.dll"),
+     every(1, "GetStatusInfo copy call wrote 8 bytes past the 104 bytes it declared")),
+    ("a copy writes 64 KiB past", fixture("qxdump_fault_copy_overrun_64k.dll"),
+     every(1, "GetStatusCode copy call wrote 65536 bytes past the 96 bytes it declared")),
+    ("a fixed copy writes 8 KiB past", fixture("qxdump_fault_fixed_overrun.dll"),
+     every(1, "GetCompileSw wrote 8192 bytes past its 36-byte block")),
+    ("a fixed copy returns 0", fixture("qxdump_fault_fixed_returns_0.dll"),
+     every(1, "GetCheckBeforePrintingTable returned 0, expected 1")),
+    ("a getter pops its arguments", fixture("qxdump_fault_stdcall.dll"),
+     every(1, "GetStatusCode size query removed 12 bytes of arguments itself")),
+    ("a size query of 16 MiB", fixture("qxdump_fault_size_huge.dll"),
+     every(1, "GetInkCartTable size query reports N = 16777216, over the limit")),
+    ("a size query of N = 0", fixture("qxdump_fault_size_zero.dll"),
+     every(1, "GetCsicCheck size query reports N = 0")),
+    ("a refused copy writes", fixture("qxdump_fault_writes_on_failure.dll"),
+     every(1, "(N + 1) failed but wrote 4 bytes of its buffer")),
+    ("a broken status road", fixture("qxdump_fault_status_road.dll"),
+     every(1, "status code 2, yielded by status code table row 2, keys no status information row")),
+    ("export arrays outside the image", patched(FIXTURES / "qxdump_fixture.dll", export_directory(32, 0x7FFFFFF0)),
+     every(1, "lies outside the image: none of the 28 names can be resolved")),
+    ("export counts that lie", patched(FIXTURES / "qxdump_fixture.dll", export_directory(24, 0x7FFFFFFF)),
+     every(1, "the export directory claims")),
+    ("a bitmap of absurd size", patched(None, resource_bytes(2, 4, "<i", 100000)),
+     every(1, "header claims a 100000x")),
+    ("a bitmap of negative width", patched(None, resource_bytes(2, 4, "<i", -8)),
+     every(1, "header claims a -8x")),
+    ("a bitmap of 7 bits per pixel", patched(None, resource_bytes(2, 14, "<H", 7)),
+     every(1, "7 bits per pixel")),
+    ("an RLE4 stream past its picture", patched(None, resource_bytes(2, 8, "<i", 1, pick=is_rle4)),
+     every(1, "RLE4 stream runs past the picture's last row")),
+    ("an RLE4 stream without its end", patched(None, rle4_without_end),
+     every(1, "RLE4 stream has no end-of-bitmap mark")),
+    ("an icon its group entry misdescribes", patched(None, group_entry(8, "<I", 1)),
+     every(1, "its group entry says 1")),
+    ("a group naming a missing image", patched(None, group_entry(12, "<H", 999)),
+     every(1, "lists image 999, which is no RT_ICON resource")),
+    ("a PNG with a bad signature", patched(None, resource_bytes(10, 4, "B", 0x0A)),
+     every(1, "the PNG signature reads 89 50 4E 47 0A")),
+    ("a PNG with a bad CRC", patched(None, png_chunk(b"IDAT", lambda c: c.__setitem__(20, c[20] ^ 0x55), False)),
+     every(1, "chunk IDAT: CRC")),
+    ("a PNG with a bad IDAT", patched(None, png_chunk(b"IDAT", lambda c: c.__setitem__(8, 0x79), True)),
+     every(1, "IDAT: not a zlib stream")),
+    ("a PNG cut short", patched(None, resource_size(10, lambda n: n - 12)),
+     every(1, "no IEND chunk (the file is cut short)")),
+    ("a PNG of 4 billion pixels",
+     patched(None, png_chunk(b"IHDR", lambda c: struct.pack_into(">II", c, 8, 65536, 65536), True)),
+     every(1, "a 65536x65536 frame needs")),
+    ("a version block cut short", patched(None, resource_size(16, lambda n: 400)),
+     every(1, "claims 792 bytes, 400 remain")),
+    ("a version block whose lengths lie", patched(None, version_child("StringFileInfo", 0x7000)),
+     every(1, "version block 1: the node at byte")),
+    ("a string block whose lengths lie", patched(None, resource_bytes(6, 0, "<H", 0x0100)),
+     every(1, "string block 1096: string 17520 claims 256 characters")),
+    ("a resource directory whose counts lie", patched(None, resource_root_count),
+     every(1, "the resource directory")),
+]
+WINE_NOISE = ("wine:", "Unhandled", "page fault", "Backtrace", "err:")
+
+
+def run_hostile(case, scratch, dll):
+    name, make, modes = case
+    module = make(scratch, dll)
+    results = []
+    for mode, (expected, fragment) in modes.items():
+        folder = Path(scratch) / f"export-{mode}"
+        args = [a.replace("EXPORT", str(folder)) for a in MODES[mode]]
+        # Short enough for the hang cases, long enough for a busy machine.
+        code, out, err = qxdump("--timeout", "1", *args, module)
+        results.append((name, mode, expected, fragment, code, out, err))
+    return results
+
+
+def test_hostile(dll):
+    """Every mode on every hostile module: the documented exit code, the
+    finding or refusal named, nothing of Wine's on stderr, no report on
+    stdout for a module that is refused, and the findings in the JSON
+    document and at the end of the text report."""
+    with tempfile.TemporaryDirectory() as scratch:
+        jobs = []
+        for i, case in enumerate(HOSTILE):
+            folder = Path(scratch) / str(i)
+            folder.mkdir()
+            jobs.append((case, str(folder)))
+        with ThreadPoolExecutor(4) as pool:
+            runs = [r for rs in pool.map(lambda job: run_hostile(job[0], job[1], dll), jobs)
+                    for r in rs]
+    for name, mode, expected, fragment, code, out, err in runs:
+        ok(code == expected and fragment in err,
+           f"{name}, {mode}: exit {code}, stderr {err[-400:]!r}; expected {expected} and {fragment!r}")
+        ok(not any(noise in err for noise in WINE_NOISE),
+           f"{name}, {mode}: Wine's own messages reached stderr: {err[-400:]!r}")
+        if expected == 2:
+            ok(out == "", f"{name}, {mode}: a refused module still printed {out[:80]!r}")
+        elif mode == "json":
+            try:
+                findings = json.loads(out)["findings"]
+            except (ValueError, KeyError):
+                findings = None
+            ok(findings is not None and (not fragment or any(fragment in f for f in findings)),
+               f"{name}, json: findings {findings}, none with {fragment!r}")
+        elif mode == "text":
+            ok(f"\nFindings: {'none' if expected == 0 else ''}" in out,
+               f"{name}, text: the report lacks its findings: {out[-300:]!r}")
+
+
+def test_json_additions(dll):
+    """The keys the explorer and the module diff read: findings, presence,
+    other exports and every resource's problem."""
+    code, out, err = qxdump("--json", dll)
+    doc = json.loads(out) if code == 0 else {}
+    ok(doc.get("findings") == [], f"findings of the module: {doc.get('findings')}")
+    ok(all(e.get("present") is True for e in doc.get("exports", [])) and
+       doc.get("otherExports") == [], "exports not all present, or other exports listed")
+    resources = doc.get("resources", {})
+    entries = [e for kind in ("bitmaps", "icons", "iconGroups", "rcdata", "stringBlocks", "others")
+               for e in resources.get(kind, [])] + [resources.get("version") or {}]
+    ok(all("problem" in e and e["problem"] is None for e in entries),
+       "a resource of the module lacks \"problem\": null")
+    code, out, err = qxdump("--json", FIXTURES / "qxdump_missing_exports.dll")
+    doc = json.loads(out) if out else {}
+    absent = sorted(e["name"] for e in doc.get("exports", []) if not e["present"])
+    ok(code == 1 and absent == ["GetStatusInfo", "RCALLCOLOR"] and
+       "GetStatusInfo is not exported" in doc.get("findings", []),
+       f"missing exports in JSON: exit {code}, absent {absent}, findings {doc.get('findings')}")
+    code, out, err = qxdump("--json", FIXTURES / "qxdump_fixture.dll")
+    others = [(e["ordinal"], e["name"]) for e in json.loads(out)["otherExports"]] if out else []
+    ok(code == 0 and others == [(29, None), (30, "FixtureNamed")],
+       f"the fixture's other exports: exit {code}, {others}")
+    code, out, err = qxdump("--json", "--status", "all", dll)
+    doc = json.loads(out) if code == 0 else {}
+    ok(doc.get("schema") == "qxdump-status/1" and doc.get("findings") == [],
+       f"--json --status all: schema {doc.get('schema')!r}, findings {doc.get('findings')}")
 
 
 def main():
@@ -416,10 +702,12 @@ def main():
     test_json(dll, bitmaps)
     test_text(dll)
     test_status(dll, bitmaps)
-    test_check(dll, bitmaps)
+    test_check(dll)
     test_export(dll, resources)
     test_bad_input(dll)
-    test_broken_status_info()
+    test_command_line(dll)
+    test_json_additions(dll)
+    test_hostile(dll)
     return finish("qxdump")
 
 

@@ -22,13 +22,15 @@ bool bitmap_exists(const Resources &resources, int64_t id) {
 }
 
 // Every sized-table getter: N a multiple of the record, N / record == C.
+// A table whose calls went wrong is a finding of its own already.
 void check_sizes(const Inspection &in, CheckResult &result) {
     size_t before = result.problems.size();
+    bool allRead = true;
     for (const auto &t : in.tables) {
         const auto &r = t.read;
         const std::string name = t.layout->getter;
-        if (r.queryResult != 1) {
-            result.problems.push_back(name + ": " + r.problem);
+        if (!r.problem.empty()) {
+            allRead = false;
             continue;
         }
         if (r.size % t.layout->recordSize != 0) {
@@ -40,11 +42,9 @@ void check_sizes(const Inspection &in, CheckResult &result) {
                                       decimal(r.size / t.layout->recordSize) + " records of " +
                                       decimal(t.layout->recordSize) + " bytes, but C is " +
                                       decimal(r.rows));
-        } else if (!r.problem.empty()) {
-            result.problems.push_back(name + ": " + r.problem);
         }
     }
-    if (result.problems.size() == before)
+    if (allRead && result.problems.size() == before)
         result.passed.push_back(decimal(static_cast<int64_t>(in.tables.size())) +
                                 " sized tables: N a multiple of the record, N / record = C");
 }
@@ -82,9 +82,9 @@ void check_status_road(const Inspection &in, const Resources &resources, CheckRe
             unresolved[c].push_back(static_cast<int64_t>(r));
     }
     for (const auto &[c, rows] : unresolved)
-        result.problems.push_back("picture class " + decimal(c) + ", named by status information row" +
-                                  (rows.size() > 1 ? "s " : " ") + list(rows) +
-                                  ", has no printer picture row");
+        result.problems.push_back(
+            "picture class " + decimal(c) + ", named by status information row" +
+            (rows.size() > 1 ? "s " : " ") + list(rows) + ", has no printer picture row");
     if (result.problems.size() == before)
         result.passed.push_back(decimal(static_cast<int64_t>(named.size())) +
                                 " picture classes named, each has a printer picture row");
@@ -141,9 +141,6 @@ void check_icons(const Inspection &in, CheckResult &result) {
                                   " without gaps: missing " + list(gaps));
     std::map<int64_t, std::vector<int64_t>> owners;
     for (const auto &g : in.groups) {
-        if (!g.group.valid)
-            result.problems.push_back("icon group " + g.entry->name.shown() +
-                                      " is shorter than its image count says");
         for (const auto &e : g.group.entries) {
             owners[e.id].push_back(g.entry->name.id);
             if (!images.count(e.id))
@@ -156,8 +153,8 @@ void check_icons(const Inspection &in, CheckResult &result) {
         const auto &groups = owners[image];
         if (groups.size() != 1)
             result.problems.push_back("icon image " + decimal(image) + " is listed by " +
-                                      decimal(static_cast<int64_t>(groups.size())) +
-                                      " groups" + (groups.empty() ? "" : " (" + list(groups) + ")") +
+                                      decimal(static_cast<int64_t>(groups.size())) + " groups" +
+                                      (groups.empty() ? "" : " (" + list(groups) + ")") +
                                       ", not exactly one");
     }
     if (result.problems.size() == before)
@@ -172,12 +169,11 @@ void check_icons(const Inspection &in, CheckResult &result) {
 CheckResult check_module(const Inspection &in, const Resources &resources) {
     CheckResult result;
     check_sizes(in, result);
-    // The road and the bitmap numbers need the three tables readable.
+    // The road and the bitmap numbers need these four tables readable.
     bool readable = true;
     for (const char *getter : {"GetStatusCode", "GetStatusInfo", "GetPrinterBmpTable",
                                "GetMonitorSettingInfo"})
-        readable = readable && in.table(getter)->read.problem.empty() &&
-                   !in.table(getter)->read.image.empty();
+        readable = readable && !in.table(getter)->read.image.empty();
     if (readable) {
         check_status_road(in, resources, result);
         check_bitmap_numbers(in, resources, result);

@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include "gdi.h"
 #include "json.h"
 #include "png.h"
 #include "report_json.h"
 #include "text.h"
+#include "validate.h"
 
 namespace qxdump {
 
@@ -29,7 +31,7 @@ bool read_pixels(HDC dc, HBITMAP bitmap, uint32_t width, uint32_t height,
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-    if (GetDIBits(dc, bitmap, 0, height, rgba.data(), &info, DIB_RGB_COLORS) !=
+    if (gdi::functions().GetDIBits(dc, bitmap, 0, height, rgba.data(), &info, DIB_RGB_COLORS) !=
         static_cast<int>(height))
         return false;
     for (size_t i = 0; i < rgba.size(); i += 4)
@@ -37,17 +39,29 @@ bool read_pixels(HDC dc, HBITMAP bitmap, uint32_t width, uint32_t height,
     return true;
 }
 
-bool decode_bitmap(HDC dc, HMODULE module, WORD id, const DibHeader &dib, Picture &picture) {
-    auto bitmap = static_cast<HBITMAP>(
-        LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (bitmap == nullptr)
+// As a host's LoadImage would: a DIB section the picture is set into by GDI
+// (which decodes RLE), here a 32-bit top-down one that is read back.
+bool decode_bitmap(HDC dc, const Bytes &bytes, const DibHeader &dib, const DibLayout &layout,
+                   Picture &picture) {
+    picture.width = static_cast<uint32_t>(dib.width);
+    picture.height = static_cast<uint32_t>(dib.height < 0 ? -dib.height : dib.height);
+    BITMAPINFO target{};
+    target.bmiHeader.biSize = sizeof target.bmiHeader;
+    target.bmiHeader.biWidth = dib.width;
+    target.bmiHeader.biHeight = -static_cast<LONG>(picture.height);
+    target.bmiHeader.biPlanes = 1;
+    target.bmiHeader.biBitCount = 32;
+    target.bmiHeader.biCompression = BI_RGB;
+    void *bits = nullptr;
+    HBITMAP section =
+        gdi::functions().CreateDIBSection(dc, &target, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (section == nullptr)
         return false;
-    BITMAP info{};
-    GetObjectW(bitmap, sizeof info, &info);
-    picture.width = static_cast<uint32_t>(info.bmWidth);
-    picture.height = static_cast<uint32_t>(info.bmHeight);
-    bool ok = read_pixels(dc, bitmap, picture.width, picture.height, picture.rgba);
-    DeleteObject(bitmap);
+    const auto *info = reinterpret_cast<const BITMAPINFO *>(bytes.data);
+    bool ok = gdi::functions().SetDIBits(dc, section, 0, picture.height, bytes.data + layout.pixels,
+                                         info, DIB_RGB_COLORS) == static_cast<int>(picture.height);
+    ok = ok && read_pixels(dc, section, picture.width, picture.height, picture.rgba);
+    gdi::functions().DeleteObject(section);
     // Only a 32-bit DIB stores alpha; GDI leaves that byte 0 for the rest.
     if (dib.bitCount != 32)
         for (size_t i = 3; i < picture.rgba.size(); i += 4)
@@ -56,15 +70,15 @@ bool decode_bitmap(HDC dc, HMODULE module, WORD id, const DibHeader &dib, Pictur
 }
 
 bool decode_icon(HDC dc, const Bytes &bytes, const DibHeader &dib, Picture &picture) {
-    HICON icon = CreateIconFromResourceEx(const_cast<PBYTE>(bytes.data), bytes.size, TRUE,
-                                          0x00030000, 0, 0, LR_DEFAULTCOLOR);
+    HICON icon = gdi::functions().CreateIconFromResourceEx(
+        const_cast<PBYTE>(bytes.data), bytes.size, TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
     if (icon == nullptr)
         return false;
     ICONINFO info{};
-    bool ok = GetIconInfo(icon, &info) != 0;
+    bool ok = gdi::functions().GetIconInfo(icon, &info) != 0;
     BITMAP mask{};
     if (ok)
-        GetObjectW(info.hbmMask, sizeof mask, &mask);
+        gdi::functions().GetObjectW(info.hbmMask, sizeof mask, &mask);
     const bool monochrome = ok && info.hbmColor == nullptr;
     picture.width = static_cast<uint32_t>(mask.bmWidth);
     picture.height = static_cast<uint32_t>(monochrome ? mask.bmHeight / 2 : mask.bmHeight);
@@ -88,35 +102,65 @@ bool decode_icon(HDC dc, const Bytes &bytes, const DibHeader &dib, Picture &pict
         }
     }
     if (info.hbmColor)
-        DeleteObject(info.hbmColor);
+        gdi::functions().DeleteObject(info.hbmColor);
     if (info.hbmMask)
-        DeleteObject(info.hbmMask);
-    DestroyIcon(icon);
+        gdi::functions().DeleteObject(info.hbmMask);
+    gdi::functions().DestroyIcon(icon);
     return ok;
 }
 
-void make_folder(const std::wstring &folder) {
-    for (size_t at = folder.find_first_of(L"\\/", 3); ; at = folder.find_first_of(L"\\/", at + 1)) {
-        std::wstring part = folder.substr(0, at);
-        if (!part.empty() && GetFileAttributesW(part.c_str()) == INVALID_FILE_ATTRIBUTES &&
-            !CreateDirectoryW(part.c_str(), nullptr))
-            throw Fatal("cannot create folder " + utf8(part), exitUnusable);
-        if (at == std::wstring::npos)
-            break;
+std::string reason(DWORD code) {
+    switch (code) {
+    case ERROR_ACCESS_DENIED: return "permission denied";
+    case ERROR_WRITE_PROTECT: return "read-only file system";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return "no space left";
+    case ERROR_PATH_NOT_FOUND: return "a folder on the way does not exist";
     }
+    return last_error_text(code);
 }
 
-void write_file(const std::wstring &path, const void *data, size_t size) {
+// Like mkdir without -p: the folder itself may be created, its parent must
+// exist, so that a mistyped path does not silently grow a tree.
+void make_folder(const UserPath &folder) {
+    DWORD attributes = GetFileAttributesW(folder.windows.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            throw Fatal("cannot export to " + folder.shown + ": it is a file", exitUnusable);
+        return;
+    }
+    if (CreateDirectoryW(folder.windows.c_str(), nullptr))
+        return;
+    DWORD code = GetLastError();
+    if (code == ERROR_PATH_NOT_FOUND)
+        throw Fatal("cannot export to " + folder.shown +
+                        ": its parent folder does not exist (--export creates only the last "
+                        "folder of the path)",
+                    exitUnusable);
+    throw Fatal("cannot create folder " + folder.shown + ": " + reason(code), exitUnusable);
+}
+
+void write_file(const std::wstring &path, const std::string &shown, const void *data,
+                size_t size) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        throw Fatal("cannot write " + utf8(path), exitUnusable);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD code = GetLastError();
+        DWORD attributes = GetFileAttributesW(path.c_str());
+        throw Fatal("cannot write " + shown + ": " +
+                        (attributes != INVALID_FILE_ATTRIBUTES &&
+                                 (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                             ? std::string("it is a folder")
+                             : reason(code)),
+                    exitUnusable);
+    }
     DWORD written = 0;
     bool ok = WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) &&
               written == size;
+    DWORD code = GetLastError();
     CloseHandle(file);
     if (!ok)
-        throw Fatal("cannot write " + utf8(path), exitUnusable);
+        throw Fatal("cannot write " + shown + ": " + reason(code), exitUnusable);
 }
 
 // Reports progress once a second, but only once the work has taken two.
@@ -127,7 +171,7 @@ public:
         ULONGLONG now = GetTickCount64();
         if (now - start_ >= 2000 && now - last_ >= 1000) {
             last_ = now;
-            err("qxdump: exported " + decimal(static_cast<int64_t>(done)) + " of " +
+            progress("qxdump: exported " + decimal(static_cast<int64_t>(done)) + " of " +
                 decimal(static_cast<int64_t>(total_)) + " pictures\n");
         }
     }
@@ -139,16 +183,20 @@ private:
 
 } // namespace
 
-int export_pictures(const Inspection &in, const Resources &resources, const std::wstring &folder) {
-    std::wstring base = folder;
-    while (base.size() > 3 && (base.back() == L'\\' || base.back() == L'/'))
-        base.pop_back();
-    make_folder(base);
+int export_pictures(const Inspection &in, const Resources &resources,
+                    const std::wstring &argument) {
+    std::wstring trimmed = argument;
+    while (trimmed.size() > 1 && (trimmed.back() == L'\\' || trimmed.back() == L'/'))
+        trimmed.pop_back();
+    const UserPath folder = user_path(trimmed);
+    make_folder(folder);
+    // Files are named the way the user named the folder.
+    const std::string separator = folder.shown.find('\\') != std::string::npos ? "\\" : "/";
     const size_t total = in.bitmaps.size() + in.icons.size() + in.rcdata.size();
-    err("qxdump: exporting " + decimal(static_cast<int64_t>(total)) + " pictures to " +
-        utf8(base) + "\n");
-    Progress progress(total);
-    HDC dc = CreateCompatibleDC(nullptr);
+    progress("qxdump: exporting " + decimal(static_cast<int64_t>(total)) + " pictures to " +
+             folder.shown + "\n");
+    Progress steps(total);
+    HDC dc = gdi::functions().CreateCompatibleDC(nullptr);
     Value files = Value::array();
     size_t done = 0, written = 0;
     int failures = 0;
@@ -157,7 +205,8 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
     auto save = [&](const char *kind, WORD id, const std::vector<uint8_t> &png, uint32_t width,
                     uint32_t height) {
         const std::string name = std::string(kind) + "-" + decimal(id) + ".png";
-        write_file(base + L"\\" + widen(name), png.data(), png.size());
+        write_file(folder.windows + L"\\" + widen(name), folder.shown + separator + name,
+                   png.data(), png.size());
         ++written;
         Value o = Value::object();
         o.set("file", name);
@@ -168,21 +217,29 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
         return o;
     };
     auto save_picture = [&](const char *kind, WORD id, const Picture &picture) {
-        return save(kind, id, encode_png(picture.width, picture.height, picture.rgba), picture.width,
-                    picture.height);
+        return save(kind, id, encode_png(picture.width, picture.height, picture.rgba),
+                    picture.width, picture.height);
     };
     auto failed = [&](const std::string &what) {
         err("qxdump: cannot decode " + what + "\n");
         ++failures;
     };
+    size_t broken = 0;
 
     for (const auto &b : in.bitmaps) {
-        progress.step(done++);
+        steps.step(done++);
         if (b.entry->name.named())
             continue;
+        if (!b.problem.empty()) {
+            ++broken;
+            continue;
+        }
         WORD id = b.entry->name.id;
+        auto bytes = resources.find(2, id, b.entry->language());
+        DibLayout layout;
+        validate_bitmap(*bytes, layout);
         Picture picture;
-        if (!decode_bitmap(dc, resources.module(), id, b.dib, picture)) {
+        if (!decode_bitmap(dc, *bytes, b.dib, layout, picture)) {
             failed("bitmap " + decimal(id));
             continue;
         }
@@ -193,9 +250,13 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
     }
 
     for (const auto &i : in.icons) {
-        progress.step(done++);
+        steps.step(done++);
         if (i.entry->name.named())
             continue;
+        if (!i.problem.empty()) {
+            ++broken;
+            continue;
+        }
         WORD id = i.entry->name.id;
         auto bytes = resources.find(3, id, i.entry->language());
         Picture picture;
@@ -215,9 +276,13 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
     }
 
     for (const auto &r : in.rcdata) {
-        progress.step(done++);
+        steps.step(done++);
         if (r.entry->name.named() || !r.png.valid)
             continue; // only PNG data is a picture
+        if (!r.problem.empty()) {
+            ++broken;
+            continue;
+        }
         WORD id = r.entry->name.id;
         auto bytes = resources.find(10, id, r.entry->language());
         // Stored PNG data is written as it is.
@@ -227,7 +292,7 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
         o.set("colorType", static_cast<unsigned>(r.png.colorType));
         files.push(std::move(o));
     }
-    DeleteDC(dc);
+    gdi::functions().DeleteDC(dc);
 
     Value groups = Value::array();
     for (const auto &g : in.groups) {
@@ -241,13 +306,17 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
     }
     Value index = Value::object();
     index.set("schema", jsonSchema);
-    index.set("module", utf8(in.path));
+    index.set("module", in.path);
     index.set("files", std::move(files));
     index.set("iconGroups", std::move(groups));
     std::string text = index.dump();
-    write_file(base + L"\\index.json", text.data(), text.size());
-    err("qxdump: wrote " + decimal(static_cast<int64_t>(written)) +
-        " pictures and index.json to " + utf8(base) + "\n");
+    write_file(folder.windows + L"\\index.json", folder.shown + separator + "index.json",
+               text.data(), text.size());
+    progress(
+        "qxdump: wrote " + decimal(static_cast<int64_t>(written)) + " pictures and index.json to " +
+        folder.shown +
+        (broken ? " (" + decimal(static_cast<int64_t>(broken)) + " broken, not exported)" : "") +
+        "\n");
     return failures ? exitProblems : 0;
 }
 

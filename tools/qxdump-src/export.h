@@ -1,6 +1,7 @@
 // --export DIR: every bitmap, icon image and PNG banner as a PNG file,
-// decoded by the platform (GDI for bitmaps, RLE4 included; the icon API for
-// icon images, their AND mask becoming alpha), plus index.json naming them.
+// decoded by the platform from the checked resource bytes (GDI for bitmaps,
+// RLE4 included; the icon API for icon images, their AND mask becoming
+// alpha), plus index.json naming them. Broken resources are not exported.
 #pragma once
 
 #include <string>

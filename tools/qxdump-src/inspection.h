@@ -1,6 +1,7 @@
 // Everything qxdump reports about one module, gathered once through the
-// exports and the resource API, then printed as text or JSON, checked, or
-// followed along the status road.
+// worker (exports, calls, resource bytes), checked, then printed as text or
+// JSON, exported, or followed along the status road. Whatever went wrong
+// is a finding; the same findings in every mode.
 #pragma once
 
 #include <optional>
@@ -11,23 +12,25 @@
 #include "module.h"
 #include "resources.h"
 #include "tables.h"
+#include "validate.h"
 
 namespace qxdump {
 
 struct ExportInfo {
     const ExportName *name;
+    bool present;
     uintptr_t rva;
 };
 
 struct BitFieldProbe {
     uint32_t argument;
-    std::vector<int> results; // one per helper name, in export order
+    std::vector<std::optional<int>> results; // one per helper name, in export order
 };
 
 struct BlockRead {
     const BlockLayout *layout;
-    int result;
-    std::vector<uint8_t> image;
+    std::optional<int> result; // none: the call did not return
+    std::vector<uint8_t> image; // empty unless the call returned
 };
 
 struct TableResult {
@@ -35,54 +38,65 @@ struct TableResult {
     TableRead read;
 };
 
+// Every resource carries `problem`: empty, or why it is broken (then
+// nothing of it past its size is shown or decoded).
 struct BitmapInfo {
     const ResourceEntry *entry;
     DWORD bytes;
     DibHeader dib;
+    std::string problem;
 };
 
 struct IconImageInfo {
     const ResourceEntry *entry;
     DWORD bytes;
     DibHeader dib; // height is the image height (the DIB's is twice it)
+    std::string problem;
 };
 
 struct IconGroupInfo {
     const ResourceEntry *entry;
     DWORD bytes;
     IconGroup group;
+    std::string problem;
 };
 
 struct RcdataInfo {
     const ResourceEntry *entry;
     DWORD bytes;
-    PngHeader png;
+    PngHeader png; // valid: the data is a PNG file
+    std::string problem;
 };
 
 struct StringBlockInfo {
     const ResourceEntry *entry;
     DWORD bytes;
-    std::vector<std::pair<int, std::wstring>> strings; // non-empty strings
-    int empty = 0;                                    // strings of length 0
+    StringBlock block;
+    std::string problem;
 };
 
-struct VersionInfo {
-    DWORD bytes = 0;
-    bool fixedValid = false;
-    VS_FIXEDFILEINFO fixed{};
-    std::vector<std::pair<WORD, WORD>> translations;
-    std::vector<std::pair<std::string, std::wstring>> strings; // per first translation
+struct VersionResource {
+    const ResourceEntry *entry;
+    VersionInfo info;
+    std::string problem;
 };
 
 struct OtherResource {
     const ResourceEntry *entry;
     DWORD bytes;
+    std::string problem;
+};
+
+struct CheckResult {
+    std::vector<std::string> problems;
+    std::vector<std::string> passed; // one line per kind of check, for the summary
 };
 
 struct Inspection {
-    std::wstring path;
+    std::string path; // as the user wrote it
     std::vector<ExportInfo> exports;
-    std::vector<std::pair<const char *, int>> scalars;
+    std::vector<OtherExport> otherExports;
+    std::vector<std::pair<const char *, std::optional<int>>> scalars;
     std::vector<const char *> helperNames;
     std::vector<BitFieldProbe> probes;
     std::vector<BlockRead> blocks;
@@ -93,12 +107,15 @@ struct Inspection {
     std::vector<IconGroupInfo> groups;
     std::vector<RcdataInfo> rcdata;
     std::vector<StringBlockInfo> stringBlocks;
-    std::optional<VersionInfo> version;
+    std::optional<VersionResource> version;
     std::vector<OtherResource> others;
+
+    CheckResult check;
+    std::vector<std::string> findings; // every finding, the check's problems last
 
     const TableResult *table(const char *getter) const;
 };
 
-Inspection inspect(const Module &module, const Resources &resources);
+Inspection inspect(Module &module, const Resources &resources);
 
 } // namespace qxdump

@@ -1,6 +1,6 @@
 // qxdump: shows what a host sees of a model data module of the QX_TBL07
 // family, reading it only through the loader, its exports and the resource
-// API, as a host does.
+// API, as a host does, in a worker process of its own.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -8,129 +8,139 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
-#include "check.h"
 #include "export.h"
 #include "inspection.h"
+#include "options.h"
 #include "report_json.h"
 #include "report_text.h"
-#include "road.h"
+#include "road_json.h"
+#include "road_text.h"
 #include "text.h"
+#include "worker.h"
 
 namespace {
 
 using namespace qxdump;
 
-const char usage[] =
-    "usage: qxdump [--json] MODULE             every export, table and resource\n"
-    "       qxdump [--json] --status N|all MODULE  the status road of one or every status\n"
-    "       qxdump --check MODULE              cross-references; exit 1 names what is broken\n"
-    "       qxdump --export DIR MODULE         bitmaps, icon images and the banner as PNG\n"
-    "\n"
-    "MODULE is a 32-bit DLL of the QX_TBL07 family. Exit status: 0 fine, 1 a check or\n"
-    "lookup failed, 2 the module is unusable (missing, not a DLL, 64-bit, exports\n"
-    "lacking) or the command line is wrong. --json prints one document of schema\n"
-    "\"qxdump/1\", described in tools/README.md.\n";
-
-struct Options {
-    bool json = false;
-    bool check = false;
-    std::optional<std::string> status;
-    std::optional<std::wstring> exportFolder;
-    std::optional<std::wstring> module;
-};
-
-Options parse(int argc, wchar_t **argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::wstring arg = argv[i];
-        auto value = [&](const char *option) {
-            if (i + 1 >= argc)
-                throw Fatal(std::string(option) + " needs a value\n" + usage, exitUnusable);
-            return std::wstring(argv[++i]);
-        };
-        if (arg == L"--help" || arg == L"-h") {
-            out(usage);
-            std::exit(0);
-        } else if (arg == L"--json") {
-            options.json = true;
-        } else if (arg == L"--check") {
-            options.check = true;
-        } else if (arg == L"--status") {
-            options.status = utf8(value("--status"));
-        } else if (arg == L"--export") {
-            options.exportFolder = value("--export");
-        } else if (arg.size() > 1 && arg[0] == L'-') {
-            throw Fatal("unknown option " + utf8(arg) + "\n" + usage, exitUnusable);
-        } else if (options.module) {
-            throw Fatal("one module at a time\n" + std::string(usage), exitUnusable);
-        } else {
-            options.module = arg;
-        }
+// --status: the road of one status or of all; 1 when one has no road.
+int run_status(const Inspection &in, const Resources &resources, const std::string &which,
+               bool asJson) {
+    for (const char *getter : {"GetStatusCode", "GetStatusInfo", "GetPrinterBmpTable"})
+        if (in.table(getter)->read.image.empty())
+            throw Fatal("the status road cannot be followed: " + std::string(getter) + ": " +
+                            in.table(getter)->read.problem,
+                        exitProblems);
+    Roads roads(in, resources);
+    std::vector<StatusRoad> chosen;
+    const bool all = which == "all";
+    int32_t code = 0;
+    if (all) {
+        for (int32_t yielded : roads.yielded())
+            chosen.push_back(roads.follow(yielded));
+    } else {
+        parse_status_code(which, code);
+        chosen.push_back(roads.follow(code));
     }
-    if (!options.module)
-        throw Fatal(std::string("no module named\n") + usage, exitUnusable);
-    int modes = options.check + options.status.has_value() + options.exportFolder.has_value();
-    if (modes > 1)
-        throw Fatal("--check, --status and --export go one at a time\n" + std::string(usage),
-                    exitUnusable);
-    if (options.json && (options.check || options.exportFolder))
-        throw Fatal("--json goes with the dump or --status\n" + std::string(usage), exitUnusable);
-    return options;
+    if (asJson)
+        out(roads_json(in, roads, chosen, all).dump());
+    else
+        out(all ? roads_summary_text(roads) : road_text(in, chosen.front()));
+    if (!all && chosen.front().codeRows.empty() && chosen.front().infoRows.empty()) {
+        err("qxdump: status " + decimal(code) +
+            ": no status code row yields it and no status information row keys it\n");
+        return exitProblems;
+    }
+    return 0;
 }
 
 int run(const Options &options) {
-    Module module(*options.module);
-    Resources resources(module.handle());
-    Inspection inspection = inspect(module, resources);
+    Module module(*options.module, options.timeoutMs);
+    Resources resources(module);
+    const Inspection in = inspect(module, resources);
+    const bool found = !in.findings.empty();
 
     if (options.check) {
-        CheckResult result = check_module(inspection, resources);
-        for (const auto &problem : result.problems)
-            err("qxdump: check failed: " + problem + "\n");
-        if (!result.problems.empty()) {
-            err("qxdump: " + utf8(inspection.path) + ": " +
-                decimal(static_cast<int64_t>(result.problems.size())) + " problem" +
-                (result.problems.size() > 1 ? "s" : "") + "\n");
+        for (const auto &finding : in.findings)
+            err("qxdump: check failed: " + finding + "\n");
+        if (found) {
+            err("qxdump: " + in.path + ": " + decimal(static_cast<int64_t>(in.findings.size())) +
+                " problem" + (in.findings.size() > 1 ? "s" : "") + "\n");
             return exitProblems;
         }
-        out("check passed: " + utf8(inspection.path) + "\n");
-        for (const auto &line : result.passed)
+        out("check passed: " + in.path + "\n");
+        for (const auto &line : in.check.passed)
             out("  " + line + "\n");
         return 0;
     }
-    if (options.status)
-        return print_status(inspection, resources, *options.status, options.json);
-    if (options.exportFolder)
-        return export_pictures(inspection, resources, *options.exportFolder);
-    out(options.json ? inspection_json(inspection).dump() : print_text(inspection));
-    return 0;
+    // After the mode's own lines, so that they come in the same order on a
+    // terminal (where progress lines show at once) as in a pipe.
+    auto tell = [&] {
+        for (const auto &finding : in.findings)
+            err("qxdump: finding: " + finding + "\n");
+    };
+    int code = 0;
+    try {
+        if (options.status)
+            code = run_status(in, resources, *options.status, options.json);
+        else if (options.exportFolder)
+            code = export_pictures(in, resources, *options.exportFolder);
+        else
+            out(options.json ? inspection_json(in).dump() : dump_text(in));
+    } catch (const Fatal &) {
+        tell();
+        throw;
+    }
+    tell();
+    return found ? exitProblems : code;
 }
 
 } // namespace
 
 int wmain(int argc, wchar_t **argv) {
+    if (argc == 4 && std::wstring(argv[1]) == workerOption)
+        return worker_main(reinterpret_cast<HANDLE>(std::wcstoul(argv[2], nullptr, 10)),
+                           reinterpret_cast<HANDLE>(std::wcstoul(argv[3], nullptr, 10)));
     // Bytes out as they are: no CR before LF, UTF-8 on a console too.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);
-    // A missing DLL of the module's must be reported, not shown in a box.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    int code = exitUnusable;
     try {
-        int code = run(parse(argc, argv));
+        Options options = parse_options(argc, argv);
+        if (options.help) {
+            out(usage);
+            code = 0;
+        } else {
+            code = run(options);
+        }
         std::fflush(stdout);
-        return code;
     } catch (const Fatal &fatal) {
         std::fflush(stdout);
         std::string message = fatal.what();
         if (message.empty() || message.back() != '\n')
             message += '\n';
         err("qxdump: " + message);
-        return fatal.exitCode;
+        code = fatal.exitCode;
     } catch (const std::exception &failure) {
         std::fflush(stdout);
         err("qxdump: " + std::string(failure.what()) + "\n");
-        return exitUnusable;
     }
+    // The wrapper tells a run that ended with a result from one Wine could
+    // not start by this file.
+    wchar_t status[4096];
+    DWORD length = GetEnvironmentVariableW(L"QXDUMP_STATUS", status, 4096);
+    if (length && length < 4096) {
+        UserPath path = user_path(std::wstring(status, length));
+        HANDLE file = CreateFileW(path.windows.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                  nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            std::string text = decimal(code) + "\n";
+            DWORD written = 0;
+            WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+            CloseHandle(file);
+        }
+    }
+    return code;
 }

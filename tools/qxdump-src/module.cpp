@@ -1,8 +1,13 @@
 #include "module.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "text.h"
 
 namespace qxdump {
+
+using namespace protocol;
 
 const char *shape_name(Shape shape) {
     switch (shape) {
@@ -24,8 +29,6 @@ const std::vector<ExportName> &export_names() {
 #undef QXDUMP_EXPORT
     return names;
 }
-
-namespace {
 
 std::string last_error_text(DWORD code) {
     wchar_t *text = nullptr;
@@ -50,93 +53,211 @@ std::string last_error_text(DWORD code) {
     return result;
 }
 
-// Reads the file's headers through a data-file mapping (no code runs), so
-// that a program, a 64-bit DLL or another CPU's DLL is named as such rather
-// than reported as a bare loader error.
-void classify(const std::wstring &path, const std::string &shown) {
-    HMODULE data = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (data == nullptr)
-        throw Fatal(shown + ": not a Windows module (no PE image): " +
-                        last_error_text(GetLastError()),
-                    exitUnusable);
-    // A data-file handle is the mapped view's address with low bits set.
-    const auto *base = reinterpret_cast<const uint8_t *>(reinterpret_cast<uintptr_t>(data) &
-                                                         ~static_cast<uintptr_t>(3));
-    MEMORY_BASIC_INFORMATION view{};
-    VirtualQuery(base, &view, sizeof view);
-    const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
-    bool headers = view.RegionSize >= sizeof *dos && dos->e_magic == IMAGE_DOS_SIGNATURE &&
-                   dos->e_lfanew > 0 &&
-                   static_cast<SIZE_T>(dos->e_lfanew) + sizeof(IMAGE_NT_HEADERS32) <=
-                       view.RegionSize;
-    const auto *nt = headers ? reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base + dos->e_lfanew)
-                             : nullptr;
-    headers = headers && nt->Signature == IMAGE_NT_SIGNATURE;
-    WORD machine = headers ? nt->FileHeader.Machine : 0;
-    WORD characteristics = headers ? nt->FileHeader.Characteristics : 0;
-    FreeLibrary(data);
-    if (!headers)
+UserPath user_path(const std::wstring &argument) {
+    UserPath path{utf8(argument), {}};
+    std::wstring windows = argument;
+    for (auto &c : windows)
+        if (c == L'/')
+            c = L'\\';
+    if (!argument.empty() && argument[0] == L'/')
+        windows = L"Z:" + windows;
+    DWORD length = GetFullPathNameW(windows.c_str(), 0, nullptr, nullptr);
+    std::wstring full(length, L'\0');
+    length = length ? GetFullPathNameW(windows.c_str(), length, full.data(), nullptr) : 0;
+    full.resize(length);
+    path.windows = full.empty() ? windows : L"\\\\?\\" + full;
+    return path;
+}
+
+namespace {
+
+// Reads the file's headers (no code of it runs), so that a program, a
+// 64-bit DLL or another CPU's DLL is named as such rather than reported as
+// a bare loader error.
+void classify(const UserPath &path) {
+    const std::string &shown = path.shown;
+    DWORD attributes = GetFileAttributesW(path.windows.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        throw Fatal(shown + ": no such file", exitUnusable);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        throw Fatal(shown + ": a folder, not a DLL", exitUnusable);
+    HANDLE file = CreateFileW(path.windows.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw Fatal(shown + ": cannot read it: " + last_error_text(GetLastError()), exitUnusable);
+    auto read_at = [&](LONG offset, void *out, DWORD size) {
+        DWORD got = 0;
+        return SetFilePointer(file, offset, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+               ReadFile(file, out, size, &got, nullptr) && got == size;
+    };
+    IMAGE_DOS_HEADER dos{};
+    struct {
+        DWORD signature;
+        IMAGE_FILE_HEADER file;
+        WORD magic;
+    } nt{};
+    bool dosOk = read_at(0, &dos, sizeof dos) && dos.e_magic == IMAGE_DOS_SIGNATURE;
+    bool ntOk = dosOk && dos.e_lfanew > 0 && read_at(dos.e_lfanew, &nt, sizeof nt) &&
+                nt.signature == IMAGE_NT_SIGNATURE;
+    CloseHandle(file);
+    if (!dosOk)
+        throw Fatal(shown + ": not a Windows module (no PE image)", exitUnusable);
+    if (!ntOk)
         throw Fatal(shown + ": not a Windows module (no PE header)", exitUnusable);
+    WORD machine = nt.file.Machine;
     if (machine == IMAGE_FILE_MACHINE_AMD64 || machine == IMAGE_FILE_MACHINE_ARM64 ||
         machine == IMAGE_FILE_MACHINE_IA64)
         throw Fatal(shown + ": a 64-bit module (machine " + hex(machine, 4) +
                         "); modules of this family are 32-bit x86 DLLs",
                     exitUnusable);
     if (machine != IMAGE_FILE_MACHINE_I386)
-        throw Fatal(shown + ": built for machine " + hex(machine, 4) +
-                        ", not 32-bit x86 (0x014C)",
+        throw Fatal(shown + ": built for machine " + hex(machine, 4) + ", not 32-bit x86 (0x014C)",
                     exitUnusable);
-    if (!(characteristics & IMAGE_FILE_DLL))
+    if (!(nt.file.Characteristics & IMAGE_FILE_DLL))
         throw Fatal(shown + ": a program, not a DLL", exitUnusable);
+}
+
+std::wstring private_copy(const UserPath &path) {
+    static LONG counter = 0;
+    wchar_t folder[MAX_PATH + 1];
+    DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    wchar_t name[64];
+    swprintf(name, 64, L"qxdump-%lu-%ld-%llu.dll", GetCurrentProcessId(),
+             InterlockedIncrement(&counter), static_cast<unsigned long long>(GetTickCount64()));
+    std::wstring copy = std::wstring(folder, length) + name;
+    if (!CopyFileW(path.windows.c_str(), copy.c_str(), FALSE))
+        throw Fatal(path.shown + ": cannot copy it for loading: " + last_error_text(GetLastError()),
+                    exitUnusable);
+    return copy;
+}
+
+std::wstring lower(std::wstring s) {
+    for (auto &c : s)
+        c = static_cast<wchar_t>(towlower(c));
+    return s;
 }
 
 } // namespace
 
-Module::Module(const std::wstring &path) {
-    const std::string shown = utf8(path);
-    wchar_t full[MAX_PATH * 4];
-    DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH * 4, full, nullptr);
-    path_ = length && length < MAX_PATH * 4 ? std::wstring(full, length) : path;
+Module::Module(const std::wstring &argument, DWORD timeoutMs)
+    : path_(user_path(argument)), present_(export_names().size()), rvas_(export_names().size()) {
+    classify(path_);
+    copy_ = private_copy(path_);
+    sandbox_ = std::make_unique<Sandbox>(copy_, timeoutMs);
+    const std::string &shown = path_.shown;
 
-    DWORD attributes = GetFileAttributesW(path_.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        throw Fatal(shown + ": no such file", exitUnusable);
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        throw Fatal(shown + ": a folder, not a DLL", exitUnusable);
-    classify(path_, shown);
-
-    // The module's entry runs here, as it does for any host.
-    handle_ = LoadLibraryExW(path_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (handle_ == nullptr)
-        throw Fatal(shown + ": the loader refused it: " + last_error_text(GetLastError()),
-                    exitUnusable);
-
-    std::string missing;
-    int count = 0;
-    for (const auto &e : export_names())
-        if (GetProcAddress(handle_, e.name) == nullptr) {
-            missing += (count++ ? ", " : "") + std::string(e.name);
-        }
-    if (count) {
-        FreeLibrary(handle_);
-        handle_ = nullptr;
-        throw Fatal(shown + ": lacks " + decimal(count) + " of the " +
-                        decimal(QX_TBL07_EXPORT_COUNT) + " exports: " + missing,
+    // The module's DllMain runs here, as it does for any host.
+    Batch loaded = sandbox_->load();
+    switch (loaded.how) {
+    case Batch::How::Done: break;
+    case Batch::How::Unstarted: throw Fatal(shown + ": " + loaded.why, exitUnusable);
+    case Batch::How::Crashed:
+        throw Fatal(shown + ": DllMain: " + failure_text(loaded, *sandbox_), exitUnusable);
+    case Batch::How::Ended:
+    case Batch::How::TimedOut:
+        throw Fatal(shown + ": DllMain " + failure_text(loaded, *sandbox_), exitUnusable);
+    }
+    if (loaded.results.empty())
+        throw Fatal(shown + ": the worker gave no result for the load", exitUnusable);
+    LoadReply reply = read_load_reply(loaded.results.front());
+    if (!reply.loaded) {
+        if (reply.error == ERROR_DLL_INIT_FAILED)
+            throw Fatal(shown + ": DllMain returned FALSE: the loader refused it (" +
+                            last_error_text(reply.error) + ")",
+                        exitUnusable);
+        throw Fatal(shown + ": the loader refused it: " + last_error_text(reply.error),
                     exitUnusable);
     }
+    auto leaf = [](const std::wstring &p) { return lower(p.substr(p.find_last_of(L"\\/") + 1)); };
+    if (leaf(reply.file) != leaf(copy_))
+        throw Fatal(shown + ": the loader handed back another module (" + utf8(reply.file) + ")",
+                    exitUnusable);
+    resolve_exports(reply);
 }
 
 Module::~Module() {
-    if (handle_)
-        FreeLibrary(handle_);
+    sandbox_.reset(); // the worker ends, so the copy is no longer mapped
+    if (!copy_.empty())
+        DeleteFileW(copy_.c_str());
 }
 
-void *Module::address(const char *name) const {
-    return reinterpret_cast<void *>(GetProcAddress(handle_, name));
+void Module::resolve_exports(const LoadReply &reply) {
+    if (!reply.exportProblem.empty()) {
+        findings_.push_back(reply.exportProblem + ": none of the " +
+                            decimal(QX_TBL07_EXPORT_COUNT) + " names can be resolved");
+        return;
+    }
+    const auto &names = export_names();
+    for (size_t next = 0; next < names.size();) {
+        Writer request(Kind::Resolve);
+        request.u32(static_cast<uint32_t>(names.size() - next));
+        for (size_t i = next; i < names.size(); ++i)
+            request.text(names[i].name);
+        Batch b = sandbox_->run(request);
+        for (auto &r : b.results) {
+            const ExportName &e = names[next++];
+            CallReply c = read_call_reply(r);
+            present_[index(e)] = c.found != 0;
+            rvas_[index(e)] = static_cast<uint32_t>(c.result);
+            if (!c.found)
+                findings_.push_back(std::string(e.name) + " is not exported");
+        }
+        if (b.how == Batch::How::Done)
+            break;
+        if (next < names.size())
+            findings_.push_back(std::string(names[next++].name) + ": GetProcAddress " +
+                                failure_text(b, *sandbox_));
+        if (b.how == Batch::How::Unstarted)
+            break;
+    }
+    for (const auto &x : reply.exports) {
+        bool family = false;
+        for (const auto &e : export_names())
+            family = family || (x.named && x.name == e.name);
+        if (!family)
+            others_.push_back({x.ordinal, x.named != 0, x.name, x.rva});
+    }
+    if (reply.exportsTruncated)
+        findings_.push_back("the export directory lists more than " + decimal(mostOtherExports) +
+                            " entries; the rest are not listed");
 }
 
-uintptr_t Module::rva(const char *name) const {
-    return reinterpret_cast<uintptr_t>(address(name)) - reinterpret_cast<uintptr_t>(handle_);
+std::vector<CallResult> Module::calls(const std::vector<CallRequest> &requests) {
+    std::vector<CallResult> results(requests.size());
+    std::vector<std::string> failed; // names one of whose calls failed: not called again
+    size_t next = 0;
+    while (next < requests.size()) {
+        std::vector<size_t> batch;
+        for (size_t i = next; i < requests.size(); ++i)
+            if (std::find(failed.begin(), failed.end(), requests[i].name) == failed.end())
+                batch.push_back(i);
+        if (batch.empty())
+            break;
+        Writer message(Kind::Call);
+        message.u32(static_cast<uint32_t>(batch.size()));
+        for (size_t i : batch)
+            message.u32(static_cast<uint32_t>(requests[i].shape)).text(requests[i].name)
+                .u32(requests[i].argument);
+        Batch b = sandbox_->run(message);
+        size_t k = 0;
+        for (; k < b.results.size() && k < batch.size(); ++k) {
+            results[batch[k]].replied = true;
+            results[batch[k]].replies = read_call_replies(b.results[k]);
+        }
+        if (b.how == Batch::How::Done || k >= batch.size())
+            break;
+        const std::string why = failure_text(b, *sandbox_);
+        if (b.how == Batch::How::Unstarted) {
+            for (; k < batch.size(); ++k)
+                results[batch[k]].failure = why;
+            break;
+        }
+        results[batch[k]].failure = why;
+        results[batch[k]].phase = b.phase;
+        failed.push_back(requests[batch[k]].name);
+        next = batch[k] + 1;
+    }
+    return results;
 }
 
 } // namespace qxdump

@@ -1,20 +1,26 @@
-// Opening a module the way a host does: LoadLibraryExW, then every export
-// by name with GetProcAddress. Bad input ends here with a clear message.
+// Opening a module: the file is classified from its headers, copied to a
+// private file under a unique name (so that a module named like a DLL the
+// process already has is read as itself), and loaded in a worker process.
+// Every call into it goes through the worker; what goes wrong in a call is
+// a finding, what keeps the module from loading at all ends the run.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "protocol.h"
 #include "qx_tbl07.h"
+#include "sandbox.h"
 
 namespace qxdump {
 
-// Exit codes: 0 fine, 1 a check or lookup found something wrong,
-// 2 the module cannot be read at all (or the command line is wrong).
+// Exit codes: 0 no findings, 1 findings (each named), 2 the module cannot
+// be read at all, the command line is wrong, or --export cannot write.
 constexpr int exitProblems = 1;
 constexpr int exitUnusable = 2;
 
@@ -37,28 +43,69 @@ struct ExportName {
 // The 28 names of the family, from the public header's export list.
 const std::vector<ExportName> &export_names();
 
+// A path as the user wrote it, and as Windows opens it: an absolute Unix
+// path /x/y is Z:\x\y, a relative one is relative to the working folder;
+// the Windows form carries \\?\ so that no length limit applies.
+struct UserPath {
+    std::string shown;
+    std::wstring windows;
+};
+UserPath user_path(const std::wstring &argument);
+
+struct OtherExport {
+    uint32_t ordinal;
+    bool named;
+    std::string name;
+    uint32_t rva;
+};
+
+struct CallRequest {
+    protocol::CallShape shape;
+    const char *name;
+    uint32_t argument; // the bit-field helper's argument, the fixed block's size
+};
+
+struct CallResult {
+    bool replied = false;
+    std::vector<protocol::CallReply> replies; // a Table's: query, copy, refused copy
+    std::string failure; // what happened instead (empty: not called, an earlier call of it failed)
+    uint32_t phase = 0;  // which of a Table's calls failed
+};
+
 class Module {
 public:
-    // Throws Fatal for a missing path, a file that is no 32-bit x86 DLL, a
-    // DLL the loader refuses, or a DLL that lacks some of the 28 exports.
-    explicit Module(const std::wstring &path);
+    // Throws Fatal (exit 2) for a missing path, a file that is no 32-bit x86
+    // DLL, a DLL the loader refuses, or a DllMain that fails, faults or hangs.
+    Module(const std::wstring &argument, DWORD timeoutMs);
     ~Module();
     Module(const Module &) = delete;
     Module &operator=(const Module &) = delete;
 
-    HMODULE handle() const { return handle_; }
-    const std::wstring &path() const { return path_; }
+    const std::string &shown() const { return path_.shown; }
+    // The 28 names: present or not, and the entry's offset from the base.
+    bool present(const ExportName &e) const { return present_[index(e)]; }
+    uint32_t rva(const ExportName &e) const { return rvas_[index(e)]; }
+    const std::vector<OtherExport> &other_exports() const { return others_; }
+    // What resolving the exports found wrong, in ordinal order.
+    const std::vector<std::string> &findings() const { return findings_; }
 
-    void *address(const char *name) const;
-    template <typename F> F get(const char *name) const {
-        return reinterpret_cast<F>(address(name));
-    }
-    // Offset of an export from the module's base.
-    uintptr_t rva(const char *name) const;
+    // The calls in order, in as few batches as the module lets them run.
+    std::vector<CallResult> calls(const std::vector<CallRequest> &requests);
+    Sandbox &sandbox() { return *sandbox_; }
 
 private:
-    std::wstring path_;
-    HMODULE handle_ = nullptr;
+    static size_t index(const ExportName &e) { return static_cast<size_t>(e.ordinal - 1); }
+    void resolve_exports(const protocol::LoadReply &reply);
+
+    UserPath path_;
+    std::wstring copy_;
+    std::unique_ptr<Sandbox> sandbox_;
+    std::vector<bool> present_;
+    std::vector<uint32_t> rvas_;
+    std::vector<OtherExport> others_;
+    std::vector<std::string> findings_;
 };
+
+std::string last_error_text(DWORD code);
 
 } // namespace qxdump

@@ -5,9 +5,7 @@
 
 namespace qxdump {
 
-namespace {
-
-uint32_t crc32(const uint8_t *data, size_t size, uint32_t crc = 0) {
+uint32_t crc32(const uint8_t *data, size_t size, uint32_t crc) {
     static const auto table = [] {
         std::array<uint32_t, 256> t{};
         for (uint32_t n = 0; n < 256; ++n) {
@@ -32,6 +30,8 @@ uint32_t adler32(const std::vector<uint8_t> &data) {
     }
     return b << 16 | a;
 }
+
+namespace {
 
 void put32(std::vector<uint8_t> &out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8)

@@ -23,6 +23,13 @@ Value cell_json(const Cell &cell) {
     return Value();
 }
 
+Value findings_json(const Inspection &in) {
+    Value list = Value::array();
+    for (const auto &f : in.findings)
+        list.push(f);
+    return list;
+}
+
 std::string hex_bytes(const std::vector<uint8_t> &bytes) {
     static const char digits[] = "0123456789ABCDEF";
     std::string text;
@@ -44,7 +51,7 @@ Value languages(const ResourceEntry &e) {
 }
 
 // Numbered resources carry "id"; named ones (none in this family) "name".
-Value resource_object(const ResourceEntry &e, DWORD bytes) {
+Value resource_object(const ResourceEntry &e, DWORD bytes, const std::string &problem) {
     Value o = Value::object();
     if (e.name.named())
         o.set("name", utf8(e.name.text));
@@ -52,6 +59,7 @@ Value resource_object(const ResourceEntry &e, DWORD bytes) {
         o.set("id", static_cast<unsigned>(e.name.id));
     o.set("languages", languages(e));
     o.set("bytes", static_cast<unsigned long>(bytes));
+    o.set("problem", problem.empty() ? Value() : Value(problem));
     return o;
 }
 
@@ -93,8 +101,8 @@ Value resources_json(const Inspection &in) {
     Value r = Value::object();
     Value bitmaps = Value::array();
     for (const auto &b : in.bitmaps) {
-        Value o = resource_object(*b.entry, b.bytes);
-        if (b.dib.valid)
+        Value o = resource_object(*b.entry, b.bytes, b.problem);
+        if (b.problem.empty())
             set_dib(o, b.dib);
         bitmaps.push(std::move(o));
     }
@@ -102,8 +110,8 @@ Value resources_json(const Inspection &in) {
 
     Value groups = Value::array();
     for (const auto &g : in.groups) {
-        Value o = resource_object(*g.entry, g.bytes);
-        o.set("valid", g.group.valid);
+        Value o = resource_object(*g.entry, g.bytes, g.problem);
+        o.set("valid", g.problem.empty());
         Value images = Value::array();
         for (const auto &e : g.group.entries) {
             Value i = Value::object();
@@ -123,8 +131,8 @@ Value resources_json(const Inspection &in) {
 
     Value icons = Value::array();
     for (const auto &i : in.icons) {
-        Value o = resource_object(*i.entry, i.bytes);
-        if (i.dib.valid)
+        Value o = resource_object(*i.entry, i.bytes, i.problem);
+        if (i.problem.empty() && i.dib.valid)
             set_dib(o, i.dib);
         Value owners = Value::array();
         for (const auto &g : in.groups)
@@ -139,9 +147,9 @@ Value resources_json(const Inspection &in) {
 
     Value rcdata = Value::array();
     for (const auto &d : in.rcdata) {
-        Value o = resource_object(*d.entry, d.bytes);
+        Value o = resource_object(*d.entry, d.bytes, d.problem);
         o.set("png", d.png.valid);
-        if (d.png.valid) {
+        if (d.png.valid && d.problem.empty()) {
             o.set("width", d.png.width);
             o.set("height", d.png.height);
             o.set("bitDepth", static_cast<unsigned>(d.png.bitDepth));
@@ -153,10 +161,10 @@ Value resources_json(const Inspection &in) {
 
     Value blocks = Value::array();
     for (const auto &b : in.stringBlocks) {
-        Value o = resource_object(*b.entry, b.bytes);
-        o.set("empty", b.empty);
+        Value o = resource_object(*b.entry, b.bytes, b.problem);
+        o.set("empty", b.block.empty);
         Value strings = Value::array();
-        for (const auto &[id, text] : b.strings) {
+        for (const auto &[id, text] : b.block.strings) {
             Value s = Value::object();
             s.set("id", id);
             s.set("text", utf8(text));
@@ -168,9 +176,10 @@ Value resources_json(const Inspection &in) {
     r.set("stringBlocks", std::move(blocks));
 
     if (in.version) {
-        const auto &v = *in.version;
+        const auto &v = in.version->info;
         Value o = Value::object();
         o.set("bytes", static_cast<unsigned long>(v.bytes));
+        o.set("problem", in.version->problem.empty() ? Value() : Value(in.version->problem));
         if (v.fixedValid) {
             const auto &f = v.fixed;
             auto version = [](DWORD high, DWORD low) {
@@ -204,7 +213,7 @@ Value resources_json(const Inspection &in) {
 
     Value others = Value::array();
     for (const auto &o : in.others) {
-        Value x = resource_object(*o.entry, o.bytes);
+        Value x = resource_object(*o.entry, o.bytes, o.problem);
         if (o.entry->type.named())
             x.set("typeName", utf8(o.entry->type.text));
         else
@@ -220,21 +229,32 @@ Value resources_json(const Inspection &in) {
 Value inspection_json(const Inspection &in) {
     Value doc = Value::object();
     doc.set("schema", jsonSchema);
-    doc.set("module", utf8(in.path));
+    doc.set("module", in.path);
+    doc.set("findings", findings_json(in));
 
     Value exports = Value::array();
     for (const auto &e : in.exports) {
         Value o = Value::object();
         o.set("name", e.name->name);
         o.set("shape", shape_name(e.name->shape));
-        o.set("entry", hex(e.rva, 8));
+        o.set("entry", e.present ? Value(hex(e.rva, 8)) : Value());
+        o.set("present", e.present);
         exports.push(std::move(o));
     }
     doc.set("exports", std::move(exports));
+    Value others = Value::array();
+    for (const auto &x : in.otherExports) {
+        Value o = Value::object();
+        o.set("ordinal", x.ordinal);
+        o.set("name", x.named ? Value(x.name) : Value());
+        o.set("entry", hex(x.rva, 8));
+        others.push(std::move(o));
+    }
+    doc.set("otherExports", std::move(others));
 
     Value scalars = Value::object();
     for (const auto &[name, value] : in.scalars)
-        scalars.set(name, value);
+        scalars.set(name, value ? Value(*value) : Value());
     doc.set("scalars", std::move(scalars));
 
     Value helpers = Value::object();
@@ -243,7 +263,7 @@ Value inspection_json(const Inspection &in) {
         for (const auto &p : in.probes) {
             Value o = Value::object();
             o.set("argument", hex(p.argument, 8));
-            o.set("result", p.results[h]);
+            o.set("result", p.results[h] ? Value(*p.results[h]) : Value());
             probes.push(std::move(o));
         }
         helpers.set(in.helperNames[h], std::move(probes));
@@ -254,10 +274,11 @@ Value inspection_json(const Inspection &in) {
     for (const auto &b : in.blocks) {
         Value o = Value::object();
         o.set("size", b.layout->size);
-        o.set("result", b.result);
+        o.set("result", b.result ? Value(*b.result) : Value());
         Value fields = Value::object();
-        for (const auto &c : b.layout->columns)
-            fields.set(c.name, cell_json(c.read(b.image.data())));
+        if (b.image.size() == b.layout->size)
+            for (const auto &c : b.layout->columns)
+                fields.set(c.name, cell_json(c.read(b.image.data())));
         o.set("fields", std::move(fields));
         o.set("image", hex_bytes(b.image));
         blocks.set(b.layout->getter, std::move(o));

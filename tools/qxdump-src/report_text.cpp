@@ -53,11 +53,15 @@ std::string size_text(int32_t width, int32_t height) {
 
 std::string exports_section(const Inspection &in) {
     std::map<uintptr_t, int> sharing;
+    int present = 0;
     for (const auto &e : in.exports)
-        ++sharing[e.rva];
-    std::string text = "Exports: " + decimal(static_cast<int64_t>(in.exports.size())) +
-                       " names, " + decimal(static_cast<int64_t>(sharing.size())) +
-                       " entry points\n";
+        if (e.present) {
+            ++sharing[e.rva];
+            ++present;
+        }
+    std::string text = "Exports: " + decimal(present) + " of " +
+                       decimal(static_cast<int64_t>(in.exports.size())) + " names, " +
+                       decimal(static_cast<int64_t>(sharing.size())) + " entry points\n";
     TextTable table;
     table.column("name", Align::Left);
     table.column("shape", Align::Left);
@@ -66,11 +70,23 @@ std::string exports_section(const Inspection &in) {
     for (const auto &e : in.exports) {
         std::string shared;
         for (const auto &other : in.exports)
-            if (other.rva == e.rva && &other != &e)
+            if (e.present && other.present && other.rva == e.rva && &other != &e)
                 shared += (shared.empty() ? "" : ", ") + std::string(other.name->name);
-        table.row({e.name->name, shape_name(e.name->shape), hex(e.rva, 8), shared});
+        table.row({e.name->name, shape_name(e.name->shape), e.present ? hex(e.rva, 8) : "missing",
+                   shared});
     }
-    return text + table.render();
+    text += table.render();
+    if (!in.otherExports.empty()) {
+        text += "Other exports: " + decimal(static_cast<int64_t>(in.otherExports.size())) + "\n";
+        TextTable others;
+        others.column("ordinal", Align::Right);
+        others.column("name", Align::Left);
+        others.column("entry", Align::Left);
+        for (const auto &x : in.otherExports)
+            others.row({decimal(x.ordinal), x.named ? x.name : "(no name)", hex(x.rva, 8)});
+        text += others.render();
+    }
+    return text;
 }
 
 std::string scalars_section(const Inspection &in) {
@@ -78,15 +94,15 @@ std::string scalars_section(const Inspection &in) {
     table.column("scalar getter", Align::Left);
     table.column("value", Align::Right);
     for (const auto &[name, value] : in.scalars)
-        table.row({name, decimal(value)});
+        table.row({name, value ? decimal(*value) : "-"});
     TextTable helpers;
     helpers.column("argument", Align::Left);
     for (const char *name : in.helperNames)
         helpers.column(name, Align::Right);
     for (const auto &probe : in.probes) {
         std::vector<std::string> row = {hex(probe.argument, 8)};
-        for (int result : probe.results)
-            row.push_back(decimal(result));
+        for (const auto &result : probe.results)
+            row.push_back(result ? decimal(*result) : "-");
         helpers.row(row);
     }
     return "\nScalar getters\n" + table.render() + "\nBit-field helpers\n" + helpers.render();
@@ -96,7 +112,11 @@ std::string blocks_section(const Inspection &in) {
     std::string text = "\nFixed-copy getters\n";
     for (const auto &block : in.blocks) {
         text += block.layout->getter + std::string(": ") + decimal(block.layout->size) +
-                " bytes, returned " + decimal(block.result) + "\n";
+                " bytes, " +
+                (block.result ? "returned " + decimal(*block.result) : std::string("no result")) +
+                "\n";
+        if (block.image.size() != block.layout->size)
+            continue;
         TextTable table("    ");
         table.column("field", Align::Left);
         table.column("value", Align::Left);
@@ -150,10 +170,12 @@ std::string bitmaps_section(const Inspection &in) {
     for (const char *h : {"id", "lang", "bytes", "size", "bits", "compression", "colorsUsed",
                           "table", "imageSize"})
         table.column(h, std::string(h) == "size" ? Align::Left : Align::Right);
+    std::string broken;
     for (const auto &b : in.bitmaps) {
         const auto &d = b.dib;
-        if (!d.valid) {
-            table.row({b.entry->name.shown(), languages(*b.entry), decimal(b.bytes), "no header"});
+        if (!b.problem.empty()) {
+            table.row({b.entry->name.shown(), languages(*b.entry), decimal(b.bytes), "broken"});
+            broken += "  bitmap " + b.entry->name.shown() + " is broken: " + b.problem + "\n";
             continue;
         }
         table.row({b.entry->name.shown(), languages(*b.entry), decimal(b.bytes),
@@ -161,7 +183,7 @@ std::string bitmaps_section(const Inspection &in) {
                    decimal(d.colorsUsed), d.bitCount <= 8 ? decimal(d.colorTable) : "-",
                    decimal(d.imageSize)});
     }
-    return text + table.render();
+    return text + table.render() + broken;
 }
 
 std::string icons_section(const Inspection &in) {
@@ -175,11 +197,20 @@ std::string icons_section(const Inspection &in) {
         for (const char *h : {"id", "lang", "bytes", "size", "bits", "group"})
             table.column(h, std::string(h) == "size" || std::string(h) == "group" ? Align::Left
                                                                                  : Align::Right);
-        for (const auto &i : in.icons)
+        std::string broken;
+        for (const auto &i : in.icons) {
+            const bool ok = i.problem.empty();
             table.row({i.entry->name.shown(), languages(*i.entry), decimal(i.bytes),
-                       i.dib.valid ? size_text(i.dib.width, i.dib.height) : "no header",
-                       decimal(i.dib.bitCount), owners[i.entry->name.id]});
-        text += table.render();
+                       !ok           ? "broken"
+                       : i.dib.valid ? size_text(i.dib.width, i.dib.height)
+                                     : "PNG",
+                       ok && i.dib.valid ? decimal(i.dib.bitCount) : "-",
+                       owners[i.entry->name.id]});
+            if (!ok)
+                broken +=
+                    "  icon image " + i.entry->name.shown() + " is broken: " + i.problem + "\n";
+        }
+        text += table.render() + broken;
     }
     text += "\nRT_GROUP_ICON: " + decimal(static_cast<int64_t>(in.groups.size())) + "\n";
     if (!in.groups.empty()) {
@@ -194,8 +225,8 @@ std::string icons_section(const Inspection &in) {
                 images += (images.empty() ? "" : "; ") + decimal(e.id) + ": " +
                           size_text(e.width, e.height) + ", " + decimal(e.bitCount) + ", " +
                           decimal(e.colorCount) + ", " + decimal(e.bytesInRes);
-            if (!g.group.valid)
-                images += " (truncated group)";
+            if (!g.problem.empty())
+                images = "broken: " + g.problem;
             table.row({g.entry->name.shown(), languages(*g.entry), decimal(g.bytes), images});
         }
         text += table.render();
@@ -208,24 +239,31 @@ std::string other_resources_section(const Inspection &in) {
     for (const auto &r : in.rcdata) {
         text += "  " + r.entry->name.shown() + "  lang " + languages(*r.entry) + "  " +
                 decimal(r.bytes) + " bytes";
-        if (r.png.valid)
+        if (!r.problem.empty())
+            text += "  broken: " + r.problem;
+        else if (r.png.valid)
             text += "  PNG " + size_text(r.png.width, r.png.height) + ", bit depth " +
                     decimal(r.png.bitDepth) + ", colour type " + decimal(r.png.colorType);
         text += "\n";
     }
-    text += "\nRT_STRING: " + decimal(static_cast<int64_t>(in.stringBlocks.size())) + std::string(in.stringBlocks.size() == 1 ? " block" : " blocks") + "\n";
+    text += "\nRT_STRING: " + decimal(static_cast<int64_t>(in.stringBlocks.size())) +
+            std::string(in.stringBlocks.size() == 1 ? " block" : " blocks") + "\n";
     for (const auto &b : in.stringBlocks) {
         int first = (b.entry->name.id - 1) * 16;
         text += "  block " + b.entry->name.shown() + " (strings " + decimal(first) + " to " +
                 decimal(first + 15) + ")  lang " + languages(*b.entry) + "  " + decimal(b.bytes) +
-                " bytes, " + decimal(b.empty) + " empty\n";
-        for (const auto &[id, s] : b.strings)
+                " bytes, " + decimal(b.block.empty) + " empty\n";
+        if (!b.problem.empty())
+            text += "    broken: " + b.problem + "\n";
+        for (const auto &[id, s] : b.block.strings)
             text += "    " + decimal(id) + "  \"" + utf8(s) + "\"\n";
     }
     text += "\nRT_VERSION: " + std::string(in.version ? "1" : "0") + "\n";
     if (in.version) {
-        const auto &v = *in.version;
+        const auto &v = in.version->info;
         text += "  " + decimal(v.bytes) + " bytes";
+        if (!in.version->problem.empty())
+            text += ", broken: " + in.version->problem;
         if (v.fixedValid) {
             const auto &f = v.fixed;
             auto version = [](DWORD high, DWORD low) {
@@ -254,7 +292,8 @@ std::string other_resources_section(const Inspection &in) {
             const char *known = o.entry->type.named() ? nullptr : type_name(o.entry->type.id);
             text += "  type " + (known ? std::string(known) : o.entry->type.shown()) + "  " +
                     o.entry->name.shown() + "  lang " + languages(*o.entry) + "  " +
-                    decimal(o.bytes) + " bytes\n";
+                    decimal(o.bytes) + " bytes" +
+                    (o.problem.empty() ? "" : ", broken: " + o.problem) + "\n";
         }
     }
     return text;
@@ -262,8 +301,8 @@ std::string other_resources_section(const Inspection &in) {
 
 } // namespace
 
-std::string print_text(const Inspection &in) {
-    std::string text = "Module: " + utf8(in.path) + "\n\n";
+std::string dump_text(const Inspection &in) {
+    std::string text = "Module: " + in.path + "\n\n";
     text += exports_section(in);
     text += scalars_section(in);
     text += blocks_section(in);
@@ -274,6 +313,12 @@ std::string print_text(const Inspection &in) {
     text += bitmaps_section(in);
     text += icons_section(in);
     text += other_resources_section(in);
+    text += "\nFindings: " +
+            (in.findings.empty() ? std::string("none")
+                                 : decimal(static_cast<int64_t>(in.findings.size()))) +
+            "\n";
+    for (const auto &f : in.findings)
+        text += "  " + f + "\n";
     return text;
 }
 

@@ -1,4 +1,5 @@
-// The readable dump: every export, scalar, block, table and resource.
+// The readable dump: every export, scalar, block, table and resource, and
+// the findings last.
 #pragma once
 
 #include "inspection.h"
@@ -6,6 +7,6 @@
 namespace qxdump {
 
 std::string cell_text(const Cell &cell);
-std::string print_text(const Inspection &inspection);
+std::string dump_text(const Inspection &inspection);
 
 } // namespace qxdump

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "module.h"
 #include "text.h"
 
 namespace qxdump {
@@ -40,41 +41,6 @@ const char *type_name(WORD type) {
 
 namespace {
 
-ResourceName name_of(LPCWSTR name) {
-    ResourceName result;
-    if (IS_INTRESOURCE(name))
-        result.id = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
-    else
-        result.text = name;
-    return result;
-}
-
-struct Walk {
-    HMODULE module;
-    std::vector<ResourceEntry> *entries;
-    ResourceName type;
-};
-
-BOOL CALLBACK on_language(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param) {
-    reinterpret_cast<ResourceEntry *>(param)->languages.push_back(language);
-    return TRUE;
-}
-
-BOOL CALLBACK on_name(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR param) {
-    auto *walk = reinterpret_cast<Walk *>(param);
-    ResourceEntry entry{walk->type, name_of(name), {}};
-    EnumResourceLanguagesW(module, type, name, on_language, reinterpret_cast<LONG_PTR>(&entry));
-    walk->entries->push_back(std::move(entry));
-    return TRUE;
-}
-
-BOOL CALLBACK on_type(HMODULE module, LPWSTR type, LONG_PTR param) {
-    auto *entries = reinterpret_cast<std::vector<ResourceEntry> *>(param);
-    Walk walk{module, entries, name_of(type)};
-    EnumResourceNamesW(module, type, on_name, reinterpret_cast<LONG_PTR>(&walk));
-    return TRUE;
-}
-
 template <typename T> bool read(const Bytes &bytes, size_t offset, T &value) {
     if (offset + sizeof(T) > bytes.size)
         return false;
@@ -88,14 +54,104 @@ uint32_t big_endian(const uint8_t *p) {
 
 } // namespace
 
-Resources::Resources(HMODULE module) : module_(module) {
-    EnumResourceTypesW(module, on_type, reinterpret_cast<LONG_PTR>(&entries_));
+bool operator==(const ResourceName &a, const ResourceName &b) {
+    return a.id == b.id && a.text == b.text;
+}
+
+Resources::Resources(Module &module) {
+    using namespace protocol;
+    Sandbox &sandbox = module.sandbox();
+    auto name_of = [](uint32_t id, const std::wstring &text) {
+        ResourceName n;
+        n.id = static_cast<WORD>(id);
+        n.text = text;
+        return n;
+    };
+    std::vector<ResourceKey> keys;
+    uint64_t total = 0;
+    // Stores the fetch result of key i.
+    auto store = [&](size_t i, Reader *reply, const std::string &failure) {
+        const ResourceKey &k = keys[i];
+        Stored s{name_of(k.typeId, k.typeName), name_of(k.nameId, k.name),
+                 static_cast<WORD>(k.language), {}, failure};
+        if (reply) {
+            uint32_t found = reply->u32(), size = reply->u32();
+            if (found == 0)
+                s.problem = "enumerated, but FindResourceExW or LoadResource fails";
+            else if (found == 2)
+                s.problem = "its " + decimal(size) + " bytes lie outside the module's image";
+            else if (size > largestResource)
+                s.problem = decimal(size) + " bytes, over the limit of " +
+                            decimal(largestResource) + ": not read";
+            else if (total + size > largestResources)
+                s.problem = "not read: all resources together exceed " +
+                            decimal(largestResources) + " bytes";
+            else
+                s.bytes = reply->blob();
+            total += s.bytes.size();
+        }
+        stored_.push_back(std::move(s));
+    };
+    for (size_t first = 0;;) {
+        Writer request(Kind::Resources);
+        request.u32(static_cast<uint32_t>(first));
+        Batch b = sandbox.run(request);
+        if (b.results.empty()) {
+            findings_.push_back("the resource directory: enumerating it " +
+                                failure_text(b, sandbox));
+            break;
+        }
+        if (first == 0) {
+            Reader &r = b.results.front();
+            uint32_t count = r.u32();
+            for (uint32_t i = 0; i < count && i < mostResources && r.ok(); ++i)
+                keys.push_back(read_key(r));
+            if (r.u32())
+                findings_.push_back("the resource directory lists more than " +
+                                    decimal(mostResources) + " resources; the rest are not read");
+        }
+        size_t i = first;
+        for (size_t j = 1; j < b.results.size() && i < keys.size(); ++j)
+            store(i++, &b.results[j], "");
+        if (b.how == Batch::How::Done || i >= keys.size())
+            break;
+        const std::string why = failure_text(b, sandbox);
+        store(i++, nullptr, b.how == Batch::How::Unstarted ? why : "reading it " + why);
+        if (b.how == Batch::How::Unstarted) {
+            while (i < keys.size())
+                store(i++, nullptr, why);
+            break;
+        }
+        first = i;
+        if (first >= keys.size())
+            break;
+    }
+    for (const auto &s : stored_) {
+        if (entries_.empty() || !(entries_.back().type == s.type) ||
+            !(entries_.back().name == s.name))
+            entries_.push_back({s.type, s.name, {}});
+        entries_.back().languages.push_back(s.language);
+    }
     auto key = [](const ResourceEntry &e) {
         return std::make_tuple(e.type.named(), e.type.id, e.type.text, e.name.named(), e.name.id,
                                e.name.text);
     };
-    std::sort(entries_.begin(), entries_.end(),
-              [&](const ResourceEntry &a, const ResourceEntry &b) { return key(a) < key(b); });
+    std::stable_sort(
+        entries_.begin(), entries_.end(),
+        [&](const ResourceEntry &a, const ResourceEntry &b) { return key(a) < key(b); });
+}
+
+const Resources::Stored *Resources::stored(const ResourceName &type, const ResourceName &name,
+                                           WORD language) const {
+    for (const auto &s : stored_)
+        if (s.type == type && s.name == name && s.language == language)
+            return &s;
+    return nullptr;
+}
+
+std::string Resources::fetch_problem(const ResourceEntry &e) const {
+    const Stored *s = stored(e.type, e.name, e.language());
+    return s ? s->problem : "not found";
 }
 
 std::vector<const ResourceEntry *> Resources::of_type(WORD type) const {
@@ -108,16 +164,10 @@ std::vector<const ResourceEntry *> Resources::of_type(WORD type) const {
 
 std::optional<Bytes> Resources::find(const ResourceName &type, const ResourceName &name,
                                      WORD language) const {
-    HRSRC found = FindResourceExW(module_, type.win32(), name.win32(), language);
-    if (found == nullptr)
+    const Stored *s = stored(type, name, language);
+    if (s == nullptr || !s->problem.empty())
         return std::nullopt;
-    HGLOBAL loaded = LoadResource(module_, found);
-    if (loaded == nullptr)
-        return std::nullopt;
-    Bytes bytes{static_cast<const uint8_t *>(LockResource(loaded)), SizeofResource(module_, found)};
-    if (bytes.data == nullptr)
-        return std::nullopt;
-    return bytes;
+    return Bytes{s->bytes.data(), static_cast<DWORD>(s->bytes.size())};
 }
 
 std::optional<Bytes> Resources::find(WORD type, WORD id, WORD language) const {

@@ -1,6 +1,7 @@
 // The module's resources as a host finds them: EnumResourceTypes, Names and
-// Languages, then FindResourceExW and LoadResource for the bytes. Whatever
-// the module carries is listed; nothing is assumed present.
+// Languages, then FindResourceExW and LoadResource for the bytes, done in
+// the worker; the bytes are kept here (bounded) for checking and decoding.
+// Whatever the module carries is listed; nothing is assumed present.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace qxdump {
+class Module;
+}
 
 namespace qxdump {
 
@@ -68,19 +73,34 @@ PngHeader read_png_header(const Bytes &bytes);
 
 class Resources {
 public:
-    explicit Resources(HMODULE module);
+    explicit Resources(Module &module);
     const std::vector<ResourceEntry> &entries() const { return entries_; }
     // Entries of one integer type, in ascending order of their numbers.
     std::vector<const ResourceEntry *> of_type(WORD type) const;
     std::optional<Bytes> find(const ResourceName &type, const ResourceName &name,
                               WORD language) const;
     std::optional<Bytes> find(WORD type, WORD id, WORD language = english) const;
-    HMODULE module() const { return module_; }
+    // What kept reading the resources from going as planned.
+    const std::vector<std::string> &findings() const { return findings_; }
+    // Why an entry's bytes could not be read (empty: they were).
+    std::string fetch_problem(const ResourceEntry &e) const;
 
 private:
-    HMODULE module_;
+    struct Stored {
+        ResourceName type, name;
+        WORD language;
+        std::vector<uint8_t> bytes;
+        std::string problem;
+    };
+    const Stored *stored(const ResourceName &type, const ResourceName &name, WORD language) const;
+
     std::vector<ResourceEntry> entries_;
+    std::vector<Stored> stored_;
+    std::vector<std::string> findings_;
 };
+
+// Bounds on everything read: more is a finding, never an allocation.
+constexpr uint64_t largestResources = 64u << 20; // all resources together
 
 const char *type_name(WORD type); // "RT_BITMAP", or nullptr for others
 

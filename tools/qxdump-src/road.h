@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "inspection.h"
-#include "json.h"
 
 namespace qxdump {
 
@@ -44,9 +43,5 @@ private:
     std::vector<QxStatusInfo> infos_;
     std::vector<QxPrinterBmp> printers_;
 };
-
-// --status: text or JSON; returns the exit code.
-int print_status(const Inspection &inspection, const Resources &resources,
-                 const std::string &which, bool asJson);
 
 } // namespace qxdump

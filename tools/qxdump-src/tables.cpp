@@ -84,46 +84,4 @@ const std::vector<BlockLayout> &block_layouts() {
     return layouts;
 }
 
-namespace {
-
-// Far above any table of the family: a larger N is a broken module, not a
-// reason to allocate.
-constexpr uint32_t largestTable = 1u << 24;
-constexpr uint32_t poison = 0xCDCDCDCDu;
-
-} // namespace
-
-TableRead read_table(QxSizedTableGetter getter) {
-    TableRead table;
-    uint32_t size = poison;
-    int32_t rows = static_cast<int32_t>(poison);
-    table.queryResult = getter(nullptr, &size, &rows);
-    table.size = size;
-    table.rows = rows;
-    if (table.queryResult != 1) {
-        table.problem = "size query returned " + decimal(table.queryResult) + ", expected 1";
-        return table;
-    }
-    if (size > largestTable) {
-        table.problem = "size query reports N = " + decimal(size) + ", too large to copy";
-        return table;
-    }
-    std::vector<uint8_t> buffer(size + 16, 0xCD);
-    uint32_t declared = size;
-    int32_t copiedRows = static_cast<int32_t>(poison);
-    table.copyResult = getter(buffer.data(), &declared, &copiedRows);
-    table.copiedRows = copiedRows;
-    if (table.copyResult != 1) {
-        table.problem = "copy call declaring " + decimal(size) + " bytes returned " +
-                        decimal(table.copyResult) + ", expected 1";
-        return table;
-    }
-    buffer.resize(size);
-    table.image = std::move(buffer);
-    if (copiedRows != rows)
-        table.problem = "copy call reports " + decimal(copiedRows) + " rows, size query " +
-                        decimal(rows);
-    return table;
-}
-
 } // namespace qxdump

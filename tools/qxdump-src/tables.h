@@ -1,5 +1,5 @@
 // The tables and blocks of the family, described field by field over the
-// record structs of the public header, and read through their getters.
+// record structs of the public header.
 #pragma once
 
 #include <cstdint>
@@ -97,9 +97,8 @@ struct TableRead {
     int copyResult = 0;
     int32_t copiedRows = 0; // C from the copy call
     std::vector<uint8_t> image;
-    std::string problem;   // empty when both calls behaved
+    std::string problem;   // empty when every call behaved
 };
-TableRead read_table(QxSizedTableGetter getter);
 
 // Whole records of the image, decoded as Record (a header struct).
 template <typename Record> std::vector<Record> records(const TableRead &table) {

@@ -50,6 +50,29 @@ void err(const std::string &text) {
     std::fflush(stderr);
 }
 
+void progress(const std::string &text) {
+    static HANDLE file = [] {
+        wchar_t path[4096];
+        DWORD length = GetEnvironmentVariableW(L"QXDUMP_PROGRESS", path, 4096);
+        if (length == 0 || length >= 4096)
+            return INVALID_HANDLE_VALUE;
+        std::wstring windows(path, length);
+        for (auto &c : windows)
+            if (c == L'/')
+                c = L'\\';
+        if (path[0] == L'/')
+            windows = L"Z:" + windows;
+        return CreateFileW(windows.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_ALWAYS, 0, nullptr);
+    }();
+    if (file == INVALID_HANDLE_VALUE) {
+        err(text);
+        return;
+    }
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
 std::string TextTable::render() const {
     std::vector<size_t> widths(headers_.size());
     for (size_t c = 0; c < headers_.size(); ++c) {

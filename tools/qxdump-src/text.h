@@ -16,6 +16,9 @@ std::string hex(uint64_t value, int digits); // "0x" and at least `digits` digit
 // Writes to stdout as UTF-8 bytes; stdout is switched to binary mode at start.
 void out(const std::string &text);
 void err(const std::string &text);
+// Progress lines: to stderr, or to the file $QXDUMP_PROGRESS names (the
+// wrapper shows that file on a terminal while the run goes on).
+void progress(const std::string &text);
 
 // Columns separated by two spaces; numbers right-aligned, text left-aligned.
 class TextTable {

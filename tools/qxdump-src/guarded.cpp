@@ -1,0 +1,155 @@
+#include "guarded.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "protocol.h"
+
+namespace qxdump {
+
+namespace {
+
+constexpr size_t page = 4096;
+// Buffers alive at once: a copy call's buffer and its two integers.
+const Guarded *live[4];
+
+} // namespace
+
+Guarded::Guarded(uint32_t size) : size_(size) {
+    dataPages_ = size ? (size + page - 1) / page : 1;
+    const size_t total = (dataPages_ + protocol::guardPages + 1) * page;
+    base_ = static_cast<uint8_t *>(
+        VirtualAlloc(nullptr, total, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (base_ == nullptr)
+        return;
+    std::memset(base_, protocol::pattern, total);
+    end_ = base_ + dataPages_ * page;
+    DWORD old = 0;
+    VirtualProtect(end_, (protocol::guardPages + 1) * page, PAGE_NOACCESS, &old);
+    for (auto &slot : live)
+        if (slot == nullptr) {
+            slot = this;
+            break;
+        }
+}
+
+Guarded::~Guarded() {
+    for (auto &slot : live)
+        if (slot == this)
+            slot = nullptr;
+    if (base_)
+        VirtualFree(base_, 0, MEM_RELEASE);
+}
+
+uint32_t Guarded::before() const {
+    uint32_t changed = 0;
+    for (const uint8_t *p = base_; p < data(); ++p)
+        changed += *p != protocol::pattern;
+    return changed;
+}
+
+uint32_t Guarded::past() const {
+    for (size_t g = protocol::guardPages; g-- > 0;) {
+        if (!opened_[g])
+            continue;
+        const uint8_t *start = end_ + g * page;
+        for (size_t i = page; i-- > 0;)
+            if (start[i] != protocol::pattern)
+                return static_cast<uint32_t>(g * page + i + 1);
+    }
+    return 0;
+}
+
+bool Guarded::open_guard(uintptr_t address) {
+    for (const Guarded *c : live) {
+        if (c == nullptr || c->base_ == nullptr)
+            continue;
+        auto start = reinterpret_cast<uintptr_t>(c->end_);
+        if (address < start || address >= start + protocol::guardPages * page)
+            continue;
+        size_t g = (address - start) / page;
+        DWORD old = 0;
+        if (!VirtualProtect(c->end_ + g * page, page, PAGE_READWRITE, &old))
+            return false;
+        const_cast<Guarded *>(c)->opened_[g] = true;
+        return true;
+    }
+    return false;
+}
+
+const Guarded *Guarded::beyond(uintptr_t address, uint32_t &past) {
+    for (const Guarded *c : live) {
+        if (c == nullptr || c->base_ == nullptr)
+            continue;
+        auto start = reinterpret_cast<uintptr_t>(c->end_);
+        if (address >= start && address < start + (protocol::guardPages + 1) * page) {
+            past = static_cast<uint32_t>(address - start + 1);
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace qxdump
+
+// The thunk keeps what it needs across the call in these, not on the stack
+// or in registers the callee might spoil (the worker makes one call at a time).
+extern "C" {
+uint32_t qxdump_expected_esp, qxdump_saved_ebp, qxdump_after[5];
+}
+
+// int qxdump_thunk(void *function, const uint32_t *args, uint32_t count)
+asm(R"(
+    .text
+    .globl _qxdump_thunk
+_qxdump_thunk:
+    pushl %ebp
+    movl %esp, %ebp
+    pushl %ebx
+    pushl %esi
+    pushl %edi
+    movl 16(%ebp), %ecx
+    movl 12(%ebp), %edx
+1:  testl %ecx, %ecx
+    jz 2f
+    decl %ecx
+    pushl (%edx,%ecx,4)
+    jmp 1b
+2:  movl %esp, _qxdump_expected_esp
+    movl %ebp, _qxdump_saved_ebp
+    movl 8(%ebp), %eax
+    movl $0x5EB05EB0, %ebx
+    movl $0x5E515E51, %esi
+    movl $0x5ED15ED1, %edi
+    call *%eax
+    cld
+    movl %esp, _qxdump_after
+    movl %ebx, _qxdump_after+4
+    movl %esi, _qxdump_after+8
+    movl %edi, _qxdump_after+12
+    movl %ebp, _qxdump_after+16
+    movl _qxdump_saved_ebp, %ebp
+    leal -12(%ebp), %esp
+    popl %edi
+    popl %esi
+    popl %ebx
+    popl %ebp
+    ret
+)");
+
+extern "C" int qxdump_thunk(void *function, const uint32_t *args, uint32_t count);
+
+namespace qxdump {
+
+CallTrace traced_call(void *function, const uint32_t *args, uint32_t count) {
+    CallTrace trace{};
+    trace.result = qxdump_thunk(function, args, count);
+    trace.popped = qxdump_after[0] - qxdump_expected_esp;
+    trace.registers =
+        (qxdump_after[1] != 0x5EB05EB0u ? 1 : 0) | (qxdump_after[2] != 0x5E515E51u ? 2 : 0) |
+        (qxdump_after[3] != 0x5ED15ED1u ? 4 : 0) | (qxdump_after[4] != qxdump_saved_ebp ? 8 : 0);
+    return trace;
+}
+
+} // namespace qxdump

@@ -1,0 +1,48 @@
+// Buffers handed to the module's getters, in the worker: each ends where a
+// run of no-access pages begins and is filled with a known pattern first,
+// so a write even one byte past its declared size is seen, and measured.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qxdump {
+
+class Guarded {
+public:
+    explicit Guarded(uint32_t size); // size at most protocol::largestCopy
+    ~Guarded();
+    Guarded(const Guarded &) = delete;
+    Guarded &operator=(const Guarded &) = delete;
+
+    uint8_t *data() const { return end_ - size_; }
+    uint32_t size() const { return size_; }
+    // Bytes before the buffer, in its first page, that no longer hold the pattern.
+    uint32_t before() const;
+    // How far past the end the last byte written lies (0: nothing written past it).
+    uint32_t past() const;
+
+    // For the exception handler: a write into the guard pages of a live
+    // buffer opens that page and the write goes on (true); a touch of the
+    // page after them gives where it lies past which buffer.
+    static bool open_guard(uintptr_t address);
+    static const Guarded *beyond(uintptr_t address, uint32_t &past);
+
+private:
+    uint8_t *base_ = nullptr;
+    uint8_t *end_ = nullptr; // one past the buffer; the guard pages start here
+    size_t dataPages_ = 0;
+    uint32_t size_ = 0;
+    bool opened_[32] = {};
+};
+
+// Calls a cdecl function with `count` 32-bit arguments through a thunk that
+// sees what the callee did to the stack and to the registers it must keep.
+struct CallTrace {
+    int32_t result;
+    uint32_t popped;    // bytes of arguments the callee removed
+    uint32_t registers; // bit 0 ebx, 1 esi, 2 edi, 3 ebp: not preserved
+};
+CallTrace traced_call(void *function, const uint32_t *args, uint32_t count);
+
+} // namespace qxdump

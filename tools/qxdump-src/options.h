@@ -1,0 +1,28 @@
+// The command line: what to show of which module. Wrong use is refused
+// with a message naming the fault (exit 2).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace qxdump {
+
+extern const char usage[];
+
+struct Options {
+    bool json = false;
+    bool check = false;
+    bool help = false;
+    std::optional<std::string> status; // "all" or a decimal status code
+    std::optional<std::wstring> exportFolder;
+    std::optional<std::wstring> module;
+    unsigned timeoutMs = 5000; // per call into the module
+};
+
+Options parse_options(int argc, wchar_t **argv);
+
+// A --status value: a decimal status code (hex is refused: status codes
+// are written in decimal everywhere in the family).
+bool parse_status_code(const std::string &text, int32_t &code);
+
+} // namespace qxdump
