@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The module diff, tools/qxdump --diff, on fixture modules that each differ
 from the built module in exactly one thing (a table field, a picture pixel,
-a version string): the text report, the qxdump-diff/1 document and the
+a version string, an export name): the text report, the qxdump-diff/1 document and the
 diff page name exactly that change and nothing else, and the exit codes
 are diff(1)'s: 0 the same, 1 different, 2 either module unusable."""
 import json
@@ -41,6 +41,11 @@ CASES = [
      ("resources", {"type": "RT_VERSION", "id": None, "change": "changed", "field": "string",
                     "string": "CompanyName", "old": "Qellan Imaging Works",
                     "new": "Qellan Imaging Werks"})),
+    ("one export name", lambda p: p.export_name("GetInkGrayOut", "GetInkGrayOff"),
+     ["exports:", '  GetInkGrayOut: renamed to "GetInkGrayOff" (ordinal 17)'],
+     "1 difference (exports 1)",
+     ("exports", {"name": "GetInkGrayOut", "change": "changed", "field": "name", "ordinal": 17,
+                  "old": "GetInkGrayOut", "new": "GetInkGrayOff"})),
 ]
 
 

@@ -4,7 +4,8 @@ the file system in headless Chromium and checked as a person would look at
 it: no console errors, every picture decoded and showing the pixels that
 the Win32 API reads from the module, every internal link landing, every
 table with its rows, and the road from status 20 to bitmap 510. Also: a
-broken module gets its page with its findings at the top, text in a
+broken module (a cross-reference broken, an export name missing) gets its
+page with its findings at the top, text in a
 module (and in the diff page) that looks like markup stays text, and a
 file that is no module is refused. Screenshots go to the build folder."""
 import base64
@@ -164,6 +165,7 @@ def main(dll):
         markup = markup.string("Low Ink Reminder banner", ELEMENT).save(scratch / "qxmarkup.dll")
         # Class 3 renamed 4: status information row 22 names a class without a printer row.
         broken = Patch(dll).printer_table_field(row=2, field=0, value=4).save(scratch / "qxbroken.dll")
+        renamed = Patch(dll).export_name("GetInkGrayOut", "GetInkGrayOff").save(scratch / "qxrenamed.dll")
         not_module = scratch / "qxtext.dll"
         not_module.write_text("not a module\n")
         with ThreadPoolExecutor(6) as pool:
@@ -172,6 +174,7 @@ def main(dll):
                     "markup": pool.submit(qxdump, "--html", scratch / "markup", markup),
                     "diff": pool.submit(qxdump, "--diff", dll, markup, "--html", scratch / "diff"),
                     "broken": pool.submit(qxdump, "--html", scratch / "broken", broken),
+                    "renamed": pool.submit(qxdump, "--html", scratch / "renamed", renamed),
                     "refused": pool.submit(qxdump, "--html", scratch / "refused", not_module)}
             runs = {k: v.result() for k, v in runs.items()}
 
@@ -179,7 +182,8 @@ def main(dll):
         code, printed, err = runs["page"]
         ok(code == 0 and Path(printed.strip()) == index.resolve(),
            f"--html exits {code} and prints {printed.strip()!r}, expected {index}: {err}")
-        for name, expected in (("markup", 0), ("broken", 1), ("diff", 1), ("export", 0)):
+        for name, expected in (("markup", 0), ("broken", 1), ("renamed", 1), ("diff", 1),
+                               ("export", 0)):
             ok(runs[name][0] == expected,
                f"{name}: exit {runs[name][0]}, expected {expected}: {runs[name][2].strip()}")
         code, printed, err = runs["refused"]
@@ -200,6 +204,14 @@ def main(dll):
                 findings = [li.text for li in driver.find_elements(By.CSS_SELECTOR, "#check li")]
                 ok(len(findings) == 1 and "picture class 3" in findings[0],
                    f"the broken module's #check lists {findings}")
+
+                open_page(driver, scratch / "renamed" / "index.html", "the renamed export's page")
+                findings = [li.text for li in driver.find_elements(By.CSS_SELECTOR, "#check li")]
+                absent = [tr.text.split()[:2] for tr in
+                          driver.find_elements(By.CSS_SELECTOR, "#exports tr.absent")]
+                ok(any("GetInkGrayOut" in f for f in findings) and absent == [["17", "GetInkGrayOut"]]
+                   and "GetInkGrayOff" in driver.find_element(By.ID, "exports").text,
+                   f"a module lacking GetInkGrayOut: findings {findings}, absent rows {absent}")
 
                 for name in ("markup", "diff"):
                     open_page(driver, scratch / name / "index.html", f"the {name} page")

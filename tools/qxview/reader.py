@@ -1,6 +1,6 @@
-"""A module as the inspector reads it: its qxdump/1 document, its pictures
-as exported PNG files, its check findings, and the file's size and hash
-(the only things taken from the file itself)."""
+"""A module as the inspector reads it: its qxdump/1 document (findings
+included) and its pictures as exported PNG files; from the file itself only
+its size and hash."""
 import hashlib
 import json
 import subprocess
@@ -11,7 +11,6 @@ from pathlib import Path
 from PIL import Image
 
 QXDUMP = Path(__file__).resolve().parent.parent / "qxdump"
-CHECK_FAILED = "qxdump: check failed: "
 
 
 class Unusable(Exception):
@@ -48,7 +47,7 @@ def refusal(path, err):
 class Module:
     """Everything the page and the diff know about one module."""
 
-    def __init__(self, path, folder, timeout=None, check=True):
+    def __init__(self, path, folder, timeout=None):
         self.path = Path(path)
         self.folder = Path(folder)
         if not self.path.is_file():
@@ -56,12 +55,11 @@ class Module:
         data = self.path.read_bytes()
         self.size, self.sha256 = len(data), hashlib.sha256(data).hexdigest()
         self.folder.mkdir(parents=True, exist_ok=True)
-        with ThreadPoolExecutor(3) as pool:
+        with ThreadPoolExecutor(2) as pool:
             doc = pool.submit(run_qxdump, ["--json", self.path], timeout)
             export = pool.submit(run_qxdump, ["--export", self.folder, self.path], timeout)
-            check = pool.submit(run_qxdump, ["--check", self.path], timeout) if check else None
-            (code, out, err), export = doc.result(), export.result()
-            check = check.result() if check else (0, "", "")
+            code, out, err = doc.result()
+            export.result()  # a picture it could not write is missing from index.json
         if code == 3:
             raise NotRun(err.strip())
         if code == 2 or not out.strip():
@@ -70,25 +68,17 @@ class Module:
         index_file = self.folder / "index.json"
         self.index = (json.loads(index_file.read_text()) if index_file.is_file()
                       else {"files": [], "iconGroups": []})
-        self.export_problems = [line for line in export[2].splitlines()
-                                if line.startswith("qxdump:") and "wrote" not in line
-                                and "exporting" not in line]
-        if "findings" in self.doc:
-            self.findings = list(self.doc["findings"])
-        else:
-            self.findings = [line.removeprefix(CHECK_FAILED) for line in check[2].splitlines()
-                             if line.startswith(CHECK_FAILED)]
+        self.findings = self.doc["findings"]
         self.files = {(f["kind"], f["id"]): f for f in self.index["files"]}
 
     # The document's parts, with the keys a module of the family always has.
     @property
     def exports(self):
-        return [dict(e, ordinal=e.get("ordinal", i + 1), present=e.get("present", True))
-                for i, e in enumerate(self.doc["exports"])]
+        return [dict(e, ordinal=i + 1) for i, e in enumerate(self.doc["exports"])]
 
     @property
     def other_exports(self):
-        return self.doc.get("otherExports", [])
+        return self.doc["otherExports"]
 
     @property
     def tables(self):
@@ -119,7 +109,7 @@ def read_both(old, new, scratch, timeout=None):
     """Both modules at once (each inspector run is mostly Wine starting)."""
     scratch = Path(scratch)
     with ThreadPoolExecutor(2) as pool:
-        jobs = [pool.submit(Module, p, scratch / name, timeout, check=False)
+        jobs = [pool.submit(Module, p, scratch / name, timeout)
                 for p, name in ((old, "old"), (new, "new"))]
         errors = []
         modules = []
