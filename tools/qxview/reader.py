@@ -56,9 +56,9 @@ class Module:
         self.size, self.sha256 = len(data), hashlib.sha256(data).hexdigest()
         self.folder.mkdir(parents=True, exist_ok=True)
         with ThreadPoolExecutor(2) as pool:
-            doc = pool.submit(run_qxdump, ["--json", self.path], timeout)
+            dump = pool.submit(run_qxdump, ["--json", self.path], timeout)
             export = pool.submit(run_qxdump, ["--export", self.folder, self.path], timeout)
-            code, out, err = doc.result()
+            code, out, err = dump.result()
             export.result()  # a picture it could not write is missing from index.json
         if code == 3:
             raise NotRun(err.strip())
@@ -68,29 +68,13 @@ class Module:
         index_file = self.folder / "index.json"
         self.index = (json.loads(index_file.read_text()) if index_file.is_file()
                       else {"files": [], "iconGroups": []})
-        self.findings = self.doc["findings"]
         self.files = {(f["kind"], f["id"]): f for f in self.index["files"]}
-
-    # The document's parts, with the keys a module of the family always has.
-    @property
-    def exports(self):
-        return [dict(e, ordinal=i + 1) for i, e in enumerate(self.doc["exports"])]
-
-    @property
-    def other_exports(self):
-        return self.doc["otherExports"]
-
-    @property
-    def tables(self):
-        return self.doc["tables"]
-
-    @property
-    def blocks(self):
-        return self.doc["fixedBlocks"]
-
-    @property
-    def resources(self):
-        return self.doc["resources"]
+        doc = self.doc
+        self.findings, self.other_exports = doc["findings"], doc["otherExports"]
+        self.tables, self.blocks, self.resources = (doc["tables"], doc["fixedBlocks"],
+                                                    doc["resources"])
+        # The 28 family names in ordinal order, present or not.
+        self.exports = [dict(e, ordinal=i + 1) for i, e in enumerate(doc["exports"])]
 
     def picture_file(self, kind, number):
         entry = self.files.get((kind, number))
