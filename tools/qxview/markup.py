@@ -10,7 +10,7 @@ h3{font-size:1.05em;margin:1.4em 0 .3em}
 code,.mono,td{font-family:ui-monospace,"DejaVu Sans Mono",monospace;font-size:13px}
 table{border-collapse:collapse;margin:.3em 0 .8em}
 th,td{border:1px solid #c8c8c8;padding:1px 7px;text-align:right;vertical-align:top}
-th{background:#eef0f3;font-weight:600}td.text,th.text{text-align:left}
+th{background:#eef0f3;font-weight:600}td.text,th.text{text-align:left}.nowrap{white-space:nowrap}
 tr.terminator td{background:#fbf6e2;color:#6b5a10}
 tr.absent td{color:#999;text-decoration:line-through}
 .special{color:#9b3d00}.muted{color:#777}

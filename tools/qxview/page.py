@@ -113,7 +113,7 @@ class Page:
             partners = [n for n in shared.get(e.get("entry"), []) if n != name]
             rows.append([str(e["ordinal"]), (esc(name), "text"),
                          (f"<code>{esc(e.get('entry', ''))}</code>" if e["present"] else "not exported"),
-                         (esc(", ".join(partners)), "text"), (esc(e["shape"]), "text"),
+                         (esc(", ".join(partners)), "text"), (esc(e["shape"]), "text nowrap"),
                          (self.export_value(e), "text")])
         absent = lambda r: "absent" if not self.m.exports[r]["present"] else None
         html = table(["ordinal", "name", "entry", "shares its entry with", "shape", "value"],
