@@ -11,7 +11,7 @@ CMAKE_ARGS := -G Ninja -DCMAKE_BUILD_TYPE=Release \
               -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw-$(TOOLCHAIN).cmake \
               -DQX_ART=$(build_dir)/art/qxart
 
-commands := all deps module art-tool art test bench sheet dump clang clean clean-prefix help
+commands := all deps module art-tool art test bench sheet dump explore clang clean clean-prefix help
 .PHONY: $(commands)
 
 unknown := $(filter-out $(commands),$(MAKECMDGOALS))
@@ -32,7 +32,7 @@ endif
 # A build step. dump and sheet print only what they produce, so there a
 # step shows its output only when it fails.
 step = $(if $(quiet),@out=$$($(1) 2>&1) || { printf '%s\n' "$$out" >&2; exit 1; },$(1))
-dump sheet: quiet := 1
+dump sheet explore: quiet := 1
 
 ## build $(BUILD)/QX_TBL07.dll, print a summary (the default)
 all: module
@@ -82,9 +82,13 @@ sheet: module
 	@QX_BUILD=$(build_dir) /usr/bin/python3 tools/contact_sheet.py \
 	    $(BUILD)/QX_TBL07.dll $(BUILD)/contact-sheet.png
 
+## $(BUILD)/explore/index.html: the explorer page of the built module
+explore: module
+	@QX_BUILD=$(build_dir) tools/qxdump --html $(BUILD)/explore $(BUILD)/QX_TBL07.dll
+
 # The same module from clang + lld 16 in build-clang, its whole test suite,
-# and a comparison with the GCC build: table images and resources must match.
-## build with clang/lld 16 into build-clang (installing them if missing), test, compare
+# and the module diff against the GCC build: it must find no difference.
+## build with clang/lld 16 into build-clang (installing them if missing), test, diff
 clang: module
 	scripts/install-deps clang
 	cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -92,7 +96,7 @@ clang: module
 	    -DQX_ART=$(build_dir)/art/qxart
 	cmake --build build-clang -j $(JOBS)
 	ctest --test-dir build-clang --output-on-failure -j $(JOBS)
-	QX_BUILD=$(build_dir) /usr/bin/python3 tools/compare_builds.py \
+	QX_BUILD=$(build_dir) tools/qxdump --diff \
 	    $(BUILD)/QX_TBL07.dll build-clang/QX_TBL07.dll
 
 # The Wine prefix stays: every build tree and checkout of the user shares it,

@@ -1,0 +1,91 @@
+"""Fixture modules for the explorer and diff tests: copies of the built
+module with a few bytes patched in place (lengths kept, the export name
+table kept sorted), located with pefile. What each patch changes is written
+here from the module's contract, not taken from its sources."""
+import struct
+from pathlib import Path
+
+import pefile
+
+RT_BITMAP, RT_STRING, RT_VERSION = 2, 6, 16
+# The printer picture table's 80 bytes: (pictureClass, bitmapId, pictureValue, 0, 0) x 4.
+PRINTER_TABLE = b"".join(struct.pack("<5i", *row) for row in
+                         ((1, 511, 1, 0, 0), (2, 512, 1, 0, 0), (3, 510, 1, 0, 0), (0, 0, 1, 0, 0)))
+
+
+def utf16(text):
+    return text.encode("utf-16-le")
+
+
+class Patch:
+    """A copy of a module being patched; every edit keeps the file's length."""
+
+    def __init__(self, source):
+        self.data = bytearray(Path(source).read_bytes())
+        self.pe = pefile.PE(data=bytes(self.data))
+
+    def resource(self, kind, number):
+        """(file offset, size) of a resource's data."""
+        for t in self.pe.DIRECTORY_ENTRY_RESOURCE.entries:
+            if t.id == kind:
+                for item in t.directory.entries:
+                    if item.id == number:
+                        entry = item.directory.entries[0].data.struct
+                        return self.pe.get_offset_from_rva(entry.OffsetToData), entry.Size
+        raise KeyError(f"no resource {kind}/{number}")
+
+    def replace(self, old, new, start=0, end=None, first=False):
+        """Replaces the one occurrence of old in data[start:end] by new (or
+        the first one: a version value right after its key)."""
+        assert len(old) == len(new), "a patch keeps lengths"
+        end = len(self.data) if end is None else end
+        at = self.data.find(old, start, end)
+        assert at >= 0, f"{old!r} not found"
+        assert first or self.data.find(old, at + 1, end) < 0, f"{old!r} is not unique"
+        self.data[at:at + len(old)] = new
+        return self
+
+    def version_string(self, key, old, new):
+        """The value of one StringFileInfo entry (the text after its key)."""
+        offset, size = self.resource(RT_VERSION, 1)
+        after_key = self.data.find(utf16(key) + b"\0\0", offset, offset + size)
+        assert after_key >= 0, f"no version key {key}"
+        return self.replace(utf16(old), utf16(new), after_key, offset + size, first=True)
+
+    def string(self, old, new):
+        offset, size = self.resource(RT_STRING, 17535 // 16 + 1)
+        return self.replace(utf16(old), utf16(new), offset, offset + size)
+
+    def bitmap_pixel(self, number, x, y):
+        """Gives an 8-bit uncompressed bitmap's pixel (x, y from the top left)
+        the next colour-table entry; returns its old and new RGB."""
+        offset, _ = self.resource(RT_BITMAP, number)
+        size, width, height, _, bits, compression, _, _, _, used, _ = struct.unpack_from(
+            "<IiiHHIIiiII", self.data, offset)
+        assert (bits, compression) == (8, 0), "an 8-bit uncompressed bitmap"
+        entries = used or 256
+        stride = (width + 3) // 4 * 4
+        at = offset + size + 4 * entries + (height - 1 - y) * stride + x
+        index = self.data[at]
+        colour = lambda i: tuple(self.data[offset + size + 4 * i + 2 - c] for c in range(3))
+        new_index = (index + 1) % entries
+        assert colour(index) != colour(new_index), "the next entry shows another colour"
+        self.data[at] = new_index
+        return colour(index), colour(new_index)
+
+    def export_name(self, old, new):
+        """Renames one export in the name table (the names stay sorted)."""
+        names = [s.name for s in self.pe.DIRECTORY_ENTRY_EXPORT.symbols if s.name]
+        renamed = sorted(new.encode() if n == old.encode() else n for n in names)
+        assert renamed == [new.encode() if n == old.encode() else n for n in sorted(names)], \
+            "the name table stays sorted"
+        return self.replace(old.encode() + b"\0", new.encode() + b"\0")
+
+    def printer_table_field(self, row, field, value):
+        image = bytearray(PRINTER_TABLE)
+        struct.pack_into("<i", image, row * 20 + 4 * field, value)
+        return self.replace(PRINTER_TABLE, bytes(image))
+
+    def save(self, path):
+        Path(path).write_bytes(self.data)
+        return Path(path)

@@ -1,0 +1,163 @@
+#!/usr/bin/python3
+"""The module diff, tools/qxdump --diff, on fixture modules that each differ
+from the built module in exactly one thing (a table field, a picture pixel,
+a version string, an export name): the text report, the qxdump-diff/1 document and the
+diff page name exactly that change and nothing else, and the exit codes
+are diff(1)'s: 0 the same, 1 different, 2 either module unusable."""
+import json
+import shutil
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
+sys.path.insert(0, str(Path(__file__).resolve().parent / "fixtures_qxview"))
+from PIL import Image
+from patches import Patch
+from qxtest import finish, ok
+from runner import qxdump
+
+
+
+# name, patch, the report's lines (between its two header lines and its
+# summary), the summary, and the one change of the document.
+CASES = [
+    ("one table field", lambda p: p.printer_table_field(row=2, field=1, value=589),
+     ["tables:", "  GetPrinterBmpTable: row 2 field bitmapId: 510 -> 589"],
+     "1 difference (tables 1)",
+     ("tables", {"table": "GetPrinterBmpTable", "change": "changed", "row": 2,
+                 "field": "bitmapId", "old": 510, "new": 589})),
+    ("one picture pixel", lambda p: p.bitmap_pixel(510, x=5, y=7),
+     ["resources:", "  RT_BITMAP 510: 1 pixel changed in (5, 7)-(5, 7)"],
+     "1 difference (resources 1)",
+     ("resources", {"type": "RT_BITMAP", "id": 510, "change": "changed", "field": "pixels",
+                    "pixels": 1, "box": [5, 7, 5, 7]})),
+    ("one version string",
+     lambda p: p.version_string("CompanyName", "Qellan Imaging Works", "Qellan Imaging Werks"),
+     ["resources:",
+      '  RT_VERSION: string CompanyName: "Qellan Imaging Works" -> "Qellan Imaging Werks"'],
+     "1 difference (resources 1)",
+     ("resources", {"type": "RT_VERSION", "id": None, "change": "changed", "field": "string",
+                    "string": "CompanyName", "old": "Qellan Imaging Works",
+                    "new": "Qellan Imaging Werks"})),
+    ("one export name", lambda p: p.export_name("GetInkGrayOut", "GetInkGrayOff"),
+     ["exports:", '  GetInkGrayOut: renamed to "GetInkGrayOff" (ordinal 17)'],
+     "1 difference (exports 1)",
+     ("exports", {"name": "GetInkGrayOut", "change": "changed", "field": "name", "ordinal": 17,
+                  "old": "GetInkGrayOut", "new": "GetInkGrayOff"})),
+]
+
+
+def check_report(name, code, out, err, lines, summary):
+    body = out.splitlines()
+    ok(code == 1, f"{name}: the diff exits {code}, expected 1 ({err.strip()})")
+    ok(len(body) >= 3 and body[0].startswith("--- ") and body[1].startswith("+++ "),
+       f"{name}: the report starts with the two modules: {body[:2]}")
+    ok(body[2:-1] == lines, f"{name}: the report names {body[2:-1]}, expected {lines}")
+    ok(body[-1:] == [summary], f"{name}: summary {body[-1:]}, expected {summary!r}")
+
+
+def check_document(name, code, out, section, change):
+    try:
+        doc = json.loads(out)
+    except ValueError:
+        ok(False, f"{name}: --json printed no JSON document (exit {code}): {out[:200]!r}")
+        return
+    ok(code == 1, f"{name}: --diff --json exits {code}, expected 1")
+    ok(doc.get("schema") == "qxdump-diff/1" and doc.get("same") is False,
+       f"{name}: schema {doc.get('schema')!r}, same {doc.get('same')!r}")
+    for key in ("exports", "tables", "resources"):
+        expected = [change] if key == section else []
+        ok(doc.get(key) == expected, f"{name}: {key} {doc.get(key)}, expected {expected}")
+
+
+def check_page(folder, code, out):
+    """The diff page of the one-pixel fixture: old, new and the changed
+    pixel, highlighted where it is and nowhere else."""
+    ok(code == 1 and Path(out.strip()) == (folder / "index.html").resolve(),
+       f"--diff --html exits {code} and prints {out.strip()!r}")
+    files = {p.name for p in folder.glob("*.png")}
+    expected = {"old-bitmap-510.png", "new-bitmap-510.png", "changed-bitmap-510.png"}
+    ok(files == expected, f"the diff page's pictures are {sorted(files)}, expected {sorted(expected)}")
+    if "changed-bitmap-510.png" in files:
+        with Image.open(folder / "changed-bitmap-510.png") as image:
+            image = image.convert("RGBA")
+            red = [(x, y) for y in range(image.height) for x in range(image.width)
+                   if image.getpixel((x, y)) == (255, 0, 0, 255)]
+        ok(red == [(5, 7)], f"the highlight marks {red[:5]}, expected [(5, 7)]")
+    page = (folder / "index.html").read_text() if (folder / "index.html").exists() else ""
+    ok("RT_BITMAP 510: 1 pixel changed in (5, 7)-(5, 7)" in page,
+       "the diff page lists the changed pixel")
+
+
+def refused_command_lines(dll, a_file):
+    """Command lines of the page and the diff that are wrong, with a piece
+    of the message each gets (exit 2)."""
+    return [(["--diff", dll], "two modules"),
+            (["--diff", dll, dll, dll], "two modules"),
+            (["--html", a_file.parent / "page"], "a folder and one module"),
+            (["--html"], "--html needs a folder"),
+            (["--diff", dll, dll, "--json", "--html", a_file.parent / "page"], "--json goes with"),
+            (["--diff", "--diff", dll, dll], "--diff given twice"),
+            (["--diff", dll, dll, "--check"], "--check does not go with"),
+            (["--html", a_file, dll], str(a_file))]
+
+
+def main(dll):
+    with tempfile.TemporaryDirectory(prefix="qxview-diff-") as scratch:
+        scratch = Path(scratch)
+        # Names no system DLL has: the loader would hand back its own.
+        fixtures = {}
+        for i, (name, patch, *_) in enumerate(CASES):
+            fixture = Patch(dll)
+            patch(fixture)
+            fixtures[name] = fixture.save(scratch / f"qxdiff-{i}.dll")
+        copy = scratch / "qxdiff-copy.dll"
+        shutil.copyfile(dll, copy)
+        text = scratch / "qxdiff-text.dll"
+        text.write_text("not a module\n")
+
+        runs = {}
+        with ThreadPoolExecutor(4) as pool:
+            for name in fixtures:
+                runs[name, "text"] = pool.submit(qxdump, "--diff", dll, fixtures[name])
+                runs[name, "json"] = pool.submit(qxdump, "--json", "--diff", dll, fixtures[name])
+            page = scratch / "page"
+            runs["page"] = pool.submit(qxdump, "--diff", dll, fixtures["one picture pixel"],
+                                       "--html", page)
+            runs["same"] = pool.submit(qxdump, "--diff", dll, copy)
+            runs["same json"] = pool.submit(qxdump, "--diff", "--json", dll, copy)
+            runs["old unusable"] = pool.submit(qxdump, "--diff", text, dll)
+            runs["new missing"] = pool.submit(qxdump, "--diff", dll, scratch / "absent.dll")
+            for args, _ in refused_command_lines(dll, text):
+                runs[tuple(map(str, args))] = pool.submit(qxdump, *args)
+        runs = {k: v.result() for k, v in runs.items()}
+
+        for name, _, lines, summary, (section, change) in CASES:
+            check_report(name, *runs[name, "text"], lines, summary)
+            check_document(name, *runs[name, "json"][:2], section, change)
+        check_page(page, *runs["page"][:2])
+
+        code, out, err = runs["same"]
+        ok(code == 0 and out.splitlines()[2:] ==
+           ["same: every export, table and resource that a host sees"],
+           f"a copy of the module: exit {code}, report {out.splitlines()[2:]} {err.strip()}")
+        code, out, _ = runs["same json"]
+        doc = json.loads(out) if out.strip().startswith("{") else {}
+        ok(code == 0 and doc.get("same") is True and
+           all(doc.get(k) == [] for k in ("exports", "tables", "resources")),
+           f"a copy of the module: --json exit {code}, {out[:300]!r}")
+        for case, path in (("old unusable", text), ("new missing", scratch / "absent.dll")):
+            code, out, err = runs[case]
+            ok(code == 2 and str(path) in err and not out,
+               f"{case}: exit {code}, expected 2 with a message naming {path}: {err.strip()!r}")
+        for args, message in refused_command_lines(dll, text):
+            code, out, err = runs[tuple(map(str, args))]
+            ok(code == 2 and message in err and not out,
+               f"{' '.join(map(str, args))}: exit {code}, expected 2 and {message!r}: {err.strip()!r}")
+    return finish("test_diff")
+
+
+if __name__ == "__main__":
+    sys.exit(main(Path(sys.argv[1]).resolve()))

@@ -1,0 +1,225 @@
+#!/usr/bin/python3
+"""The explorer page (tools/qxdump --html) of the built module, opened from
+the file system in headless Chromium and checked as a person would look at
+it: no console errors, every picture decoded and showing the pixels that
+the Win32 API reads from the module, every internal link landing, every
+table with its rows, and the road from status 20 to bitmap 510. Also: a
+broken module (a cross-reference broken, an export name missing) gets its
+page with its findings at the top, text in a
+module (and in the diff page) that looks like markup stays text, and a
+file that is no module is refused. Screenshots go to the build folder."""
+import base64
+import os
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
+sys.path.insert(0, str(Path(__file__).resolve().parent / "fixtures_qxview"))
+from PIL import Image
+from patches import Patch
+from qxtest import finish, ok
+from runner import qxdump
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+
+BUILD = Path(os.environ["QX_BUILD_DIR"])
+
+# Row count C of every sized table, from the module contract.
+ROWS = {"GetCartColorCode": 4, "GetColorNotifyTable": 5, "GetCsicCheck": 5, "GetInkCartTable": 5,
+        "GetInkConditionIDTable": 5, "GetInkCsicCartTable": 5, "GetInkErrReportIDTable": 21,
+        "GetInkIOCartSxTable": 5, "GetInkIOCartTable": 3, "GetInkStatusInfo": 5,
+        "GetInkWrnReportIDTable": 9, "GetMonitorSettingInfo": 8, "GetPrinterBmpTable": 4,
+        "GetStatusCode": 29, "GetStatusInfo": 34}
+# The fixed blocks' fields, as the header names them.
+BLOCK_FIELDS = {"GetCheckBeforePrintingTable": ["checkCount", "checkValues"],
+                "GetCompileSw": ["switchValues"]}
+SCRIPT = "<script>document.title='pwned'</script>"  # as long as the LegalCopyright it replaces
+ELEMENT = "<i id=injected>xxxx</i>"                  # as long as string 17535
+
+PIXELS = """const out = {};
+for (const img of document.images) {
+  const src = img.getAttribute('src');
+  if (src in out) continue;
+  const canvas = document.createElement('canvas');
+  canvas.width = img.naturalWidth; canvas.height = img.naturalHeight;
+  const context = canvas.getContext('2d');
+  context.drawImage(img, 0, 0);
+  try {
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 8192)
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
+    out[src] = [canvas.width, canvas.height, btoa(text)];
+  } catch (e) { out[src] = [0, 0, String(e)]; }
+}
+return out;"""
+BROKEN_LINKS = """return Array.from(document.querySelectorAll('a[href^="#"]'))
+  .map(a => a.getAttribute('href').slice(1))
+  .filter(id => !document.getElementById(decodeURIComponent(id)));"""
+UNDECODED = """return Array.from(document.images)
+  .filter(i => !(i.complete && i.naturalWidth > 0)).map(i => i.getAttribute('src'));"""
+
+
+def browser(profile):
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in ("--headless=new", "--disable-gpu", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--no-first-run",
+                 "--window-size=1280,1600", "--force-color-profile=srgb",
+                 # a canvas may read back pictures of file:// pages
+                 "--allow-file-access-from-files", f"--user-data-dir={profile}"):
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium refuses root otherwise
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    return webdriver.Chrome(options=options, service=Service("/usr/bin/chromedriver"))
+
+
+def open_page(driver, index, name):
+    driver.get(index.resolve().as_uri())
+    errors = [e["message"] for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+    ok(not errors, f"{name}: console errors {errors[:3]}")
+    undecoded = driver.execute_script(UNDECODED)
+    ok(not undecoded, f"{name}: pictures not decoded: {undecoded[:5]}")
+    broken = driver.execute_script(BROKEN_LINKS)
+    ok(not broken, f"{name}: links to missing anchors: {broken[:5]}")
+
+
+def check_pixels(driver, reference):
+    """Every picture as the browser decoded it against the inspector's
+    --export of the module (its reading through the Win32 API)."""
+    shown = driver.execute_script(PIXELS)
+    ok(len(shown) == len(list(reference.glob("*.png"))),
+       f"the page shows {len(shown)} pictures, the module has {len(list(reference.glob('*.png')))}")
+    for src, (width, height, data) in sorted(shown.items()):
+        if not ok(width > 0, f"{src}: the canvas could not read it: {data}"):
+            continue
+        if not ok((reference / src).is_file(), f"{src}: not a picture of the module"):
+            continue
+        with Image.open(reference / src) as image:
+            expected = image.convert("RGBA")
+        got = base64.b64decode(data)
+        ok((width, height) == expected.size and got == expected.tobytes(),
+           f"{src}: the browser shows {width}x{height} "
+           f"{'other pixels' if (width, height) == expected.size else ''}, "
+           f"expected {expected.size[0]}x{expected.size[1]} as exported")
+
+
+def check_tables(driver):
+    for name, rows in ROWS.items():
+        found = driver.find_elements(By.CSS_SELECTOR, f"#table-{name} table tbody tr")
+        ok(len(found) == rows, f"table-{name}: {len(found)} rows, expected {rows}")
+    for name, fields in BLOCK_FIELDS.items():
+        headers = [th.text for th in driver.find_elements(By.CSS_SELECTOR, f"#table-{name} th")]
+        ok(headers == fields, f"table-{name}: headers {headers}, expected {fields}")
+    terminators = driver.find_elements(By.CSS_SELECTOR, "tr.terminator")
+    ok(len(terminators) == 12, f"{len(terminators)} terminator rows marked, expected 12")
+    exports = driver.find_elements(By.CSS_SELECTOR, "#exports tbody tr")
+    ok(len(exports) == 28, f"#exports lists {len(exports)} exports, expected 28")
+    check = driver.find_element(By.ID, "check")
+    ok(not check.find_elements(By.TAG_NAME, "li") and "passed" in check.text,
+       f"#check of the built module: {check.text!r}")
+
+
+def follow_status_20(driver):
+    """Status code table -> #status-20 -> printer picture row -> bitmap."""
+    def follow(selector, what):
+        links = driver.find_elements(By.CSS_SELECTOR, selector)
+        if not ok(links, f"no link for {what} ({selector})"):
+            return None
+        href = links[0].get_attribute("href")
+        links[0].click()
+        target = href.rsplit("#", 1)[1]
+        ok(driver.execute_script("return location.hash") == f"#{target}",
+           f"following {what} did not reach #{target}")
+        return target
+
+    code_link = follow('#table-GetStatusCode a[href="#status-20"]', "status code 20")
+    if code_link != "status-20":
+        return
+    row = follow("#status-20 a[href^='#table-GetPrinterBmpTable-row-']", "its picture class")
+    if not row:
+        return
+    bitmap = follow(f"#{row} a[href^='#bitmap-']", "the printer picture row's bitmap")
+    ok(bitmap == "bitmap-510", f"status 20 leads to {bitmap}, expected bitmap-510")
+
+
+def check_markup_is_text(driver, name):
+    page = driver.find_element(By.TAG_NAME, "body").text
+    ok(not driver.find_elements(By.ID, "injected"), f"{name}: a string became an element")
+    ok(driver.execute_script("return document.scripts.length") == 0
+       and "pwned" not in driver.title, f"{name}: a version string ran or made a script")
+    ok(SCRIPT in page and ELEMENT in page, f"{name}: the markup is not shown as text")
+
+
+def main(dll):
+    out = BUILD / "test_explorer"
+    out.mkdir(exist_ok=True)
+    with tempfile.TemporaryDirectory(prefix="qxview-explorer-") as scratch:
+        scratch = Path(scratch)
+        markup = Patch(dll).version_string("LegalCopyright",
+                                           "Copyright (C) 2007 Qellan Imaging Works", SCRIPT)
+        markup = markup.string("Low Ink Reminder banner", ELEMENT).save(scratch / "qxmarkup.dll")
+        # Class 3 renamed 4: status information row 22 names a class without a printer row.
+        broken = Patch(dll).printer_table_field(row=2, field=0, value=4).save(scratch / "qxbroken.dll")
+        renamed = Patch(dll).export_name("GetInkGrayOut", "GetInkGrayOff").save(scratch / "qxrenamed.dll")
+        not_module = scratch / "qxtext.dll"
+        not_module.write_text("not a module\n")
+        with ThreadPoolExecutor(6) as pool:
+            runs = {"page": pool.submit(qxdump, "--html", out / "page", dll),
+                    "export": pool.submit(qxdump, "--export", scratch / "export", dll),
+                    "markup": pool.submit(qxdump, "--html", scratch / "markup", markup),
+                    "diff": pool.submit(qxdump, "--diff", dll, markup, "--html", scratch / "diff"),
+                    "broken": pool.submit(qxdump, "--html", scratch / "broken", broken),
+                    "renamed": pool.submit(qxdump, "--html", scratch / "renamed", renamed),
+                    "refused": pool.submit(qxdump, "--html", scratch / "refused", not_module)}
+            runs = {k: v.result() for k, v in runs.items()}
+
+        index = out / "page" / "index.html"
+        code, printed, err = runs["page"]
+        ok(code == 0 and Path(printed.strip()) == index.resolve(),
+           f"--html exits {code} and prints {printed.strip()!r}, expected {index}: {err}")
+        for name, expected in (("markup", 0), ("broken", 1), ("renamed", 1), ("diff", 1),
+                               ("export", 0)):
+            ok(runs[name][0] == expected,
+               f"{name}: exit {runs[name][0]}, expected {expected}: {runs[name][2].strip()}")
+        code, printed, err = runs["refused"]
+        ok(code == 2 and str(not_module) in err and not (scratch / "refused" / "index.html").exists(),
+           f"a text file: exit {code}, expected 2 and no page: {err.strip()!r}")
+
+        with tempfile.TemporaryDirectory(prefix="qxview-chromium-") as profile:
+            driver = browser(profile)
+            try:
+                open_page(driver, index, "the built module's page")
+                driver.save_screenshot(str(BUILD / "explorer.png"))
+                check_pixels(driver, scratch / "export")
+                check_tables(driver)
+                follow_status_20(driver)
+                driver.save_screenshot(str(BUILD / "explorer-bitmap-510.png"))
+
+                open_page(driver, scratch / "broken" / "index.html", "the broken module's page")
+                findings = [li.text for li in driver.find_elements(By.CSS_SELECTOR, "#check li")]
+                ok(len(findings) == 1 and "picture class 3" in findings[0],
+                   f"the broken module's #check lists {findings}")
+
+                open_page(driver, scratch / "renamed" / "index.html", "the renamed export's page")
+                findings = [li.text for li in driver.find_elements(By.CSS_SELECTOR, "#check li")]
+                absent = [tr.text.split()[:2] for tr in
+                          driver.find_elements(By.CSS_SELECTOR, "#exports tr.absent")]
+                ok(any("GetInkGrayOut" in f for f in findings) and absent == [["17", "GetInkGrayOut"]]
+                   and "GetInkGrayOff" in driver.find_element(By.ID, "exports").text,
+                   f"a module lacking GetInkGrayOut: findings {findings}, absent rows {absent}")
+
+                for name in ("markup", "diff"):
+                    open_page(driver, scratch / name / "index.html", f"the {name} page")
+                    check_markup_is_text(driver, f"the {name} page")
+            finally:
+                driver.quit()
+    return finish("test_explorer")
+
+
+if __name__ == "__main__":
+    sys.exit(main(Path(sys.argv[1]).resolve()))

@@ -1,0 +1,96 @@
+"""usage: qxdump --html DIR MODULE                   the explorer page of a module
+       qxdump --diff OLD NEW [--json | --html DIR]  what changed between two
+
+Exit status, as the inspector's and diff(1)'s: the page: 0 written, 1
+written and the check found problems, 2 the module cannot be used or the
+command line is wrong; the diff: 0 the same in everything a host sees, 1
+they differ, 2 either cannot be used (named) or the command line is wrong;
+both: 3 when Wine could not run the inspector."""
+import json
+import sys
+import tempfile
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # nothing left behind in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import diff as module_diff  # noqa: E402
+import diffpage  # noqa: E402
+import page  # noqa: E402
+from reader import Module, NotRun, Unusable, read_both  # noqa: E402
+
+
+class Usage(Exception):
+    pass
+
+
+def parse(args):
+    """{"html": DIR, "diff": bool, "json": bool, "timeout": S, "paths": [...]}."""
+    options = {"html": None, "diff": False, "json": False, "timeout": None, "paths": []}
+    seen = set()
+    it = iter(args)
+    for arg in it:
+        if arg in seen:
+            raise Usage(f"{arg} given twice")
+        if arg in ("--html", "--timeout"):
+            seen.add(arg)
+            value = next(it, None)
+            if value is None:
+                raise Usage(f"{arg} needs a {'folder' if arg == '--html' else 'number of seconds'}")
+            options[arg[2:]] = value
+        elif arg in ("--diff", "--json"):
+            seen.add(arg)
+            options[arg[2:]] = True
+        elif arg.startswith("-") and arg != "-":
+            raise Usage(f"{arg} does not go with --html or --diff")
+        else:
+            options["paths"].append(arg)
+    wanted = 2 if options["diff"] else 1
+    if len(options["paths"]) != wanted:
+        raise Usage("--diff needs two modules, OLD and NEW" if options["diff"]
+                    else "--html needs a folder and one module")
+    if options["json"] and (not options["diff"] or options["html"]):
+        raise Usage("--json goes with --diff alone")
+    if options["html"] and Path(options["html"]).exists() and not Path(options["html"]).is_dir():
+        raise OSError(0, "not a folder", options["html"])
+    return options
+
+
+def explore(options):
+    with tempfile.TemporaryDirectory(prefix="qxview-") as scratch:
+        module = Module(options["paths"][0], Path(scratch) / "export", options["timeout"])
+        index = page.write(module, options["html"])
+    print(index.resolve())
+    return 1 if module.findings else 0
+
+
+def compare(options):
+    old, new = options["paths"]
+    with tempfile.TemporaryDirectory(prefix="qxview-") as scratch:
+        a, b = read_both(old, new, scratch, options["timeout"])
+        changes = module_diff.compare(a, b)
+        if options["html"]:
+            print(diffpage.write(a, b, changes, options["html"]).resolve())
+        elif options["json"]:
+            print(json.dumps(module_diff.document(a, b, changes), indent=1))
+        else:
+            sys.stdout.write(module_diff.report(a, b, changes))
+    return 1 if module_diff.count(changes) else 0
+
+
+def main(args):
+    try:
+        options = parse(args)
+        return compare(options) if options["diff"] else explore(options)
+    except Usage as e:
+        print(f"qxdump: {e}\n{__doc__}", file=sys.stderr)
+    except Unusable as e:
+        print(f"qxdump: {e}", file=sys.stderr)
+    except NotRun as e:
+        print(e, file=sys.stderr)
+        return 3
+    except OSError as e:
+        print(f"qxdump: {e.filename or ''}: {e.strerror}", file=sys.stderr)
+    return 2
+
+
+sys.exit(main(sys.argv[1:]))

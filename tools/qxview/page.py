@@ -1,0 +1,377 @@
+"""The explorer page of one module: DIR/index.html with its pictures beside
+it as PNG files. Sections: the file and its check, the exports, every table
+and fixed block, the status roads, bitmaps, icon groups, banner, strings and
+version block, reached from a table of contents."""
+import shutil
+from pathlib import Path
+
+from family import COMPRESSION, MAGENTA, PNG_COLOUR_TYPES, BITMAP_SETTING, Roads, has_terminator
+from markup import document, esc, facts, figure, img, link, scale_for, table
+from pictures import distinct_colours, png_chunks, save_light
+
+PICTURE_PATTERNS = ("bitmap-*.png", "icon-*.png", "rcdata-*.png")
+
+
+def number_of(resource):
+    return resource.get("id", resource.get("name"))
+
+
+def row_anchor(table_name, row):
+    return f"table-{table_name}-row-{row}"
+
+
+def problem(resource):
+    """What the inspector found wrong with a resource, as a paragraph."""
+    text = (resource or {}).get("problem")
+    return f'<p class="problem">{esc(text)}</p>' if text else ""
+
+
+def hex_bytes(values):
+    return " ".join(f"{v:02X}" for v in values)
+
+
+class Page:
+    def __init__(self, module):
+        self.m = module
+        self.roads = Roads(module)
+        self.bitmaps = {number_of(b): b for b in module.resources["bitmaps"]}
+
+    # ---- cells ------------------------------------------------------------
+    def cell(self, table_name, field, value, row):
+        """One table cell: -1 and -2 marked, detail bytes in hex, and the
+        numbers that lead somewhere as links."""
+        if isinstance(value, list):
+            return hex_bytes(value) if field == "detail" else esc(" ".join(map(str, value)))
+        if isinstance(value, str):
+            return (esc(value), "text")
+        target = None
+        if field == "statusCode" and table_name in ("GetStatusCode", "GetStatusInfo"):
+            target = f"status-{value}"
+        elif field == "pictureClass" and table_name == "GetStatusInfo":
+            r = self.roads.printer_row_of(value)
+            target = row_anchor("GetPrinterBmpTable", r) if r is not None else None
+        elif field == "bitmapId" and table_name == "GetPrinterBmpTable" and value in self.bitmaps:
+            target = f"bitmap-{value}"
+        elif (field == "settingValue" and table_name == "GetMonitorSettingInfo"
+              and self.m.tables[table_name]["rows"][row].get("settingId") == BITMAP_SETTING
+              and value in self.bitmaps):
+            target = f"bitmap-{value}"
+        text = link(target, value) if target else esc(value)
+        if value in (-1, -2) and not isinstance(value, bool):
+            return (text, "special")
+        return text
+
+    # ---- sections ---------------------------------------------------------
+    def header(self):
+        m = self.m
+        return (f"<h1>Module explorer: {esc(m.path.name)}</h1>" + facts([
+            ("path", f"<code>{esc(m.path)}</code>"),
+            ("size", f"{m.size} bytes"),
+            ("SHA-256", f"<code>{m.sha256}</code>"),
+            ("read as", f"<code>{esc(m.doc.get('module', ''))}</code> by the inspector "
+                        f"(schema {esc(m.doc.get('schema', ''))})")]))
+
+    def contents(self):
+        tables = list(self.m.tables) + list(self.m.blocks)
+        inline = lambda anchors: ('<div class="inline">' +
+                                  "".join(link(a, t) for a, t in anchors) + "</div>")
+        items = [link("check", "Check"), link("exports", "Exports"),
+                 link("tables", "Tables and fixed blocks")
+                 + inline((f"table-{t}", t) for t in tables),
+                 link("statuses", "Status roads")
+                 + inline((f"status-{c}", c) for c in self.roads.status_codes()),
+                 link("bitmaps", "Bitmaps")
+                 + inline((f"bitmap-{n}", n) for n in self.bitmaps),
+                 link("icon-groups", "Icon groups")
+                 + inline((f"icon-group-{number_of(g)}", number_of(g))
+                          for g in self.m.resources["iconGroups"]),
+                 link("banner", "Banner"), link("strings", "Strings"), link("version", "Version")]
+        if self.m.resources.get("others"):
+            items.append(link("other-resources", "Other resources"))
+        return ('<nav id="contents"><h2>Contents</h2><ul>' +
+                "".join(f"<li>{i}</li>" for i in items) + "</ul></nav>")
+
+    def check(self):
+        findings = self.m.findings
+        if findings:
+            verdict = (f'<p class="failed">Check failed: {len(findings)} '
+                       f'finding{"s" if len(findings) > 1 else ""}.</p>')
+        else:
+            verdict = '<p class="passed">Check passed: no findings.</p>'
+        items = "".join(f"<li>{esc(f)}</li>" for f in findings)
+        return (f'<section id="check"><h2>Check</h2>{verdict}'
+                f'{"<ul>" + items + "</ul>" if items else ""}</section>')
+
+    def exports(self):
+        shared = {}
+        for e in self.m.exports:
+            if e["present"]:
+                shared.setdefault(e["entry"], []).append(e["name"])
+        rows = []
+        for e in self.m.exports:
+            name = e["name"]
+            partners = [n for n in shared.get(e.get("entry"), []) if n != name]
+            rows.append([str(e["ordinal"]), (esc(name), "text"),
+                         (f"<code>{esc(e.get('entry', ''))}</code>" if e["present"] else "not exported"),
+                         (esc(", ".join(partners)), "text"), (esc(e["shape"]), "text nowrap"),
+                         (self.export_value(e), "text")])
+        absent = lambda r: "absent" if not self.m.exports[r]["present"] else None
+        html = table(["ordinal", "name", "entry", "shares its entry with", "shape", "value"],
+                     rows, row_class=absent)
+        others = self.m.other_exports
+        if others:
+            html += ("<h3>Other exports</h3><p>Entries of the export directory that are not "
+                     "among the family's names.</p>" + table(
+                         ["ordinal", "name", "entry"],
+                         [[esc(o["ordinal"]), (esc(o.get("name") or "(no name)"), "text"),
+                           f"<code>{esc(o.get('entry'))}</code>"] for o in others]))
+        return f'<section id="exports"><h2>Exports</h2>{html}</section>'
+
+    def export_value(self, e):
+        name, doc = e["name"], self.m.doc
+        if not e["present"]:
+            return ""
+        answer = lambda v: "no answer" if v is None else v
+        if name in doc["scalars"]:
+            return esc(answer(doc["scalars"][name]))
+        if name in doc["bitFieldHelpers"]:
+            return esc(", ".join(f"{p['argument']}\u2192{answer(p['result'])}"
+                                 for p in doc["bitFieldHelpers"][name]))
+        if name in self.m.tables:
+            t = self.m.tables[name]
+            return link(f"table-{name}", f"N {t['size']} bytes, C {t['rowCount']} rows")
+        if name in self.m.blocks:
+            return link(f"table-{name}", f"{self.m.blocks[name]['size']} bytes")
+        return ""
+
+    def tables(self):
+        parts = []
+        for name, t in self.m.tables.items():
+            terminator = has_terminator(name, t)
+            last = t["rowCount"] - 1
+            about = (f"N {t['size']} bytes, C {t['rowCount']} rows of {t['recordSize']} bytes; "
+                     + ("the last row is the terminator row" if terminator else "no terminator row"))
+            problem = (f'<p class="problem">{esc(t["problem"])}</p>' if t.get("problem") else "")
+            rows = [[str(r) + (" (terminator)" if terminator and r == last else "")]
+                    + [self.cell(name, f, row.get(f), r) for f in t["fields"]]
+                    for r, row in enumerate(t["rows"])]
+            html = table(["row", *t["fields"]], rows,
+                         row_class=lambda r: "terminator" if terminator and r == last else None,
+                         row_id=lambda r, n=name: row_anchor(n, r))
+            parts.append(f'<section id="table-{esc(name)}"><h3>{esc(name)}</h3>'
+                         f"<p>{esc(about)}</p>{problem}{html}</section>")
+        for name, b in self.m.blocks.items():
+            headers = list(b["fields"])
+            cells = [self.cell(name, f, v, 0) for f, v in b["fields"].items()]
+            about = f"fixed block of {b['size']} bytes; the getter returned {b['result']}"
+            parts.append(f'<section id="table-{esc(name)}"><h3>{esc(name)}</h3>'
+                         f"<p>{esc(about)}</p>{table(headers, [cells])}</section>")
+        return f'<section id="tables"><h2>Tables and fixed blocks</h2>{"".join(parts)}</section>'
+
+    def statuses(self):
+        info = self.m.tables.get("GetStatusInfo", {"fields": [], "rows": []})
+        parts = []
+        for code in self.roads.status_codes():
+            yielded = self.roads.yielded_by.get(code, [])
+            keyed = self.roads.keyed_rows.get(code, [])
+            by = (", ".join(link(row_anchor("GetStatusCode", r), r) for r in yielded)
+                  if yielded else '<span class="muted">none</span>')
+            html = f"<p>Yielded by status code rows (GetStatusCode): {by}</p>"
+            if keyed:
+                rows = [[link(row_anchor("GetStatusInfo", r), r)]
+                        + [self.cell("GetStatusInfo", f, info["rows"][r].get(f), r)
+                           if f != "statusCode" else esc(code) for f in info["fields"]]
+                        for r in keyed]
+                html += "<p>Status information rows it keys (GetStatusInfo):</p>"
+                html += table(["row", *info["fields"]], rows)
+                html += self.printer_road({info["rows"][r].get("pictureClass") for r in keyed})
+            else:
+                html += '<p class="problem">No status information row keys it.</p>'
+            parts.append(f'<section id="status-{esc(code)}"><h3>Status {esc(code)}</h3>'
+                         f"{html}</section>")
+        return f'<section id="statuses"><h2>Status roads</h2>{"".join(parts)}</section>'
+
+    def printer_road(self, classes):
+        lines = []
+        for cls in sorted(c for c in classes if isinstance(c, int)):
+            r = self.roads.printer_row_of(cls)
+            if r is None:
+                lines.append(f'<li class="problem">picture class {esc(cls)}: no printer picture row</li>')
+                continue
+            number = self.roads.printer[r].get("bitmapId")
+            target = (link(f"bitmap-{number}", f"bitmap {number}") if number in self.bitmaps
+                      else f'<span class="problem">bitmap {esc(number)} (missing)</span>')
+            lines.append(f"<li>picture class {esc(cls)} \u2192 printer picture row "
+                         f"{link(row_anchor('GetPrinterBmpTable', r), r)} \u2192 {target}</li>")
+        return f"<p>Printer picture (GetPrinterBmpTable):</p><ul>{''.join(lines)}</ul>"
+
+    def bitmap_sections(self):
+        parts = []
+        for number, b in self.bitmaps.items():
+            picture = self.m.picture("bitmap", number)
+            if picture:
+                colours = distinct_colours(picture)
+                shown = img(self.m.files[("bitmap", number)]["file"], *picture.size,
+                            f"bitmap {number}")
+                pixel_facts = [("colours in the pixels", str(len(colours))),
+                               ("magenta key colour", "present" if MAGENTA in colours else "absent")]
+            else:
+                shown = '<p class="problem">not decoded by the inspector</p>'
+                pixel_facts = []
+            reach = self.roads.reaching.get(number)
+            reached = []
+            if reach and reach["classes"]:
+                reached.append(("picture classes", ", ".join(
+                    f"{esc(c)} ({link(row_anchor('GetPrinterBmpTable', r), f'printer row {r}')})"
+                    for c, r in reach["classes"])))
+                reached.append(("status codes", ", ".join(
+                    link(f"status-{s}", s) for s in sorted(reach["statuses"])) or "none"))
+            if reach and reach["settings"]:
+                reached.append(("named by setting", ", ".join(
+                    f"{BITMAP_SETTING} ({link(row_anchor('GetMonitorSettingInfo', r), f'row {r}')})"
+                    for r in reach["settings"])))
+            header = [] if "width" not in b else [
+                ("size", f"{esc(b['width'])} \u00d7 {esc(b['height'])}"),
+                ("bits per pixel", esc(b["bitCount"])),
+                ("compression", esc(COMPRESSION.get(b["compression"], b["compression"]))),
+                ("colour table", f"{esc(b['colorTable'])} entries"),
+                ("colours used (header)", esc(b["colorsUsed"]))]
+            about = facts([*header, *pixel_facts, ("bytes", esc(b.get("bytes"))), *reached])
+            parts.append(f'<section class="picture" id="bitmap-{esc(number)}">'
+                         f"<h3>Bitmap {esc(number)}</h3>{problem(b)}{shown}{about}</section>")
+        return (f'<section id="bitmaps"><h2>Bitmaps ({len(self.bitmaps)})</h2>'
+                f'{"".join(parts)}</section>')
+
+    def icon_sections(self):
+        backdrop = self.roads.arrow_backdrop()
+        backdrop_size = ((self.bitmaps[backdrop]["width"], self.bitmaps[backdrop]["height"])
+                         if backdrop is not None else None)
+        groups = self.m.resources["iconGroups"]
+        icons = {number_of(i): i for i in self.m.resources["icons"]}
+        parts = []
+        for g in groups:
+            number = number_of(g)
+            figures = []
+            for entry in g["images"]:
+                n = entry["id"]
+                caption = (f"image {esc(n)}: {esc(entry['width'])} \u00d7 {esc(entry['height'])}, "
+                           f"{esc(entry['bitCount'])}-bit")
+                if ("icon", n) not in self.m.files:
+                    why = problem(icons.get(n)) or '<p class="problem">not decoded</p>'
+                    figures.append(figure(why, caption))
+                    continue
+                source = self.m.files[("icon", n)]
+                w, h = source["width"], source["height"]
+                figures.append(figure(img(source["file"], w, h, f"icon image {n}", checker=True),
+                                      caption))
+                if backdrop_size == (w, h):
+                    scale = scale_for(w, h)
+                    stack = ('<div class="stack">'
+                             + img(self.m.files[("bitmap", backdrop)]["file"], w, h,
+                                   f"bitmap {backdrop}", scale)
+                             + img(source["file"], w, h, f"icon image {n}", scale) + "</div>")
+                    figures.append(figure(stack, f"image {esc(n)} over "
+                                          + link(f"bitmap-{backdrop}", f"bitmap {backdrop}")))
+            valid = "" if g.get("valid", True) else '<p class="problem">not a valid group</p>'
+            parts.append(f'<section class="picture" id="icon-group-{esc(number)}">'
+                         f"<h3>Icon group {esc(number)}</h3>{valid}{problem(g)}"
+                         f'<div class="pictures">{"".join(figures)}</div></section>')
+        images = len(self.m.resources["icons"])
+        return (f'<section id="icon-groups"><h2>Icon groups ({len(groups)} groups, '
+                f'{images} images)</h2>{"".join(parts)}</section>')
+
+    def banner(self):
+        parts = []
+        for r in self.m.resources["rcdata"]:
+            number = number_of(r)
+            path = self.m.picture_file("rcdata", number)
+            if r.get("png") and "width" in r and path:
+                shown = img(path.name, r["width"], r["height"], f"raw data {number}", scale=1)
+                chunks = png_chunks(path.read_bytes())
+                chunk_table = table(["chunk", "type", "length", "CRC"], [
+                    [str(i), (esc(kind), "text"), str(length),
+                     (f"{crc:08X}" if crc is not None else "cut short")
+                     + ("" if ok else " (wrong)")] for i, (kind, length, crc, ok) in enumerate(chunks)])
+                about = facts([("size", f"{esc(r['width'])} \u00d7 {esc(r['height'])}"),
+                               ("PNG", f"{esc(r['bitDepth'])}-bit "
+                                       f"{esc(PNG_COLOUR_TYPES.get(r['colorType'], r['colorType']))}"),
+                               ("bytes", esc(r["bytes"]))]) + chunk_table
+            else:
+                shown, about = "", facts([("bytes", esc(r.get("bytes"))),
+                                          ("PNG", "yes" if r.get("png") else "no")])
+            parts.append(f"<h3>Raw data {esc(number)}</h3>{problem(r)}{shown}{about}")
+        if not parts:
+            parts.append('<p class="muted">No raw-data resource.</p>')
+        return f'<section id="banner"><h2>Banner</h2>{"".join(parts)}</section>'
+
+    def strings(self):
+        rows, empty, problems = [], 0, ""
+        for block in self.m.resources["stringBlocks"]:
+            empty += block.get("empty", 0)
+            problems += problem(block)
+            for s in block["strings"]:
+                rows.append([esc(number_of(block)), esc(s["id"]), str(len(s["text"])),
+                             (esc(s["text"]), "text")])
+        html = (table(["block", "string", "length", "text"], rows) if rows
+                else '<p class="muted">No strings.</p>')
+        return (f'<section id="strings"><h2>Strings</h2>{problems}{html}'
+                f"<p>{empty} empty strings in the blocks.</p></section>")
+
+    def version(self):
+        v = self.m.resources["version"]
+        if not v:
+            return '<section id="version"><h2>Version</h2><p class="muted">No version block.</p></section>'
+        fixed = [] if "fileVersion" not in v else [
+            ("file version", esc(v["fileVersion"])), ("product version", esc(v["productVersion"])),
+            ("flags mask", f"0x{v['fileFlagsMask']:X}"), ("flags", f"0x{v['fileFlags']:X}"),
+            ("OS", f"0x{v['fileOS']:X}"), ("type", esc(v["fileType"])),
+            ("subtype", esc(v["fileSubtype"]))]
+        fixed = facts(fixed + [
+            ("bytes", esc(v.get("bytes"))),
+            ("translations", esc(", ".join(f"language {lang} (0x{lang:04X}), code page {cp}"
+                                           for lang, cp in v.get("translations", []))))])
+        strings = table(["key", "value"], [[(esc(k), "text"), (esc(value), "text")]
+                                           for k, value in v.get("strings", {}).items()])
+        return f'<section id="version"><h2>Version</h2>{problem(v)}{fixed}{strings}</section>'
+
+    def others(self):
+        others = self.m.resources.get("others") or []
+        if not others:
+            return ""
+        rows = [[esc(o.get("type", o.get("typeName"))), esc(number_of(o)),
+                 esc(" ".join(map(str, o.get("languages", [])))), esc(o.get("bytes"))]
+                for o in others]
+        return (f'<section id="other-resources"><h2>Other resources</h2>'
+                f'{table(["type", "number", "languages", "bytes"], rows)}</section>')
+
+    def html(self):
+        body = "".join([self.header(), self.contents(), self.check(), self.exports(),
+                        self.tables(), self.statuses(), self.bitmap_sections(),
+                        self.icon_sections(), self.banner(), self.strings(), self.version(),
+                        self.others()])
+        return document(f"{self.m.path.name}: module explorer", body)
+
+
+def copy_pictures(module, folder):
+    """Bitmaps and icon images re-encoded (same pixels, a fraction of the
+    bytes); a raw-data PNG copied as it is."""
+    for (kind, number), entry in module.files.items():
+        target = folder / entry["file"]
+        if kind == "rcdata":
+            shutil.copyfile(module.folder / entry["file"], target)
+        else:
+            picture = module.picture(kind, number)
+            if picture:
+                save_light(picture, target)
+
+
+def write(module, folder):
+    folder = Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    for pattern in PICTURE_PATTERNS:
+        for stale in folder.glob(pattern):
+            stale.unlink()
+    copy_pictures(module, folder)
+    page = folder / "index.html"
+    page.write_text(Page(module).html(), encoding="utf-8")
+    return page
