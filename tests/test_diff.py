@@ -154,6 +154,10 @@ def main(dll):
             page = scratch / "page"
             runs["page"] = pool.submit(qxdump, "--diff", dll, fixtures["one picture pixel"],
                                        "--html", page)
+            bytes_page = scratch / "bytes-page"
+            runs["bytes page"] = pool.submit(qxdump, "--diff", dll,
+                                             fixtures["an unused colour-table entry"],
+                                             "--html", bytes_page)
             runs["same"] = pool.submit(qxdump, "--diff", dll, copy)
             runs["same json"] = pool.submit(qxdump, "--diff", "--json", dll, copy)
             runs["old unusable"] = pool.submit(qxdump, "--diff", text, dll)
@@ -168,6 +172,12 @@ def main(dll):
             check_report(name, *runs[name, "text"], lines, summary)
             check_document(name, *runs[name, "json"][:2], section, changes)
         check_page(page, *runs["page"][:2])
+        # Stored bytes alone: the change is listed, no picture is shown for it.
+        code, _, _ = runs["bytes page"]
+        html = (bytes_page / "index.html").read_text() if (bytes_page / "index.html").exists() else ""
+        pictures = sorted(p.name for p in bytes_page.glob("*.png"))
+        ok(code == 1 and "RT_BITMAP 589: stored bytes differ" in html and not pictures,
+           f"the diff page of an unused colour-table entry: exit {code}, pictures {pictures}")
 
         code, out, err = runs["same"]
         ok(code == 0 and out.splitlines()[2:] ==
