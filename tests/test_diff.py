@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The module diff, tools/qxdump --diff, on fixture modules that each differ
 from the built module in exactly one thing (a table field, a picture pixel,
-a version string, an export name): the text report, the qxdump-diff/1 document and the
-diff page name exactly that change and nothing else, and the exit codes
-are diff(1)'s: 0 the same, 1 different, 2 either module unusable."""
+a version string, an export name, two names' ordinals, a colour-table entry
+no pixel uses): the text report, the qxdump-diff/1 document and the diff
+page name exactly that change and nothing else, and the exit codes are
+diff(1)'s: 0 the same, 1 different, 2 either module unusable."""
+import hashlib
 import json
 import shutil
 import sys
@@ -15,37 +17,63 @@ sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 sys.path.insert(0, str(Path(__file__).resolve().parent / "fixtures_qxview"))
 from PIL import Image
 from patches import Patch
+from qxresources import resources_of
 from qxtest import finish, ok
 from runner import qxdump
 
+RT_BITMAP = 2
+
+
+def stored_bytes(number):
+    """The bitmap's changed stored bytes, as hashes of its bytes in each file."""
+    sha = lambda path: hashlib.sha256(resources_of(path)[RT_BITMAP, number]).hexdigest()
+    return lambda old, new: [{"type": "RT_BITMAP", "id": number, "change": "changed",
+                              "field": "sha256", "old": sha(old), "new": sha(new)}]
+
+
+def ordinal(name, old, new):
+    return {"name": name, "change": "changed", "field": "ordinal", "old": old, "new": new}
 
 
 # name, patch, the report's lines (between its two header lines and its
-# summary), the summary, and the one change of the document.
+# summary), the summary, and the changes of the document (or a function of
+# the old and new module's paths giving them).
 CASES = [
     ("one table field", lambda p: p.printer_table_field(row=2, field=1, value=589),
      ["tables:", "  GetPrinterBmpTable: row 2 field bitmapId: 510 -> 589"],
      "1 difference (tables 1)",
-     ("tables", {"table": "GetPrinterBmpTable", "change": "changed", "row": 2,
-                 "field": "bitmapId", "old": 510, "new": 589})),
+     ("tables", [{"table": "GetPrinterBmpTable", "change": "changed", "row": 2,
+                  "field": "bitmapId", "old": 510, "new": 589}])),
     ("one picture pixel", lambda p: p.bitmap_pixel(510, x=5, y=7),
      ["resources:", "  RT_BITMAP 510: 1 pixel changed in (5, 7)-(5, 7)"],
      "1 difference (resources 1)",
-     ("resources", {"type": "RT_BITMAP", "id": 510, "change": "changed", "field": "pixels",
-                    "pixels": 1, "box": [5, 7, 5, 7]})),
+     ("resources", [{"type": "RT_BITMAP", "id": 510, "change": "changed", "field": "pixels",
+                     "pixels": 1, "box": [5, 7, 5, 7]}])),
     ("one version string",
      lambda p: p.version_string("CompanyName", "Qellan Imaging Works", "Qellan Imaging Werks"),
      ["resources:",
       '  RT_VERSION: string CompanyName: "Qellan Imaging Works" -> "Qellan Imaging Werks"'],
      "1 difference (resources 1)",
-     ("resources", {"type": "RT_VERSION", "id": None, "change": "changed", "field": "string",
-                    "string": "CompanyName", "old": "Qellan Imaging Works",
-                    "new": "Qellan Imaging Werks"})),
+     ("resources", [{"type": "RT_VERSION", "id": None, "change": "changed", "field": "string",
+                     "string": "CompanyName", "old": "Qellan Imaging Works",
+                     "new": "Qellan Imaging Werks"}])),
     ("one export name", lambda p: p.export_name("GetInkGrayOut", "GetInkGrayOff"),
      ["exports:", '  GetInkGrayOut: renamed to "GetInkGrayOff" (ordinal 17)'],
      "1 difference (exports 1)",
-     ("exports", {"name": "GetInkGrayOut", "change": "changed", "field": "name", "ordinal": 17,
-                  "old": "GetInkGrayOut", "new": "GetInkGrayOff"})),
+     ("exports", [{"name": "GetInkGrayOut", "change": "changed", "field": "name",
+                   "ordinal": 17, "old": "GetInkGrayOut", "new": "GetInkGrayOff"}])),
+    # Each name still reaches its own code; a host importing by ordinal does not.
+    ("two names trade ordinals",
+     lambda p: p.export_ordinals_swap("GetCartColorCode", "GetPrinterTypeID"),
+     ["exports:", "  GetCartColorCode: ordinal 4 -> 25", "  GetPrinterTypeID: ordinal 25 -> 4"],
+     "2 differences (exports 2)",
+     ("exports", [ordinal("GetCartColorCode", 4, 25), ordinal("GetPrinterTypeID", 25, 4)])),
+    # 255 entries stored, 253 of them used: a host reading the resource
+    # sees the changed entry, the picture does not show it.
+    ("an unused colour-table entry", lambda p: p.bitmap_unused_colour(589),
+     ["resources:", "  RT_BITMAP 589: stored bytes differ (header fields and pixels the same)"],
+     "1 difference (resources 1)",
+     ("resources", stored_bytes(589))),
 ]
 
 
@@ -58,7 +86,7 @@ def check_report(name, code, out, err, lines, summary):
     ok(body[-1:] == [summary], f"{name}: summary {body[-1:]}, expected {summary!r}")
 
 
-def check_document(name, code, out, section, change):
+def check_document(name, code, out, section, changes):
     try:
         doc = json.loads(out)
     except ValueError:
@@ -68,7 +96,7 @@ def check_document(name, code, out, section, change):
     ok(doc.get("schema") == "qxdump-diff/1" and doc.get("same") is False,
        f"{name}: schema {doc.get('schema')!r}, same {doc.get('same')!r}")
     for key in ("exports", "tables", "resources"):
-        expected = [change] if key == section else []
+        expected = changes if key == section else []
         ok(doc.get(key) == expected, f"{name}: {key} {doc.get(key)}, expected {expected}")
 
 
@@ -126,6 +154,10 @@ def main(dll):
             page = scratch / "page"
             runs["page"] = pool.submit(qxdump, "--diff", dll, fixtures["one picture pixel"],
                                        "--html", page)
+            bytes_page = scratch / "bytes-page"
+            runs["bytes page"] = pool.submit(qxdump, "--diff", dll,
+                                             fixtures["an unused colour-table entry"],
+                                             "--html", bytes_page)
             runs["same"] = pool.submit(qxdump, "--diff", dll, copy)
             runs["same json"] = pool.submit(qxdump, "--diff", "--json", dll, copy)
             runs["old unusable"] = pool.submit(qxdump, "--diff", text, dll)
@@ -134,10 +166,18 @@ def main(dll):
                 runs[tuple(map(str, args))] = pool.submit(qxdump, *args)
         runs = {k: v.result() for k, v in runs.items()}
 
-        for name, _, lines, summary, (section, change) in CASES:
+        for name, _, lines, summary, (section, changes) in CASES:
+            if callable(changes):
+                changes = changes(dll, fixtures[name])
             check_report(name, *runs[name, "text"], lines, summary)
-            check_document(name, *runs[name, "json"][:2], section, change)
+            check_document(name, *runs[name, "json"][:2], section, changes)
         check_page(page, *runs["page"][:2])
+        # Stored bytes alone: the change is listed, no picture is shown for it.
+        code, _, _ = runs["bytes page"]
+        html = (bytes_page / "index.html").read_text() if (bytes_page / "index.html").exists() else ""
+        pictures = sorted(p.name for p in bytes_page.glob("*.png"))
+        ok(code == 1 and "RT_BITMAP 589: stored bytes differ" in html and not pictures,
+           f"the diff page of an unused colour-table entry: exit {code}, pictures {pictures}")
 
         code, out, err = runs["same"]
         ok(code == 0 and out.splitlines()[2:] ==

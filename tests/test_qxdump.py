@@ -5,6 +5,7 @@ the status road, the cross-reference check, the PNG export (against
 decoders of our own over the raw resource bytes), the command line, and a
 table of hostile modules (built with one fault, or patched) with what every
 mode must do about each."""
+import hashlib
 import json
 import os
 import shutil
@@ -601,6 +602,44 @@ def test_hostile(dll):
                f"{name}, text: the report lacks its findings: {out[-300:]!r}")
 
 
+# Sizes either side of SHA-256's block and padding boundaries, given to icon
+# images (which then are broken, but their bytes are still read and hashed).
+HASHED_SIZES = [0, 1, 55, 56, 57, 63, 64, 65, 119, 120, 128]
+
+
+def shrunk_icons(pe, image):
+    icons = next(t for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == 3).directory.entries
+    for size, item in zip(HASHED_SIZES, icons):
+        data = item.directory.entries[0].data.struct
+        struct.pack_into("<I", image, data.get_file_offset() + 4, size)
+
+
+def test_hashes(dll, resources):
+    """Every resource's sha256 is that of its bytes in the file, read with
+    pefile and hashed by hashlib: the inspector's own SHA-256 against a
+    reference, on the module and on icon images cut to sizes around the
+    block boundaries."""
+    kinds = {"bitmaps": 2, "icons": 3, "iconGroups": 14, "rcdata": 10, "stringBlocks": 6}
+    with tempfile.TemporaryDirectory() as scratch:
+        shrunk = patched(None, shrunk_icons)(scratch, dll)
+        code, out, err = qxdump("--json", shrunk)
+        shrunk_resources = json.loads(out)["resources"] if out.strip() else {}
+        for path, listing in ((dll, resources), (shrunk, shrunk_resources)):
+            listed = {(kinds[k], e.get("id")): e.get("sha256") for k in kinds
+                      for e in listing.get(k, [])}
+            listed[16, 1] = (listing.get("version") or {}).get("sha256")
+            stored = resources_of(path)
+            expected = {key: hashlib.sha256(data).hexdigest() for key, data in stored.items()}
+            wrong = [(key, len(stored[key])) for key in expected
+                     if listed.get(key) != expected[key]]
+            ok(not wrong and set(listed) == set(expected),
+               f"{path.name}: resources whose sha256 is not that of their bytes: {wrong[:5]} "
+               f"(listed {len(listed)}, in the file {len(expected)})")
+        sizes = sorted(e.get("bytes") for e in shrunk_resources.get("icons", [])
+                       if e.get("bytes") in HASHED_SIZES)
+        ok(sizes == HASHED_SIZES, f"icon images cut to {sizes}, expected {HASHED_SIZES}")
+
+
 def test_json_additions(dll):
     """The keys the explorer and the module diff read: findings, presence,
     other exports and every resource's problem."""
@@ -614,6 +653,11 @@ def test_json_additions(dll):
                for e in resources.get(kind, [])] + [resources.get("version") or {}]
     ok(all("problem" in e and e["problem"] is None for e in entries),
        "a resource of the module lacks \"problem\": null")
+    ordinals = [(e.get("name"), e.get("ordinal")) for e in doc.get("exports", [])]
+    expected = [(name, i + 1) for i, (name, _) in enumerate(ordinals)]
+    ok(ordinals == expected and len(ordinals) == 28,
+       f"exports and their ordinals {ordinals}, expected 1 to 28 in order")
+    test_hashes(dll, resources)
     code, out, err = qxdump("--json", FIXTURES / "qxdump_missing_exports.dll")
     doc = json.loads(out) if out else {}
     absent = sorted(e["name"] for e in doc.get("exports", []) if not e["present"])

@@ -56,22 +56,59 @@ class Patch:
         offset, size = self.resource(RT_STRING, 17535 // 16 + 1)
         return self.replace(utf16(old), utf16(new), offset, offset + size)
 
-    def bitmap_pixel(self, number, x, y):
-        """Gives an 8-bit uncompressed bitmap's pixel (x, y from the top left)
-        the next colour-table entry; returns its old and new RGB."""
+    def indexed_bitmap(self, number):
+        """(file offset of its colour table, entries, file offset of its
+        pixel rows, width, height, row stride) of an 8-bit uncompressed
+        bitmap (rows bottom up)."""
         offset, _ = self.resource(RT_BITMAP, number)
         size, width, height, _, bits, compression, _, _, _, used, _ = struct.unpack_from(
             "<IiiHHIIiiII", self.data, offset)
         assert (bits, compression) == (8, 0), "an 8-bit uncompressed bitmap"
         entries = used or 256
-        stride = (width + 3) // 4 * 4
-        at = offset + size + 4 * entries + (height - 1 - y) * stride + x
+        return offset + size, entries, offset + size + 4 * entries, width, height, \
+            (width + 3) // 4 * 4
+
+    def bitmap_pixel(self, number, x, y):
+        """Gives an 8-bit uncompressed bitmap's pixel (x, y from the top left)
+        the next colour-table entry; returns its old and new RGB."""
+        table, entries, pixels, _, height, stride = self.indexed_bitmap(number)
+        at = pixels + (height - 1 - y) * stride + x
         index = self.data[at]
-        colour = lambda i: tuple(self.data[offset + size + 4 * i + 2 - c] for c in range(3))
+        colour = lambda i: tuple(self.data[table + 4 * i + 2 - c] for c in range(3))
         new_index = (index + 1) % entries
         assert colour(index) != colour(new_index), "the next entry shows another colour"
         self.data[at] = new_index
         return colour(index), colour(new_index)
+
+    def bitmap_unused_colour(self, number):
+        """Changes a colour-table entry of an 8-bit uncompressed bitmap that
+        no pixel uses: the stored bytes differ, the picture does not.
+        Returns the entry's index."""
+        table, entries, pixels, width, height, stride = self.indexed_bitmap(number)
+        shown = {i for y in range(height)
+                 for i in self.data[pixels + y * stride:pixels + y * stride + width]}
+        unused = [i for i in range(entries) if i not in shown]
+        assert unused, f"bitmap {number} uses every entry of its colour table"
+        at = table + 4 * unused[0]
+        self.data[at:at + 3] = bytes(b ^ 0x5A for b in self.data[at:at + 3])
+        return unused[0]
+
+    def export_ordinals_swap(self, first, second):
+        """Two names trade ordinals: their slots in the export address table
+        and their entries in the name-ordinal table are swapped, so each
+        name still reaches its own code."""
+        directory = self.pe.DIRECTORY_ENTRY_EXPORT.struct
+        functions = self.pe.get_offset_from_rva(directory.AddressOfFunctions)
+        name_ordinals = self.pe.get_offset_from_rva(directory.AddressOfNameOrdinals)
+        index = {s.name.decode(): (n, s.ordinal - directory.Base) for n, s in enumerate(
+            s for s in self.pe.DIRECTORY_ENTRY_EXPORT.symbols if s.name)}
+        (na, sa), (nb, sb) = index[first], index[second]
+        slot = lambda k: functions + 4 * k
+        a, b = self.data[slot(sa):slot(sa) + 4], self.data[slot(sb):slot(sb) + 4]
+        self.data[slot(sa):slot(sa) + 4], self.data[slot(sb):slot(sb) + 4] = b, a
+        struct.pack_into("<H", self.data, name_ordinals + 2 * na, sb)
+        struct.pack_into("<H", self.data, name_ordinals + 2 * nb, sa)
+        return self
 
     def export_name(self, old, new):
         """Renames one export in the name table (the names stay sorted)."""

@@ -156,7 +156,7 @@ void read_calls(Module &module, Inspection &in) {
     // Every call, in one list, so that they run in as few batches as they can.
     std::vector<CallRequest> requests;
     for (const auto &e : export_names()) {
-        in.exports.push_back({&e, module.present(e), module.rva(e)});
+        in.exports.push_back({&e, module.present(e), module.rva(e), module.ordinal(e)});
         if (e.shape == Shape::Scalar && module.present(e))
             requests.push_back({CallShape::Scalar, e.name, 0});
         if (e.shape == Shape::BitField)

@@ -20,6 +20,7 @@ struct ExportInfo {
     const ExportName *name;
     bool present;
     uintptr_t rva;
+    std::optional<uint32_t> ordinal; // as the export directory lists the name
 };
 
 struct BitFieldProbe {

@@ -86,7 +86,7 @@ int run(const Options &options) {
         else if (options.exportFolder)
             code = export_pictures(in, resources, *options.exportFolder);
         else
-            out(options.json ? inspection_json(in).dump() : dump_text(in));
+            out(options.json ? inspection_json(in, resources).dump() : dump_text(in));
     } catch (const Fatal &) {
         tell();
         throw;

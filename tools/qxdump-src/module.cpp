@@ -140,7 +140,8 @@ std::wstring lower(std::wstring s) {
 } // namespace
 
 Module::Module(const std::wstring &argument, DWORD timeoutMs)
-    : path_(user_path(argument)), present_(export_names().size()), rvas_(export_names().size()) {
+    : path_(user_path(argument)), present_(export_names().size()), rvas_(export_names().size()),
+      ordinals_(export_names().size()) {
     classify(path_);
     copy_ = private_copy(path_);
     sandbox_ = std::make_unique<Sandbox>(copy_, timeoutMs);
@@ -213,7 +214,11 @@ void Module::resolve_exports(const LoadReply &reply) {
     for (const auto &x : reply.exports) {
         bool family = false;
         for (const auto &e : export_names())
-            family = family || (x.named && x.name == e.name);
+            if (x.named && x.name == e.name) {
+                family = true;
+                if (!ordinals_[index(e)])
+                    ordinals_[index(e)] = x.ordinal;
+            }
         if (!family)
             others_.push_back({x.ordinal, x.named != 0, x.name, x.rva});
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -85,6 +86,8 @@ public:
     // The 28 names: present or not, and the entry's offset from the base.
     bool present(const ExportName &e) const { return present_[index(e)]; }
     uint32_t rva(const ExportName &e) const { return rvas_[index(e)]; }
+    // The ordinal the export directory gives the name (none: not listed).
+    std::optional<uint32_t> ordinal(const ExportName &e) const { return ordinals_[index(e)]; }
     const std::vector<OtherExport> &other_exports() const { return others_; }
     // What resolving the exports found wrong, in ordinal order.
     const std::vector<std::string> &findings() const { return findings_; }
@@ -102,6 +105,7 @@ private:
     std::unique_ptr<Sandbox> sandbox_;
     std::vector<bool> present_;
     std::vector<uint32_t> rvas_;
+    std::vector<std::optional<uint32_t>> ordinals_;
     std::vector<OtherExport> others_;
     std::vector<std::string> findings_;
 };

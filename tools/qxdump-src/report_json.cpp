@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "sha256.h"
 #include "text.h"
 
 namespace qxdump {
@@ -50,8 +51,16 @@ Value languages(const ResourceEntry &e) {
     return list;
 }
 
+// The hash of the stored bytes of the language shown: null when they were
+// not read.
+Value stored_hash(const Resources &resources, const ResourceEntry &e) {
+    auto data = resources.find(e.type, e.name, e.language());
+    return data ? Value(sha256_hex(data->data, data->size)) : Value();
+}
+
 // Numbered resources carry "id"; named ones (none in this family) "name".
-Value resource_object(const ResourceEntry &e, DWORD bytes, const std::string &problem) {
+Value resource_object(const Resources &resources, const ResourceEntry &e, DWORD bytes,
+                      const std::string &problem) {
     Value o = Value::object();
     if (e.name.named())
         o.set("name", utf8(e.name.text));
@@ -59,6 +68,7 @@ Value resource_object(const ResourceEntry &e, DWORD bytes, const std::string &pr
         o.set("id", static_cast<unsigned>(e.name.id));
     o.set("languages", languages(e));
     o.set("bytes", static_cast<unsigned long>(bytes));
+    o.set("sha256", stored_hash(resources, e));
     o.set("problem", problem.empty() ? Value() : Value(problem));
     return o;
 }
@@ -97,11 +107,11 @@ Value table_json(const TableResult &t) {
     return o;
 }
 
-Value resources_json(const Inspection &in) {
+Value resources_json(const Inspection &in, const Resources &resources) {
     Value r = Value::object();
     Value bitmaps = Value::array();
     for (const auto &b : in.bitmaps) {
-        Value o = resource_object(*b.entry, b.bytes, b.problem);
+        Value o = resource_object(resources, *b.entry, b.bytes, b.problem);
         if (b.problem.empty())
             set_dib(o, b.dib);
         bitmaps.push(std::move(o));
@@ -110,7 +120,7 @@ Value resources_json(const Inspection &in) {
 
     Value groups = Value::array();
     for (const auto &g : in.groups) {
-        Value o = resource_object(*g.entry, g.bytes, g.problem);
+        Value o = resource_object(resources, *g.entry, g.bytes, g.problem);
         o.set("valid", g.problem.empty());
         Value images = Value::array();
         for (const auto &e : g.group.entries) {
@@ -131,7 +141,7 @@ Value resources_json(const Inspection &in) {
 
     Value icons = Value::array();
     for (const auto &i : in.icons) {
-        Value o = resource_object(*i.entry, i.bytes, i.problem);
+        Value o = resource_object(resources, *i.entry, i.bytes, i.problem);
         if (i.problem.empty() && i.dib.valid)
             set_dib(o, i.dib);
         Value owners = Value::array();
@@ -147,7 +157,7 @@ Value resources_json(const Inspection &in) {
 
     Value rcdata = Value::array();
     for (const auto &d : in.rcdata) {
-        Value o = resource_object(*d.entry, d.bytes, d.problem);
+        Value o = resource_object(resources, *d.entry, d.bytes, d.problem);
         o.set("png", d.png.valid);
         if (d.png.valid && d.problem.empty()) {
             o.set("width", d.png.width);
@@ -161,7 +171,7 @@ Value resources_json(const Inspection &in) {
 
     Value blocks = Value::array();
     for (const auto &b : in.stringBlocks) {
-        Value o = resource_object(*b.entry, b.bytes, b.problem);
+        Value o = resource_object(resources, *b.entry, b.bytes, b.problem);
         o.set("empty", b.block.empty);
         Value strings = Value::array();
         for (const auto &[id, text] : b.block.strings) {
@@ -179,6 +189,7 @@ Value resources_json(const Inspection &in) {
         const auto &v = in.version->info;
         Value o = Value::object();
         o.set("bytes", static_cast<unsigned long>(v.bytes));
+        o.set("sha256", stored_hash(resources, *in.version->entry));
         o.set("problem", in.version->problem.empty() ? Value() : Value(in.version->problem));
         if (v.fixedValid) {
             const auto &f = v.fixed;
@@ -213,7 +224,7 @@ Value resources_json(const Inspection &in) {
 
     Value others = Value::array();
     for (const auto &o : in.others) {
-        Value x = resource_object(*o.entry, o.bytes, o.problem);
+        Value x = resource_object(resources, *o.entry, o.bytes, o.problem);
         if (o.entry->type.named())
             x.set("typeName", utf8(o.entry->type.text));
         else
@@ -226,7 +237,7 @@ Value resources_json(const Inspection &in) {
 
 } // namespace
 
-Value inspection_json(const Inspection &in) {
+Value inspection_json(const Inspection &in, const Resources &resources) {
     Value doc = Value::object();
     doc.set("schema", jsonSchema);
     doc.set("module", in.path);
@@ -236,6 +247,7 @@ Value inspection_json(const Inspection &in) {
     for (const auto &e : in.exports) {
         Value o = Value::object();
         o.set("name", e.name->name);
+        o.set("ordinal", e.ordinal ? Value(*e.ordinal) : Value());
         o.set("shape", shape_name(e.name->shape));
         o.set("entry", e.present ? Value(hex(e.rva, 8)) : Value());
         o.set("present", e.present);
@@ -290,7 +302,7 @@ Value inspection_json(const Inspection &in) {
         tables.set(t.layout->getter, table_json(t));
     doc.set("tables", std::move(tables));
 
-    doc.set("resources", resources_json(in));
+    doc.set("resources", resources_json(in, resources));
     return doc;
 }
 

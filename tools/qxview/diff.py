@@ -43,11 +43,12 @@ def _partners(exports):
 def export_changes(a, b):
     ea, eb = _exports(a), _exports(b)
     pa, pb = _partners(ea), _partners(eb)
+    ordinal = lambda n: (ea.get(n) or eb[n])["ordinal"]
     order = sorted(set(ea) | set(eb),
-                   key=lambda n: ((ea.get(n) or eb[n])["ordinal"], n not in ea, n))
+                   key=lambda n: (ordinal(n) is None, ordinal(n) or 0, n not in ea, n))
     # A name gone and another come at the same ordinal: the export was renamed.
-    gone = {ea[n]["ordinal"]: n for n in ea if n not in eb}
-    come = {eb[n]["ordinal"]: n for n in eb if n not in ea}
+    gone = {ea[n]["ordinal"]: n for n in ea if n not in eb and ea[n]["ordinal"] is not None}
+    come = {eb[n]["ordinal"]: n for n in eb if n not in ea and eb[n]["ordinal"] is not None}
     renamed = {gone[o]: come[o] for o in gone.keys() & come.keys()}
     pa = {n: sorted(renamed.get(p, p) for p in partners) for n, partners in pa.items()}
     out = []
@@ -222,7 +223,8 @@ def resource_changes(a, b):
         elif key not in others_a:
             out.append(dict(where, change="added"))
         else:
-            out += _header(others_a[key], others_b[key], where)
+            old, new = others_a[key], others_b[key]
+            out += _stored(old, new, where, _header(old, new, where))
     return out
 
 
@@ -231,13 +233,27 @@ def _other_key(r):
     return (f"type {kind}" if isinstance(kind, int) else str(kind), _key(r))
 
 
-COMPARED_APART = {"id", "name", "images", "strings", "type", "typeName"}
+COMPARED_APART = {"id", "name", "images", "strings", "type", "typeName", "sha256"}
+# What the diff compares of each type, for a resource whose stored bytes
+# differ where none of it does (an unused colour-table entry, another RLE4
+# encoding of the same pixels, padding).
+DECODED = {"RT_BITMAP": "header fields and pixels", "RT_ICON": "header fields and pixels",
+           "RT_GROUP_ICON": "header fields and entries",
+           "RT_RCDATA": "header fields, PNG chunks and pixels", "RT_STRING": "strings",
+           "RT_VERSION": "fields and strings"}
 
 
 def _header(old, new, where):
     return [_changed(**where, field=f, old=old.get(f), new=new.get(f))
             for f in list(old) + [f for f in new if f not in old]
             if f not in COMPARED_APART and old.get(f) != new.get(f)]
+
+
+def _stored(old, new, where, out):
+    """The changes found, or else the stored bytes' when only they differ."""
+    if out or old.get("sha256") == new.get("sha256"):
+        return out
+    return [_changed(**where, field="sha256", old=old.get("sha256"), new=new.get("sha256"))]
 
 
 def _resource(kind, old, new, a, b, where):
@@ -265,7 +281,7 @@ def _resource(kind, old, new, a, b, where):
             if sa.get(sid) != sb.get(sid):
                 out.append(_changed(**where, field="string", string=sid,
                                     old=sa.get(sid), new=sb.get(sid)))
-    return out
+    return _stored(old, new, where, out)
 
 
 def _pixels(old, new, where):
@@ -305,7 +321,7 @@ def _version(old, new):
         if sa.get(key) != sb.get(key):
             out.append(_changed(**where, field="string", string=key,
                                 old=sa.get(key), new=sb.get(key)))
-    return out
+    return _stored(old, new, where, out)
 
 
 # ---- text ---------------------------------------------------------------
@@ -362,6 +378,8 @@ def describe(section, c):
         return f"{where}: chunk {c['chunk']}: {value(old)} -> {value(new)}"
     if field == "string":
         return f"{where}: string {c['string']}: {value(old)} -> {value(new)}"
+    if field == "sha256":
+        return f"{where}: stored bytes differ ({DECODED.get(c['type'], 'header fields')} the same)"
     return f"{where}: field {field}: {value(old)} -> {value(new)}"
 
 

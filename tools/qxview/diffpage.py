@@ -12,11 +12,12 @@ TITLES = {"exports": "Exports", "tables": "Tables and fixed blocks", "resources"
 
 
 def changed_pictures(changes):
-    """(kind, number) of every picture with a change, in report order."""
+    """(kind, number) of every picture with a change, in report order (not
+    one whose stored bytes alone differ: the pictures are the same)."""
     seen = []
     for c in changes["resources"]:
         key = (KINDS.get(c["type"]), c.get("id"))
-        if key[0] and c["change"] == "changed" and key not in seen:
+        if key[0] and c["change"] == "changed" and c.get("field") != "sha256" and key not in seen:
             seen.append(key)
     return seen
 

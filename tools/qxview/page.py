@@ -108,10 +108,12 @@ class Page:
             if e["present"]:
                 shared.setdefault(e["entry"], []).append(e["name"])
         rows = []
-        for e in self.m.exports:
+        for family_ordinal, e in enumerate(self.m.exports, 1):
             name = e["name"]
             partners = [n for n in shared.get(e.get("entry"), []) if n != name]
-            rows.append([str(e["ordinal"]), (esc(name), "text"),
+            # A name the module does not export shows the ordinal it belongs at.
+            shown = e["ordinal"] if e["ordinal"] is not None else family_ordinal
+            rows.append([esc(shown), (esc(name), "text"),
                          (f"<code>{esc(e.get('entry', ''))}</code>" if e["present"] else "not exported"),
                          (esc(", ".join(partners)), "text"), (esc(e["shape"]), "text nowrap"),
                          (self.export_value(e), "text")])

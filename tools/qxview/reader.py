@@ -73,8 +73,9 @@ class Module:
         self.findings, self.other_exports = doc["findings"], doc["otherExports"]
         self.tables, self.blocks, self.resources = (doc["tables"], doc["fixedBlocks"],
                                                     doc["resources"])
-        # The 28 family names in ordinal order, present or not.
-        self.exports = [dict(e, ordinal=i + 1) for i, e in enumerate(doc["exports"])]
+        # The 28 family names in the family's order, present or not, each
+        # with the ordinal the module exports it at (None: not listed).
+        self.exports = doc["exports"]
 
     def picture_file(self, kind, number):
         entry = self.files.get((kind, number))
