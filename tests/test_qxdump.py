@@ -310,8 +310,8 @@ def test_bad_input(dll):
                    f"expected exit 2 and {message!r}")
 
 # The command line, one case a row: arguments (SCRATCH and MODULE stand
-# for a scratch folder and the module), the exit code and what stderr (or,
-# for exit 0, stdout) must contain.
+# for a scratch folder, also the working folder, and the module), the exit
+# code and what stderr (or, for exit 0, stdout) must contain.
 COMMAND_LINES = [
     ([], 2, "no module named"),
     (["--bogus", "MODULE"], 2, "unknown option --bogus"),
@@ -328,6 +328,25 @@ COMMAND_LINES = [
     (["--check", "SCRATCH/m\u00f6dule \u00e9t\u00e9.dll"], 0, "check passed: SCRATCH/m\u00f6dule"),
     (["--check", "SCRATCH/" + "d" * 120 + "/" + "e" * 120 + "/QX_TBL07.dll"], 0, "check passed"),
     (["--timeout", "2.5", "--status", "-1", "MODULE"], 0, "Status -1"),
+    # Names Windows cannot open, and paths that are no regular file.
+    (["--check", "--", "-x.dll"], 0, "check passed: -x.dll"),
+    (["--check", "-x.dll"], 2, "unknown option -x.dll"),
+    (["--check", 'odd "*?<|\\:.dll'], 0, 'check passed: odd "*?<|\\:.dll'),
+    (["--check", "dot.dll."], 0, "check passed: dot.dll."),
+    (["--json", "AUX.dll"], 0, '"module": "AUX.dll"'),
+    (["--check", "CON"], 0, "check passed: CON"),
+    (["--check", "new\nline.dll"], 0, "check passed: new\\nline.dll\n"),
+    (["--check", "fifo.dll"], 2, "fifo.dll: not a regular file"),
+    (["--json", "/dev/zero"], 2, "/dev/zero: not a regular file"),
+    (["--check", ""], 2, "an empty module path"),
+    (["--export", "/dev/null", "MODULE"], 2, "cannot export to /dev/null: it is not a folder"),
+    (["--export", "SCRATCH/dangling", "MODULE"], 2, "SCRATCH/dangling: it is not a folder"),
+    (["--export", "", "MODULE"], 2, "not an empty folder name"),
+    (["--timeout", "0x10", "MODULE"], 2, 'from 0.001 to 3600, not "0x10"'),
+    (["--timeout", " 2", "MODULE"], 2, 'from 0.001 to 3600, not " 2"'),
+    (["--timeout", "0.0001", "MODULE"], 2, 'seconds in decimal, from 0.001 to 3600'),
+    (["--help"], 0, "3 Wine could not run qxdump.exe"),
+    (["--diff", "--", "MODULE", "-x.dll"], 0, "same: every export"),
 ]
 
 
@@ -339,14 +358,23 @@ def test_command_line(dll):
         deep = Path(scratch) / ("d" * 120) / ("e" * 120)
         deep.mkdir(parents=True)
         shutil.copy(dll, deep / "QX_TBL07.dll")
+        for name in ("-x.dll", 'odd "*?<|\\:.dll', "dot.dll.", "AUX.dll", "CON", "new\nline.dll"):
+            shutil.copy(dll, Path(scratch) / name)
+        os.mkfifo(Path(scratch) / "fifo.dll")  # never opened: it would block
+        (Path(scratch) / "dangling").symlink_to(Path(scratch) / "absent")
         c_locale = dict(os.environ, LC_ALL="C")
-        for args, expected, message in COMMAND_LINES:
+
+        def run(case):
+            args, expected, message = case
             argv = [a.replace("SCRATCH", scratch).replace("MODULE", str(dll)) for a in args]
-            message = message.replace("SCRATCH", scratch)
-            code, out, err = qxdump(*argv, env=c_locale)
-            text = out if expected == 0 else err
-            ok(code == expected and message in text,
-               f"qxdump {args}: exit {code}, {text[:300]!r}; expected {expected} and {message!r}")
+            return case, qxdump(*argv, env=c_locale, cwd=scratch)
+        with ThreadPoolExecutor(4) as pool:
+            for (args, expected, message), (code, out, err) in pool.map(run, COMMAND_LINES):
+                message = message.replace("SCRATCH", scratch)
+                text = out if expected == 0 else err
+                ok(code == expected and message in text and (expected != 2 or out == ""),
+                   f"qxdump {args}: exit {code}, {text[:300]!r}, stdout {out[:80]!r}; "
+                   f"expected {expected} and {message!r}")
         # A relative path is echoed as given, and a relative build folder works.
         build = Path(os.environ["QX_BUILD_DIR"])
         env = {k: v for k, v in os.environ.items() if k != "QXDUMP_EXE"}
@@ -360,8 +388,9 @@ def test_command_line(dll):
         bogus = Path(scratch) / "bogus.exe"
         bogus.write_text("not a program\n")
         code, out, err = qxdump("--check", dll, env=dict(os.environ, QXDUMP_EXE=str(bogus)))
-        ok(code == 3 and "Wine could not run" in err,
-           f"an unrunnable qxdump.exe: exit {code}, {err[-200:]!r}; expected 3")
+        ok(code == 3 and "Wine could not run" in err and out == "",
+           f"an unrunnable qxdump.exe: exit {code}, stdout {out[:200]!r}, {err[-200:]!r}; "
+           "expected 3 and Wine's message on stderr")
 
 
 MODES = {"text": [], "json": ["--json"], "check": ["--check"], "status": ["--status", "all"],

@@ -53,8 +53,8 @@ std::string last_error_text(DWORD code) {
     return result;
 }
 
-UserPath user_path(const std::wstring &argument) {
-    UserPath path{utf8(argument), {}};
+UserPath user_path(const std::wstring &argument, const std::wstring &shownAs) {
+    UserPath path{shown_path(shownAs.empty() ? argument : shownAs), {}};
     std::wstring windows = argument;
     for (auto &c : windows)
         if (c == L'/')
@@ -139,9 +139,9 @@ std::wstring lower(std::wstring s) {
 
 } // namespace
 
-Module::Module(const std::wstring &argument, DWORD timeoutMs)
-    : path_(user_path(argument)), present_(export_names().size()), rvas_(export_names().size()),
-      ordinals_(export_names().size()) {
+Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD timeoutMs)
+    : path_(user_path(argument, shownAs)), present_(export_names().size()),
+      rvas_(export_names().size()), ordinals_(export_names().size()) {
     classify(path_);
     copy_ = private_copy(path_);
     sandbox_ = std::make_unique<Sandbox>(copy_, timeoutMs);
