@@ -509,6 +509,37 @@ def resource_root_count(pe, image):
     poke(image, pe, root + 14, "<H", 0x7FFF)
 
 
+def version_type_named(length, text):
+    """The RT_VERSION type entry made named: its name (a count of `length`,
+    then `text`) written over the version data, the root's named count left
+    at 0."""
+    def change(pe, image):
+        root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
+        version = next(t for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == 16)
+        data, _ = resource_entry(pe, 16)
+        name = struct.pack("<H", length) + text.encode("utf-16-le")
+        start = pe.get_offset_from_rva(data.OffsetToData)
+        image[start:start + len(name)] = name
+        struct.pack_into("<I", image, version.struct.get_file_offset(),
+                         0x80000000 | (data.OffsetToData - root))
+    return change
+
+
+def language_entry_to_root(pe, image):
+    bitmaps = next(t for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == 2)
+    language = bitmaps.directory.entries[0].directory.entries[0]
+    struct.pack_into("<I", image, language.struct.get_file_offset() + 4, 0x80000000)
+
+
+def rsrc_raw_size(pe, image):
+    section = next(s for s in pe.sections if s.Name.rstrip(b"\0") == b".rsrc")
+    struct.pack_into("<I", image, section.get_file_offset() + 16, 0x10000000)
+
+
+def is_uncompressed(raw):
+    return struct.unpack_from("<I", raw, 16)[0] == 0
+
+
 HOSTILE = [
     ("the fixture module", fixture("qxdump_fixture.dll"), every(0, "")),
     ("the module under the name of a loaded DLL",
@@ -581,6 +612,22 @@ HOSTILE = [
      every(1, "string block 1096: string 17520 claims 256 characters")),
     ("a resource directory whose counts lie", patched(None, resource_root_count),
      every(1, "the resource directory")),
+    # The resource directory walked before it is enumerated; the file's sections.
+    ("a resource name running past the directory",
+     patched(None, version_type_named(0xFFFF, "UNENDED")),
+     {**every(1, "has a name of 65535 characters"),
+      "check": (1, "the bitmap numbers named by tables cannot be checked: the resource "
+                   "directory is not enumerated")}),
+    ("a named entry among the numbered ones", patched(None, version_type_named(3, "ABC")),
+     every(1, "counts 0 named and 6 numbered entries, but its entry 5 (\"ABC\") is named")),
+    ("a language entry leading back to the root", patched(None, language_entry_to_root),
+     {**every(1, "language 1033 leads back to the directory at offset 0x00000000"),
+      "check": (1, "FindResourceExW does not find it (the resource directory loops there)")}),
+    (".rsrc raw data past the end of the file", patched(None, rsrc_raw_size),
+     every(1, "(.rsrc): its raw data, 268435456 bytes from offset")),
+    ("a bitmap whose biSizeImage disagrees",
+     patched(None, resource_bytes(2, 20, "<I", 7, pick=is_uncompressed)),
+     every(1, "biSizeImage 7 disagrees with the")),
 ]
 WINE_NOISE = ("wine:", "Unhandled", "page fault", "Backtrace", "err:")
 

@@ -187,8 +187,8 @@ private:
 
 } // namespace
 
-int export_pictures(const Inspection &in, const Resources &resources,
-                    const std::wstring &argument, bool readOnly) {
+int export_pictures(const Inspection &in, const Resources &resources, const std::wstring &argument,
+                    bool readOnly) {
     std::wstring trimmed = argument;
     while (trimmed.size() > 1 && (trimmed.back() == L'\\' || trimmed.back() == L'/'))
         trimmed.pop_back();
@@ -323,8 +323,7 @@ int export_pictures(const Inspection &in, const Resources &resources,
     index.set("files", std::move(files));
     index.set("iconGroups", std::move(groups));
     std::string text = index.dump();
-    write_file(indexPath, folder.shown + separator + "index.json",
-               text.data(), text.size());
+    write_file(indexPath, folder.shown + separator + "index.json", text.data(), text.size());
     progress(
         "qxdump: wrote " + decimal(static_cast<int64_t>(written)) + " pictures and index.json to " +
         folder.shown +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sections.h"
 #include "text.h"
 
 namespace qxdump {
@@ -143,6 +144,7 @@ Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD 
     : path_(user_path(argument, shownAs)), present_(export_names().size()),
       rvas_(export_names().size()), ordinals_(export_names().size()) {
     classify(path_);
+    findings_ = section_findings(path_.windows);
     copy_ = private_copy(path_);
     sandbox_ = std::make_unique<Sandbox>(copy_, timeoutMs);
     const std::string &shown = path_.shown;
