@@ -87,9 +87,7 @@ void classify(const UserPath &path) {
     if (file == INVALID_HANDLE_VALUE)
         throw Fatal(shown + ": cannot read it: " + last_error_text(GetLastError()), exitUnusable);
     auto read_at = [&](LONG offset, void *out, DWORD size) {
-        DWORD got = 0;
-        return SetFilePointer(file, offset, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-               ReadFile(file, out, size, &got, nullptr) && got == size;
+        return read_file_at(file, offset, out, size);
     };
     IMAGE_DOS_HEADER dos{};
     struct {

@@ -6,6 +6,12 @@
 
 namespace qxdump {
 
+bool read_file_at(HANDLE file, LONG offset, void *out, DWORD size) {
+    DWORD got = 0;
+    return SetFilePointer(file, offset, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+           ReadFile(file, out, size, &got, nullptr) && got == size;
+}
+
 std::vector<std::string> section_findings(const std::wstring &windowsPath) {
     std::vector<std::string> findings;
     HANDLE file = CreateFileW(windowsPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -13,24 +19,19 @@ std::vector<std::string> section_findings(const std::wstring &windowsPath) {
     if (file == INVALID_HANDLE_VALUE)
         return findings;
     LARGE_INTEGER size{};
-    auto read_at = [&](LONG offset, void *out, DWORD bytes) {
-        DWORD got = 0;
-        return SetFilePointer(file, offset, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-               ReadFile(file, out, bytes, &got, nullptr) && got == bytes;
-    };
     IMAGE_DOS_HEADER dos{};
     struct {
         DWORD signature;
         IMAGE_FILE_HEADER header;
     } nt{};
-    if (GetFileSizeEx(file, &size) && read_at(0, &dos, sizeof dos) && dos.e_lfanew > 0 &&
-        read_at(dos.e_lfanew, &nt, sizeof nt)) {
+    if (GetFileSizeEx(file, &size) && read_file_at(file, 0, &dos, sizeof dos) && dos.e_lfanew > 0 &&
+        read_file_at(file, dos.e_lfanew, &nt, sizeof nt)) {
         const LONG table =
             dos.e_lfanew + static_cast<LONG>(sizeof nt) + nt.header.SizeOfOptionalHeader;
         // The loader refuses more than 96 sections.
         for (WORD i = 0; i < nt.header.NumberOfSections && i < 96; ++i) {
             IMAGE_SECTION_HEADER s{};
-            if (!read_at(table + 40 * i, &s, sizeof s))
+            if (!read_file_at(file, table + 40 * i, &s, sizeof s))
                 break;
             const uint64_t end = uint64_t(s.PointerToRawData) + s.SizeOfRawData;
             if (s.SizeOfRawData && end > static_cast<uint64_t>(size.QuadPart)) {

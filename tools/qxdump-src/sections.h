@@ -3,10 +3,15 @@
 // file is mapped as zeros, so the module a host sees is not the file's).
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
 namespace qxdump {
+
+// `size` bytes at `offset` of the file; false when they are not all there.
+bool read_file_at(HANDLE file, LONG offset, void *out, DWORD size);
 
 // Read from the file's headers only; a file classify() accepted.
 std::vector<std::string> section_findings(const std::wstring &windowsPath);
