@@ -347,6 +347,7 @@ COMMAND_LINES = [
     (["--timeout", "0.0001", "MODULE"], 2, 'seconds in decimal, from 0.001 to 3600'),
     (["--help"], 0, "3 Wine could not run qxdump.exe"),
     (["--diff", "--", "MODULE", "-x.dll"], 0, "same: every export"),
+    (["--export", 'SCRATCH/new "?', "MODULE"], 2, "a name Windows cannot use (create the folder"),
 ]
 
 
@@ -384,6 +385,14 @@ def test_command_line(dll):
         want = f"check passed: {os.path.relpath(dll, build.parent)}"
         ok(code == 0 and out.startswith(want), f"QX_BUILD={build.name}: exit {code}, {out[:80]!r}"
                                                f" {err[:200]!r}; expected {want!r}")
+        # An existing folder whose name Windows cannot use takes the export.
+        odd = Path(scratch) / 'pictures "*?|'
+        odd.mkdir()
+        code, out, err = qxdump("--export", odd, dll)
+        files = json.loads((odd / "index.json").read_text())["files"] if code == 0 else []
+        pictures = len(list(odd.glob("*.png")))
+        ok(code == 0 and f"index.json to {odd}" in err and len(files) == pictures > 0,
+           f"--export into {odd.name!r}: exit {code}, {len(files)} files listed, {err[-200:]!r}")
         # A qxdump.exe Wine cannot run is not a failed check.
         bogus = Path(scratch) / "bogus.exe"
         bogus.write_text("not a program\n")

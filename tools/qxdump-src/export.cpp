@@ -116,6 +116,7 @@ std::string reason(DWORD code) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return "no space left";
     case ERROR_PATH_NOT_FOUND: return "a folder on the way does not exist";
+    case ERROR_INVALID_NAME: return "a name Windows cannot use (create the folder first)";
     }
     return last_error_text(code);
 }
@@ -188,11 +189,13 @@ private:
 } // namespace
 
 int export_pictures(const Inspection &in, const Resources &resources, const std::wstring &argument,
-                    bool readOnly) {
-    std::wstring trimmed = argument;
-    while (trimmed.size() > 1 && (trimmed.back() == L'\\' || trimmed.back() == L'/'))
-        trimmed.pop_back();
-    const UserPath folder = user_path(trimmed);
+                    const std::wstring &shownAs, bool readOnly) {
+    auto trimmed = [](std::wstring path) {
+        while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/'))
+            path.pop_back();
+        return path;
+    };
+    const UserPath folder = user_path(trimmed(argument), trimmed(shownAs));
     make_folder(folder, readOnly);
     // Files are named the way the user named the folder.
     const std::string separator = folder.shown.find('\\') != std::string::npos ? "\\" : "/";

@@ -89,7 +89,8 @@ int run(const Options &options) {
         if (options.status)
             code = run_status(in, resources, *options.status, options.json);
         else if (options.exportFolder)
-            code = export_pictures(in, resources, *options.exportFolder, options.readOnlyExport);
+            code = export_pictures(in, resources, *options.exportFolder,
+                                   options.exportShownAs.value_or(L""), options.readOnlyExport);
         else
             out(options.json ? inspection_json(in, resources).dump() : dump_text(in));
     } catch (const Fatal &) {

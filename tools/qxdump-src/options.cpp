@@ -127,6 +127,8 @@ Options parse_options(int argc, wchar_t **argv) {
                        "\"");
         } else if (arg == L"--shown-as") {
             options.shownAs = value("the module path as given");
+        } else if (arg == L"--export-shown-as") {
+            options.exportShownAs = value("the export folder as given");
         } else if (arg == L"--not-regular") {
             options.notRegular = true;
         } else if (arg == L"--read-only-export") {

@@ -20,7 +20,7 @@ struct Options {
     // user wrote it (the wrapper hands over a plain name Windows can open),
     // and whether it named something other than a regular file or the
     // export folder lies on a read-only file system.
-    std::optional<std::wstring> shownAs;
+    std::optional<std::wstring> shownAs, exportShownAs;
     bool notRegular = false;
     bool readOnlyExport = false;
     unsigned timeoutMs = 5000; // per call into the module
