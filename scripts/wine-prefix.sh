@@ -28,6 +28,8 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 (
     flock 9
     [ -f "$WINEPREFIX/system.reg" ] && exit 0
+    # Said, since a mistyped QX_WINEPREFIX would otherwise grow one silently.
+    echo "creating the Wine prefix at $WINEPREFIX (about 600 MB, once)" >&2
     wineboot -i >/dev/null 2>&1
     wineserver -w
     [ -f "$WINEPREFIX/system.reg" ]

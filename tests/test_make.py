@@ -2,7 +2,8 @@
 """The commands around the build, without building anything: the Makefile
 read through dry runs (make -n), what scripts/wine-log.sed makes of Wine's
 loader messages, what scripts/install-deps says before it installs, and
-what scripts/wine-prefix.sh --remove agrees to remove."""
+what scripts/wine-prefix.sh --remove agrees to remove and what it says when
+it creates a prefix."""
 import os
 import re
 import subprocess
@@ -160,6 +161,28 @@ def check_prefix_removal(scratch: Path):
            f"{'kept' if folder.exists() else 'removed'}\n{output}")
 
 
+def check_prefix_creation(scratch: Path):
+    """wine-prefix.sh says on stderr that it creates a prefix (a mistyped
+    QX_WINEPREFIX is not silently a new one), and nothing when one exists;
+    wineboot and wineserver are stand-ins here."""
+    bin_dir = scratch / "fake-wine"
+    bin_dir.mkdir()
+    (bin_dir / "wineboot").write_text(
+        '#!/bin/sh\nmkdir -p "$WINEPREFIX" && touch "$WINEPREFIX/system.reg"\n')
+    (bin_dir / "wineserver").write_text("#!/bin/sh\n")
+    for tool in ("wineboot", "wineserver"):
+        (bin_dir / tool).chmod(0o755)
+    env = dict(ENV, PATH=f"{bin_dir}:{ENV['PATH']}", QX_WINEPREFIX=str(scratch / "new-prefix"))
+    for when, said in (("absent", True), ("present", False)):
+        result = subprocess.run(["scripts/wine-prefix.sh"], cwd=SOURCE, env=env,
+                                capture_output=True, text=True, timeout=60)
+        message = f"creating the Wine prefix at {scratch / 'new-prefix'} (about 600 MB, once)"
+        ok(result.returncode == 0 and (message in result.stderr) == said and not result.stdout,
+           f"wine-prefix.sh with the prefix {when}: exit {result.returncode}, "
+           f"stdout {result.stdout!r}, stderr {result.stderr!r}; expected the message "
+           f"{'on stderr' if said else 'not at all'}")
+
+
 def main():
     with tempfile.TemporaryDirectory(prefix="qx_make_") as scratch:
         scratch = Path(scratch)
@@ -168,6 +191,7 @@ def main():
         check_wine_log()
         check_install_deps(scratch)
         check_prefix_removal(scratch)
+        check_prefix_creation(scratch)
     return finish("test_make")
 
 

@@ -310,8 +310,8 @@ def test_bad_input(dll):
                    f"expected exit 2 and {message!r}")
 
 # The command line, one case a row: arguments (SCRATCH and MODULE stand
-# for a scratch folder and the module), the exit code and what stderr (or,
-# for exit 0, stdout) must contain.
+# for a scratch folder, also the working folder, and the module), the exit
+# code and what stderr (or, for exit 0, stdout) must contain.
 COMMAND_LINES = [
     ([], 2, "no module named"),
     (["--bogus", "MODULE"], 2, "unknown option --bogus"),
@@ -328,6 +328,26 @@ COMMAND_LINES = [
     (["--check", "SCRATCH/m\u00f6dule \u00e9t\u00e9.dll"], 0, "check passed: SCRATCH/m\u00f6dule"),
     (["--check", "SCRATCH/" + "d" * 120 + "/" + "e" * 120 + "/QX_TBL07.dll"], 0, "check passed"),
     (["--timeout", "2.5", "--status", "-1", "MODULE"], 0, "Status -1"),
+    # Names Windows cannot open, and paths that are no regular file.
+    (["--check", "--", "-x.dll"], 0, "check passed: -x.dll"),
+    (["--check", "-x.dll"], 2, "unknown option -x.dll"),
+    (["--check", 'odd "*?<|\\:.dll'], 0, 'check passed: odd "*?<|\\:.dll'),
+    (["--check", "dot.dll."], 0, "check passed: dot.dll."),
+    (["--json", "AUX.dll"], 0, '"module": "AUX.dll"'),
+    (["--check", "CON"], 0, "check passed: CON"),
+    (["--check", "new\nline.dll"], 0, "check passed: new\\nline.dll\n"),
+    (["--check", "fifo.dll"], 2, "fifo.dll: not a regular file"),
+    (["--json", "/dev/zero"], 2, "/dev/zero: not a regular file"),
+    (["--check", ""], 2, "an empty module path"),
+    (["--export", "/dev/null", "MODULE"], 2, "cannot export to /dev/null: it is not a folder"),
+    (["--export", "SCRATCH/dangling", "MODULE"], 2, "SCRATCH/dangling: it is not a folder"),
+    (["--export", "", "MODULE"], 2, "not an empty folder name"),
+    (["--timeout", "0x10", "MODULE"], 2, 'from 0.001 to 3600, not "0x10"'),
+    (["--timeout", " 2", "MODULE"], 2, 'from 0.001 to 3600, not " 2"'),
+    (["--timeout", "0.0001", "MODULE"], 2, 'seconds in decimal, from 0.001 to 3600'),
+    (["--help"], 0, "3 Wine could not run qxdump.exe"),
+    (["--diff", "--", "MODULE", "-x.dll"], 0, "same: every export"),
+    (["--export", 'SCRATCH/new "?', "MODULE"], 2, "a name Windows cannot use (create the folder"),
 ]
 
 
@@ -339,14 +359,23 @@ def test_command_line(dll):
         deep = Path(scratch) / ("d" * 120) / ("e" * 120)
         deep.mkdir(parents=True)
         shutil.copy(dll, deep / "QX_TBL07.dll")
+        for name in ("-x.dll", 'odd "*?<|\\:.dll', "dot.dll.", "AUX.dll", "CON", "new\nline.dll"):
+            shutil.copy(dll, Path(scratch) / name)
+        os.mkfifo(Path(scratch) / "fifo.dll")  # never opened: it would block
+        (Path(scratch) / "dangling").symlink_to(Path(scratch) / "absent")
         c_locale = dict(os.environ, LC_ALL="C")
-        for args, expected, message in COMMAND_LINES:
+
+        def run(case):
+            args, expected, message = case
             argv = [a.replace("SCRATCH", scratch).replace("MODULE", str(dll)) for a in args]
-            message = message.replace("SCRATCH", scratch)
-            code, out, err = qxdump(*argv, env=c_locale)
-            text = out if expected == 0 else err
-            ok(code == expected and message in text,
-               f"qxdump {args}: exit {code}, {text[:300]!r}; expected {expected} and {message!r}")
+            return case, qxdump(*argv, env=c_locale, cwd=scratch)
+        with ThreadPoolExecutor(4) as pool:
+            for (args, expected, message), (code, out, err) in pool.map(run, COMMAND_LINES):
+                message = message.replace("SCRATCH", scratch)
+                text = out if expected == 0 else err
+                ok(code == expected and message in text and (expected != 2 or out == ""),
+                   f"qxdump {args}: exit {code}, {text[:300]!r}, stdout {out[:80]!r}; "
+                   f"expected {expected} and {message!r}")
         # A relative path is echoed as given, and a relative build folder works.
         build = Path(os.environ["QX_BUILD_DIR"])
         env = {k: v for k, v in os.environ.items() if k != "QXDUMP_EXE"}
@@ -356,12 +385,21 @@ def test_command_line(dll):
         want = f"check passed: {os.path.relpath(dll, build.parent)}"
         ok(code == 0 and out.startswith(want), f"QX_BUILD={build.name}: exit {code}, {out[:80]!r}"
                                                f" {err[:200]!r}; expected {want!r}")
+        # An existing folder whose name Windows cannot use takes the export.
+        odd = Path(scratch) / 'pictures "*?|'
+        odd.mkdir()
+        code, out, err = qxdump("--export", odd, dll)
+        files = json.loads((odd / "index.json").read_text())["files"] if code == 0 else []
+        pictures = len(list(odd.glob("*.png")))
+        ok(code == 0 and f"index.json to {odd}" in err and len(files) == pictures > 0,
+           f"--export into {odd.name!r}: exit {code}, {len(files)} files listed, {err[-200:]!r}")
         # A qxdump.exe Wine cannot run is not a failed check.
         bogus = Path(scratch) / "bogus.exe"
         bogus.write_text("not a program\n")
         code, out, err = qxdump("--check", dll, env=dict(os.environ, QXDUMP_EXE=str(bogus)))
-        ok(code == 3 and "Wine could not run" in err,
-           f"an unrunnable qxdump.exe: exit {code}, {err[-200:]!r}; expected 3")
+        ok(code == 3 and "Wine could not run" in err and out == "",
+           f"an unrunnable qxdump.exe: exit {code}, stdout {out[:200]!r}, {err[-200:]!r}; "
+           "expected 3 and Wine's message on stderr")
 
 
 MODES = {"text": [], "json": ["--json"], "check": ["--check"], "status": ["--status", "all"],
@@ -480,6 +518,37 @@ def resource_root_count(pe, image):
     poke(image, pe, root + 14, "<H", 0x7FFF)
 
 
+def version_type_named(length, text):
+    """The RT_VERSION type entry made named: its name (a count of `length`,
+    then `text`) written over the version data, the root's named count left
+    at 0."""
+    def change(pe, image):
+        root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
+        version = next(t for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == 16)
+        data, _ = resource_entry(pe, 16)
+        name = struct.pack("<H", length) + text.encode("utf-16-le")
+        start = pe.get_offset_from_rva(data.OffsetToData)
+        image[start:start + len(name)] = name
+        struct.pack_into("<I", image, version.struct.get_file_offset(),
+                         0x80000000 | (data.OffsetToData - root))
+    return change
+
+
+def language_entry_to_root(pe, image):
+    bitmaps = next(t for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == 2)
+    language = bitmaps.directory.entries[0].directory.entries[0]
+    struct.pack_into("<I", image, language.struct.get_file_offset() + 4, 0x80000000)
+
+
+def rsrc_raw_size(pe, image):
+    section = next(s for s in pe.sections if s.Name.rstrip(b"\0") == b".rsrc")
+    struct.pack_into("<I", image, section.get_file_offset() + 16, 0x10000000)
+
+
+def is_uncompressed(raw):
+    return struct.unpack_from("<I", raw, 16)[0] == 0
+
+
 HOSTILE = [
     ("the fixture module", fixture("qxdump_fixture.dll"), every(0, "")),
     ("the module under the name of a loaded DLL",
@@ -552,6 +621,22 @@ HOSTILE = [
      every(1, "string block 1096: string 17520 claims 256 characters")),
     ("a resource directory whose counts lie", patched(None, resource_root_count),
      every(1, "the resource directory")),
+    # The resource directory walked before it is enumerated; the file's sections.
+    ("a resource name running past the directory",
+     patched(None, version_type_named(0xFFFF, "UNENDED")),
+     {**every(1, "has a name of 65535 characters"),
+      "check": (1, "the bitmap numbers named by tables cannot be checked: the resource "
+                   "directory is not enumerated")}),
+    ("a named entry among the numbered ones", patched(None, version_type_named(3, "ABC")),
+     every(1, "counts 0 named and 6 numbered entries, but its entry 5 (\"ABC\") is named")),
+    ("a language entry leading back to the root", patched(None, language_entry_to_root),
+     {**every(1, "language 1033 leads back to the directory at offset 0x00000000"),
+      "check": (1, "FindResourceExW does not find it (the resource directory loops there)")}),
+    (".rsrc raw data past the end of the file", patched(None, rsrc_raw_size),
+     every(1, "(.rsrc): its raw data, 268435456 bytes from offset")),
+    ("a bitmap whose biSizeImage disagrees",
+     patched(None, resource_bytes(2, 20, "<I", 7, pick=is_uncompressed)),
+     every(1, "biSizeImage 7 disagrees with the")),
 ]
 WINE_NOISE = ("wine:", "Unhandled", "page fault", "Backtrace", "err:")
 

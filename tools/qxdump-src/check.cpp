@@ -176,7 +176,11 @@ CheckResult check_module(const Inspection &in, const Resources &resources) {
         readable = readable && !in.table(getter)->read.image.empty();
     if (readable) {
         check_status_road(in, resources, result);
-        check_bitmap_numbers(in, resources, result);
+        if (resources.unread().empty())
+            check_bitmap_numbers(in, resources, result);
+        else
+            result.problems.push_back("the bitmap numbers named by tables cannot be checked: " +
+                                      resources.unread());
     } else {
         result.problems.push_back(
             "the status road and the bitmap numbers cannot be checked: a table they need "

@@ -116,19 +116,21 @@ std::string reason(DWORD code) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return "no space left";
     case ERROR_PATH_NOT_FOUND: return "a folder on the way does not exist";
+    case ERROR_INVALID_NAME: return "a name Windows cannot use (create the folder first)";
     }
     return last_error_text(code);
 }
 
 // Like mkdir without -p: the folder itself may be created, its parent must
 // exist, so that a mistyped path does not silently grow a tree.
-void make_folder(const UserPath &folder) {
+void make_folder(const UserPath &folder, bool readOnly) {
     DWORD attributes = GetFileAttributesW(folder.windows.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-            throw Fatal("cannot export to " + folder.shown + ": it is a file", exitUnusable);
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw Fatal("cannot export to " + folder.shown + ": it is a file", exitUnusable);
+    if (readOnly)
+        throw Fatal("cannot export to " + folder.shown + ": read-only file system", exitUnusable);
+    if (attributes != INVALID_FILE_ATTRIBUTES)
         return;
-    }
     if (CreateDirectoryW(folder.windows.c_str(), nullptr))
         return;
     DWORD code = GetLastError();
@@ -137,6 +139,9 @@ void make_folder(const UserPath &folder) {
                         ": its parent folder does not exist (--export creates only the last "
                         "folder of the path)",
                     exitUnusable);
+    // A device, a dangling link: something Windows does not see as a file.
+    if (code == ERROR_ALREADY_EXISTS)
+        throw Fatal("cannot export to " + folder.shown + ": it is not a folder", exitUnusable);
     throw Fatal("cannot create folder " + folder.shown + ": " + reason(code), exitUnusable);
 }
 
@@ -183,15 +188,26 @@ private:
 
 } // namespace
 
-int export_pictures(const Inspection &in, const Resources &resources,
-                    const std::wstring &argument) {
-    std::wstring trimmed = argument;
-    while (trimmed.size() > 1 && (trimmed.back() == L'\\' || trimmed.back() == L'/'))
-        trimmed.pop_back();
-    const UserPath folder = user_path(trimmed);
-    make_folder(folder);
+int export_pictures(const Inspection &in, const Resources &resources, const std::wstring &argument,
+                    const std::wstring &shownAs, bool readOnly) {
+    auto trimmed = [](std::wstring path) {
+        while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/'))
+            path.pop_back();
+        return path;
+    };
+    const UserPath folder = user_path(trimmed(argument), trimmed(shownAs));
+    make_folder(folder, readOnly);
     // Files are named the way the user named the folder.
     const std::string separator = folder.shown.find('\\') != std::string::npos ? "\\" : "/";
+    // The folder is writable before the export is announced: the index,
+    // written last, is opened first (and left as it is).
+    const std::wstring indexPath = folder.windows + L"\\index.json";
+    HANDLE probe = CreateFileW(indexPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        throw Fatal("cannot write to " + folder.shown + ": " + reason(GetLastError()),
+                    exitUnusable);
+    CloseHandle(probe);
     const size_t total = in.bitmaps.size() + in.icons.size() + in.rcdata.size();
     progress("qxdump: exporting " + decimal(static_cast<int64_t>(total)) + " pictures to " +
              folder.shown + "\n");
@@ -310,8 +326,7 @@ int export_pictures(const Inspection &in, const Resources &resources,
     index.set("files", std::move(files));
     index.set("iconGroups", std::move(groups));
     std::string text = index.dump();
-    write_file(folder.windows + L"\\index.json", folder.shown + separator + "index.json",
-               text.data(), text.size());
+    write_file(indexPath, folder.shown + separator + "index.json", text.data(), text.size());
     progress(
         "qxdump: wrote " + decimal(static_cast<int64_t>(written)) + " pictures and index.json to " +
         folder.shown +

@@ -55,7 +55,12 @@ int run_status(const Inspection &in, const Resources &resources, const std::stri
 }
 
 int run(const Options &options) {
-    Module module(*options.module, options.timeoutMs);
+    const std::wstring shownAs = options.shownAs.value_or(L"");
+    if (options.notRegular)
+        throw Fatal(shown_path(shownAs.empty() ? *options.module : shownAs) +
+                        ": not a regular file (a fifo, device or socket): not read",
+                    exitUnusable);
+    Module module(*options.module, shownAs, options.timeoutMs);
     Resources resources(module);
     const Inspection in = inspect(module, resources);
     const bool found = !in.findings.empty();
@@ -84,7 +89,8 @@ int run(const Options &options) {
         if (options.status)
             code = run_status(in, resources, *options.status, options.json);
         else if (options.exportFolder)
-            code = export_pictures(in, resources, *options.exportFolder);
+            code = export_pictures(in, resources, *options.exportFolder,
+                                   options.exportShownAs.value_or(L""), options.readOnlyExport);
         else
             out(options.json ? inspection_json(in, resources).dump() : dump_text(in));
     } catch (const Fatal &) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sections.h"
 #include "text.h"
 
 namespace qxdump {
@@ -53,8 +54,8 @@ std::string last_error_text(DWORD code) {
     return result;
 }
 
-UserPath user_path(const std::wstring &argument) {
-    UserPath path{utf8(argument), {}};
+UserPath user_path(const std::wstring &argument, const std::wstring &shownAs) {
+    UserPath path{shown_path(shownAs.empty() ? argument : shownAs), {}};
     std::wstring windows = argument;
     for (auto &c : windows)
         if (c == L'/')
@@ -86,9 +87,7 @@ void classify(const UserPath &path) {
     if (file == INVALID_HANDLE_VALUE)
         throw Fatal(shown + ": cannot read it: " + last_error_text(GetLastError()), exitUnusable);
     auto read_at = [&](LONG offset, void *out, DWORD size) {
-        DWORD got = 0;
-        return SetFilePointer(file, offset, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-               ReadFile(file, out, size, &got, nullptr) && got == size;
+        return read_file_at(file, offset, out, size);
     };
     IMAGE_DOS_HEADER dos{};
     struct {
@@ -139,10 +138,11 @@ std::wstring lower(std::wstring s) {
 
 } // namespace
 
-Module::Module(const std::wstring &argument, DWORD timeoutMs)
-    : path_(user_path(argument)), present_(export_names().size()), rvas_(export_names().size()),
-      ordinals_(export_names().size()) {
+Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD timeoutMs)
+    : path_(user_path(argument, shownAs)), present_(export_names().size()),
+      rvas_(export_names().size()), ordinals_(export_names().size()) {
     classify(path_);
+    findings_ = section_findings(path_.windows);
     copy_ = private_copy(path_);
     sandbox_ = std::make_unique<Sandbox>(copy_, timeoutMs);
     const std::string &shown = path_.shown;

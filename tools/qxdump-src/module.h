@@ -46,12 +46,13 @@ const std::vector<ExportName> &export_names();
 
 // A path as the user wrote it, and as Windows opens it: an absolute Unix
 // path /x/y is Z:\x\y, a relative one is relative to the working folder;
-// the Windows form carries \\?\ so that no length limit applies.
+// the Windows form carries \\?\ so that no length limit applies. `shown`
+// is the argument, or `shownAs` when the wrapper handed over another name.
 struct UserPath {
     std::string shown;
     std::wstring windows;
 };
-UserPath user_path(const std::wstring &argument);
+UserPath user_path(const std::wstring &argument, const std::wstring &shownAs = {});
 
 struct OtherExport {
     uint32_t ordinal;
@@ -77,7 +78,7 @@ class Module {
 public:
     // Throws Fatal (exit 2) for a missing path, a file that is no 32-bit x86
     // DLL, a DLL the loader refuses, or a DllMain that fails, faults or hangs.
-    Module(const std::wstring &argument, DWORD timeoutMs);
+    Module(const std::wstring &argument, const std::wstring &shownAs, DWORD timeoutMs);
     ~Module();
     Module(const Module &) = delete;
     Module &operator=(const Module &) = delete;

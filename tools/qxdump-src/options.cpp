@@ -14,14 +14,17 @@ const char usage[] =
     "       qxdump --check MODULE              cross-references and findings\n"
     "       qxdump --export DIR MODULE         bitmaps, icon images and the banner as PNG\n"
     "       --timeout SECONDS                  time each call into the module may take\n"
-    "                                          (default 5)\n"
+    "                                          (decimal, 0.001 to 3600; default 5)\n"
+    "       --                                 ends the options (for a module named -x.dll)\n"
     "\n"
     "MODULE is a 32-bit DLL of the QX_TBL07 family; it is loaded and called in a worker\n"
     "process, so a module that crashes or hangs is reported, not obeyed. N is a decimal\n"
     "status code. Exit status: 0 no findings, 1 findings (each named), 2 the module is\n"
     "unusable (missing, not a DLL, 64-bit, refused by the loader, DllMain fails), the\n"
-    "command line is wrong or DIR cannot be written. --json prints one document of\n"
-    "schema \"qxdump/1\" (\"qxdump-status/1\" with --status), described in tools/README.md.\n";
+    "command line is wrong or DIR cannot be written (then --json prints nothing; the\n"
+    "reason is on stderr), 3 Wine could not run qxdump.exe. --json prints one document\n"
+    "of schema \"qxdump/1\" (\"qxdump-status/1\" with --status), described in\n"
+    "tools/README.md.\n";
 
 bool parse_status_code(const std::string &text, int32_t &code) {
     size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
@@ -43,23 +46,45 @@ namespace {
     throw Fatal(message + "\n" + usage, exitUnusable);
 }
 
+// Decimal seconds, digits with at most one point (no sign, exponent, hex or
+// blanks: a status code is refused in those forms too), whole milliseconds.
 bool parse_seconds(const std::string &text, unsigned &ms) {
-    char *end = nullptr;
-    double seconds = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(seconds > 0) || seconds > 3600)
+    size_t digits = 0, points = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else
+            return false;
+    }
+    if (digits == 0 || points > 1 || digits > 12)
+        return false;
+    double seconds = std::strtod(text.c_str(), nullptr);
+    if (seconds < 0.001 || seconds > 3600)
         return false;
     ms = static_cast<unsigned>(seconds * 1000 + 0.5);
-    return ms > 0;
+    return true;
 }
 
 } // namespace
 
 Options parse_options(int argc, wchar_t **argv) {
     Options options;
-    bool timeoutGiven = false;
+    bool timeoutGiven = false, optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::wstring arg = argv[i];
-        const std::string shown = utf8(arg);
+        if (optionsEnded || arg == L"--") {
+            if (!optionsEnded) {
+                optionsEnded = true;
+                continue;
+            }
+            if (options.module)
+                refuse("one module at a time");
+            options.module = arg;
+            continue;
+        }
+        const std::string shown = shown_path(arg);
         auto once = [&](bool given) {
             if (given)
                 refuse(shown + " given twice");
@@ -91,12 +116,23 @@ Options parse_options(int argc, wchar_t **argv) {
         } else if (arg == L"--export") {
             once(options.exportFolder.has_value());
             options.exportFolder = value("a folder");
+            if (options.exportFolder->empty())
+                refuse("--export needs a folder, not an empty folder name");
         } else if (arg == L"--timeout") {
             once(timeoutGiven);
             timeoutGiven = true;
             std::string seconds = utf8(value("a number of seconds"));
             if (!parse_seconds(seconds, options.timeoutMs))
-                refuse("--timeout takes seconds above 0 and at most 3600, not \"" + seconds + "\"");
+                refuse("--timeout takes seconds in decimal, from 0.001 to 3600, not \"" + seconds +
+                       "\"");
+        } else if (arg == L"--shown-as") {
+            options.shownAs = value("the module path as given");
+        } else if (arg == L"--export-shown-as") {
+            options.exportShownAs = value("the export folder as given");
+        } else if (arg == L"--not-regular") {
+            options.notRegular = true;
+        } else if (arg == L"--read-only-export") {
+            options.readOnlyExport = true;
         } else if (arg.size() > 1 && arg[0] == L'-') {
             refuse("unknown option " + shown);
         } else if (options.module) {
@@ -109,6 +145,8 @@ Options parse_options(int argc, wchar_t **argv) {
         return options;
     if (!options.module)
         refuse("no module named");
+    if (options.module->empty())
+        refuse("an empty module path");
     int modes = options.check + options.status.has_value() + options.exportFolder.has_value();
     if (modes > 1)
         refuse("--check, --status and --export go one at a time");

@@ -16,6 +16,13 @@ struct Options {
     std::optional<std::string> status; // "all" or a decimal status code
     std::optional<std::wstring> exportFolder;
     std::optional<std::wstring> module;
+    // From the wrapper, which sees the Unix file: the module path as the
+    // user wrote it (the wrapper hands over a plain name Windows can open),
+    // and whether it named something other than a regular file or the
+    // export folder lies on a read-only file system.
+    std::optional<std::wstring> shownAs, exportShownAs;
+    bool notRegular = false;
+    bool readOnlyExport = false;
     unsigned timeoutMs = 5000; // per call into the module
 };
 

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "module.h"
+#include "resource_walk.h"
 #include "text.h"
 
 namespace qxdump {
@@ -52,6 +53,13 @@ uint32_t big_endian(const uint8_t *p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+// The enumeration, then the bytes of every resource from `first` on.
+Batch enumerate_from(Sandbox &sandbox, size_t first) {
+    protocol::Writer request(protocol::Kind::Resources);
+    request.u32(static_cast<uint32_t>(first));
+    return sandbox.run(request);
+}
+
 } // namespace
 
 bool operator==(const ResourceName &a, const ResourceName &b) {
@@ -68,6 +76,7 @@ Resources::Resources(Module &module) {
         return n;
     };
     std::vector<ResourceKey> keys;
+    std::vector<ResourceKey> loops;
     uint64_t total = 0;
     // Stores the fetch result of key i.
     auto store = [&](size_t i, Reader *reply, const std::string &failure) {
@@ -76,8 +85,12 @@ Resources::Resources(Module &module) {
                  static_cast<WORD>(k.language), {}, failure};
         if (reply) {
             uint32_t found = reply->u32(), size = reply->u32();
-            if (found == 0)
-                s.problem = "enumerated, but FindResourceExW or LoadResource fails";
+            if (found == 0 || found == 3)
+                s.problem =
+                    std::string("enumerated, but ") +
+                    (found == 0 ? "FindResourceExW does not find it"
+                                : "LoadResource fails where FindResourceExW finds it") +
+                    (loops_through(loops, k) ? " (the resource directory loops there)" : "");
             else if (found == 2)
                 s.problem = "its " + decimal(size) + " bytes lie outside the module's image";
             else if (size > largestResource)
@@ -93,12 +106,11 @@ Resources::Resources(Module &module) {
         stored_.push_back(std::move(s));
     };
     for (size_t first = 0;;) {
-        Writer request(Kind::Resources);
-        request.u32(static_cast<uint32_t>(first));
-        Batch b = sandbox.run(request);
+        Batch b = enumerate_from(sandbox, first);
         if (b.results.empty()) {
-            findings_.push_back("the resource directory: enumerating it " +
+            findings_.push_back("the resource directory: enumerating it: " +
                                 failure_text(b, sandbox));
+            unread_ = "enumerating the resource directory failed";
             break;
         }
         if (first == 0) {
@@ -109,6 +121,11 @@ Resources::Resources(Module &module) {
             if (r.u32())
                 findings_.push_back("the resource directory lists more than " +
                                     decimal(mostResources) + " resources; the rest are not read");
+            ResourceWalk walk = read_walk(r);
+            findings_.insert(findings_.end(), walk.problems.begin(), walk.problems.end());
+            if (!walk.enumerable)
+                unread_ = "the resource directory is not enumerated";
+            loops = walk.loops;
         }
         size_t i = first;
         for (size_t j = 1; j < b.results.size() && i < keys.size(); ++j)
@@ -116,7 +133,7 @@ Resources::Resources(Module &module) {
         if (b.how == Batch::How::Done || i >= keys.size())
             break;
         const std::string why = failure_text(b, sandbox);
-        store(i++, nullptr, b.how == Batch::How::Unstarted ? why : "reading it " + why);
+        store(i++, nullptr, b.how == Batch::How::Unstarted ? why : "reading it: " + why);
         if (b.how == Batch::How::Unstarted) {
             while (i < keys.size())
                 store(i++, nullptr, why);

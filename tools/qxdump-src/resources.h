@@ -84,6 +84,9 @@ public:
     const std::vector<std::string> &findings() const { return findings_; }
     // Why an entry's bytes could not be read (empty: they were).
     std::string fetch_problem(const ResourceEntry &e) const;
+    // Why the resources could not be listed at all (empty: they were), so
+    // that a resource a table names is not called missing when it may be there.
+    const std::string &unread() const { return unread_; }
 
 private:
     struct Stored {
@@ -97,6 +100,7 @@ private:
     std::vector<ResourceEntry> entries_;
     std::vector<Stored> stored_;
     std::vector<std::string> findings_;
+    std::string unread_;
 };
 
 // Bounds on everything read: more is a finding, never an allocation.

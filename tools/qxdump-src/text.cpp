@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cwchar>
 
 namespace qxdump {
 
@@ -27,6 +28,22 @@ std::wstring widen(const std::string &text) {
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
                         size);
     return result;
+}
+
+std::string shown_path(const std::wstring &path) {
+    std::wstring escaped;
+    for (wchar_t c : path) {
+        if (c >= 0x20 && c != 0x7F) {
+            escaped += c;
+        } else if (c == L'\n' || c == L'\t' || c == L'\r') {
+            escaped += c == L'\n' ? L"\\n" : c == L'\t' ? L"\\t" : L"\\r";
+        } else {
+            wchar_t code[8];
+            swprintf(code, 8, L"\\x%02X", static_cast<unsigned>(c));
+            escaped += code;
+        }
+    }
+    return utf8(escaped);
 }
 
 std::string decimal(int64_t value) {

@@ -9,6 +9,9 @@ namespace qxdump {
 
 std::string utf8(const std::wstring &text);
 std::wstring widen(const std::string &text);
+// A path for a message: UTF-8, control characters escaped (\n, \t, \x1B),
+// so that a name cannot break a line or drive a terminal.
+std::string shown_path(const std::wstring &path);
 
 std::string decimal(int64_t value);
 std::string hex(uint64_t value, int digits); // "0x" and at least `digits` digits

@@ -122,9 +122,11 @@ std::string check_dib(const Bytes &b, bool icon, DibLayout &layout) {
         return decimal(rest) + " bytes of pixel data, " + decimal(static_cast<int64_t>(need)) +
                " needed for " + decimal(h.biWidth) + "x" + decimal(height) + " at " +
                decimal(bits) + " bits" + (icon ? " with its mask" : "");
-    if (!icon && h.biSizeImage && h.biSizeImage < stride * rows)
-        return "biSizeImage " + decimal(h.biSizeImage) + " is less than the " +
-               decimal(static_cast<int64_t>(stride * rows)) + " bytes the pixels take";
+    // 0 is allowed for uncompressed pixels; any other value is their size.
+    if (!icon && h.biSizeImage && h.biSizeImage != stride * rows)
+        return "biSizeImage " + decimal(h.biSizeImage) + " disagrees with the " +
+               decimal(static_cast<int64_t>(stride * rows)) + " bytes the pixels take (" +
+               decimal(h.biWidth) + "x" + decimal(height) + " at " + decimal(bits) + " bits)";
     layout.pixelBytes = static_cast<uint32_t>(need);
     return "";
 }

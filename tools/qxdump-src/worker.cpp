@@ -5,6 +5,7 @@
 
 #include "guarded.h"
 #include "protocol.h"
+#include "resource_walk.h"
 
 namespace qxdump {
 
@@ -352,7 +353,11 @@ void resources(Reader &request) {
     const uint32_t first = request.u32();
     begin_step();
     Enumeration e;
-    if (module)
+    // A directory the API would fault in is not enumerated (resource_walk.h).
+    const ResourceWalk walk =
+        module ? walk_resources(reinterpret_cast<const uint8_t *>(module), readable)
+               : ResourceWalk{};
+    if (module && walk.enumerable)
         EnumResourceTypesW(module, on_type, reinterpret_cast<LONG_PTR>(&e));
     {
         Writer message(Kind::Reply);
@@ -360,6 +365,7 @@ void resources(Reader &request) {
         for (const auto &k : e.reply.keys)
             write(message, k);
         message.u32(e.reply.truncated);
+        write(message, walk);
         result(message);
     }
     auto win32 = [](uint32_t id, const std::wstring &text) {
@@ -377,6 +383,8 @@ void resources(Reader &request) {
             reply.size = SizeofResource(module, found);
             // 2: the data lies outside the image's readable memory.
             reply.found = readable(data, reply.size) ? 1 : 2;
+        } else if (found) {
+            reply.found = 3; // found, but LoadResource fails
         }
         Writer message(Kind::Reply);
         const bool copy = reply.found == 1 && reply.size <= largestResource;

@@ -1,5 +1,6 @@
 """usage: qxdump --html DIR MODULE                   the explorer page of a module
        qxdump --diff OLD NEW [--json | --html DIR]  what changed between two
+       (-- ends the options: a module named -x.dll goes after it)
 
 Exit status, as the inspector's and diff(1)'s: the page: 0 written, 1
 written and the check found problems, 2 the module cannot be used or the
@@ -29,6 +30,9 @@ def parse(args):
     seen = set()
     it = iter(args)
     for arg in it:
+        if arg == "--":  # the rest are modules, whatever their names
+            options["paths"].extend(it)
+            break
         if arg in seen:
             raise Usage(f"{arg} given twice")
         if arg in ("--html", "--timeout"):

@@ -50,14 +50,18 @@ class Module:
     def __init__(self, path, folder, timeout=None):
         self.path = Path(path)
         self.folder = Path(folder)
-        if not self.path.is_file():
+        if not self.path.exists():
             raise Unusable(f"{path}: no such file")
+        if not self.path.is_file():
+            raise Unusable(f"{path}: {'a folder' if self.path.is_dir() else 'not a regular file'}, "
+                           "not a DLL")
         data = self.path.read_bytes()
         self.size, self.sha256 = len(data), hashlib.sha256(data).hexdigest()
         self.folder.mkdir(parents=True, exist_ok=True)
         with ThreadPoolExecutor(2) as pool:
-            dump = pool.submit(run_qxdump, ["--json", self.path], timeout)
-            export = pool.submit(run_qxdump, ["--export", self.folder, self.path], timeout)
+            dump = pool.submit(run_qxdump, ["--json", "--", self.path], timeout)
+            export = pool.submit(run_qxdump, ["--export", self.folder, "--", self.path],
+                                 timeout)
             code, out, err = dump.result()
             export.result()  # a picture it could not write is missing from index.json
         if code == 3:
