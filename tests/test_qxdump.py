@@ -552,6 +552,14 @@ HOSTILE = [
      every(1, "string block 1096: string 17520 claims 256 characters")),
     ("a resource directory whose counts lie", patched(None, resource_root_count),
      every(1, "the resource directory")),
+    ("calls that hang one after another", fixture("qxdump_fault_calls_hang.dll"),
+     {"check": (1, "the module's calls hang: 3 in a row did not return within 1 s; 49 further "
+                   "calls not made")}),
+    ("a copy that returns 1 and writes nothing", fixture("qxdump_fault_untouched_copy.dll"),
+     every(1, "GetInkStatusInfo copy call returned 1 but left its buffer of 12 bytes untouched")),
+    ("30 rows naming missing bitmaps", fixture("qxdump_fault_many_bitmaps.dll"),
+     every(1, "printer picture row 19 (picture class 20) names bitmap 919")
+     | {"json": (1, "... and 10 more like it")}),
 ]
 WINE_NOISE = ("wine:", "Unhandled", "page fault", "Backtrace", "err:")
 

@@ -36,7 +36,22 @@ constexpr QxStatusInfo statusInfo[] = {
     {1, 2, 10, 12, 3524, 3024, 1, 0, 1, 0, 0, 1612, 0},
 };
 #endif
+#ifdef QXDUMP_FAULT_MANY_BITMAPS
+// 30 printer rows naming bitmaps the module lacks, and the terminator.
+struct Printers {
+    QxPrinterBmp rows[31];
+};
+constexpr Printers manyPrinters = [] {
+    Printers p{};
+    for (int i = 0; i < 30; ++i)
+        p.rows[i] = {i + 1, 900 + i, 1, 0, 0};
+    p.rows[30] = {0, 0, 1, 0, 0};
+    return p;
+}();
+constexpr const QxPrinterBmp (&printers)[31] = manyPrinters.rows;
+#else
 constexpr QxPrinterBmp printers[] = {{1, 501, 1, 0, 0}, {0, 0, 1, 0, 0}};
+#endif
 constexpr QxMonitorSetting settings[] = {{1004, 501}, {0, 0}};
 constexpr QxCartColorCode colourCodes[] = {{1, 0}, {5, 3}};
 constexpr QxColorNotify notify[] = {{1, 3, 5, 0, 3, 4}};
@@ -110,6 +125,12 @@ int GetInkCartTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
 }
 
 int GetInkStatusInfo(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
+#ifdef QXDUMP_FAULT_UNTOUCHED_COPY
+    if (buffer && *bufferSize == sizeof inkStatus) {
+        *rowCount = 1;
+        return 1;
+    }
+#endif
     return serve(inkStatus, buffer, bufferSize, rowCount);
 }
 
@@ -170,6 +191,10 @@ int GetPrinterTypeID(void) {
 }
 
 int GetCountryID(void) {
+#ifdef QXDUMP_FAULT_CALLS_HANG
+    while (forever) {
+    }
+#endif
 #ifdef QXDUMP_FAULT_EXIT_PROCESS
     ExitProcess(0);
 #endif
@@ -184,8 +209,21 @@ int GetInkGrayOut(void) {
 #endif
 }
 
+#ifdef QXDUMP_FAULT_CALLS_HANG
+int GetInkCount(void) {
+    while (forever) {
+    }
+    return 4;
+}
+int GetInkCountMax(void) {
+    while (forever) {
+    }
+    return 4;
+}
+#else
 int GetInkCount(void) { return 4; }
 int GetInkCountMax(void) { return 4; }
+#endif
 int GetInkCountRemain(void) { return 4; }
 int GetPaperPathInfoTypeID(void) { return 1; }
 int RCALLCOLOR(void) { return 15; }

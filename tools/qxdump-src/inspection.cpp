@@ -52,13 +52,6 @@ void call_faults(const std::string &what, const CallReply &r, const std::string 
         out.push_back(what + " wrote " + bytes_text(r.outsPast) + " past the rowCount integer");
 }
 
-size_t changed(const std::vector<uint8_t> &image) {
-    size_t n = 0;
-    for (uint8_t b : image)
-        n += b != protocol::pattern;
-    return n;
-}
-
 const char *phase_name(uint32_t phase) {
     return phase == 0 ? "size query" : phase == 1 ? "copy call" : "copy call declaring N + 1";
 }
@@ -84,7 +77,9 @@ TableRead table_read(const char *name, const CallResult &call, std::vector<std::
             }
         }
     };
-    if (!call.replied && !call.failure.empty())
+    if (call.skipped)
+        t.problem = call.failure;
+    else if (!call.replied && !call.failure.empty())
         fail(std::string(phase_name(call.phase)) + ": " + call.failure);
     const auto &replies = call.replies;
     if (!replies.empty()) {
@@ -110,6 +105,10 @@ TableRead table_read(const char *name, const CallResult &call, std::vector<std::
         if (r.result != 1) {
             fail("copy call declaring " + decimal(t.size) + " bytes returned " + decimal(r.result) +
                  ", expected 1");
+        } else if (r.changed == 0) {
+            // Its rows would be the fill pattern, read as data.
+            fail("copy call returned 1 but left its buffer of " + bytes_text(t.size) +
+                 " untouched (still the 0xCD fill): nothing of it is decoded");
         } else {
             t.image = r.image;
             if (t.copiedRows != t.rows)
@@ -128,8 +127,8 @@ TableRead table_read(const char *name, const CallResult &call, std::vector<std::
         if (r.result != 0)
             fail(what + " returned " + decimal(r.result) + ", expected 0");
         std::string wrote;
-        if (size_t n = changed(r.image))
-            wrote = bytes_text(static_cast<uint32_t>(n)) + " of its buffer";
+        if (r.changed)
+            wrote = bytes_text(r.changed) + " of its buffer";
         if (r.rowsOut != poison)
             wrote += (wrote.empty() ? "" : ", ") + std::string("rowCount");
         if (r.sizeOut != wrong)
@@ -190,7 +189,7 @@ void read_calls(Module &module, Inspection &in) {
             if (c->replied) {
                 value = c->replies[0].result;
                 call_faults(e.name, c->replies[0], "", findings);
-            } else if (!c->failure.empty()) {
+            } else if (!c->failure.empty() && !c->skipped) {
                 findings.push_back(std::string(e.name) + ": " + c->failure);
             }
         }
@@ -213,7 +212,7 @@ void read_calls(Module &module, Inspection &in) {
                         findings.push_back(what + " returned " + decimal(*value) +
                                            ", not a 4-bit field");
                 }
-            } else if (c && !c->failure.empty()) {
+            } else if (c && !c->failure.empty() && !c->skipped) {
                 findings.push_back(what + ": " + c->failure);
             }
             probe.results.push_back(value);
@@ -223,17 +222,23 @@ void read_calls(Module &module, Inspection &in) {
         BlockRead block{&layout, std::nullopt, {}};
         if (const CallResult *c = result_of(CallShape::FixedCopy, layout.getter, 0)) {
             if (!c->replied) {
-                if (!c->failure.empty())
+                if (!c->failure.empty() && !c->skipped)
                     findings.push_back(std::string(layout.getter) + ": " + c->failure);
             } else {
                 const auto &r = c->replies[0];
                 block.result = r.result;
-                block.image = r.image;
                 call_faults(layout.getter, r, "its " + decimal(layout.size) + "-byte block",
                             findings);
                 if (r.result != 1)
                     findings.push_back(std::string(layout.getter) + " returned " +
                                        decimal(r.result) + ", expected 1");
+                else if (r.changed == 0)
+                    findings.push_back(std::string(layout.getter) +
+                                       " returned 1 but left its block of " +
+                                       bytes_text(layout.size) +
+                                       " untouched (still the 0xCD fill): nothing of it is decoded");
+                if (r.result != 1 || r.changed)
+                    block.image = r.image;
             }
         }
         in.blocks.push_back(std::move(block));
@@ -246,6 +251,8 @@ void read_calls(Module &module, Inspection &in) {
             read.problem = "not exported";
         in.tables.push_back({&layout, std::move(read)});
     }
+    if (!module.calls_stopped().empty())
+        findings.push_back(module.calls_stopped());
 }
 
 const GroupEntry *group_entry(const Inspection &in, WORD image) {

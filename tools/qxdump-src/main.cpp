@@ -85,8 +85,10 @@ int run(const Options &options) {
             code = run_status(in, resources, *options.status, options.json);
         else if (options.exportFolder)
             code = export_pictures(in, resources, *options.exportFolder);
+        else if (options.json)
+            inspection_json(in, resources).print(stdout);
         else
-            out(options.json ? inspection_json(in, resources).dump() : dump_text(in));
+            out(dump_text(in));
     } catch (const Fatal &) {
         tell();
         throw;

@@ -230,6 +230,7 @@ void Module::resolve_exports(const LoadReply &reply) {
 std::vector<CallResult> Module::calls(const std::vector<CallRequest> &requests) {
     std::vector<CallResult> results(requests.size());
     std::vector<std::string> failed; // names one of whose calls failed: not called again
+    int hangs = 0;                    // calls timed out in a row
     size_t next = 0;
     while (next < requests.size()) {
         std::vector<size_t> batch;
@@ -261,6 +262,21 @@ std::vector<CallResult> Module::calls(const std::vector<CallRequest> &requests) 
         results[batch[k]].phase = b.phase;
         failed.push_back(requests[batch[k]].name);
         next = batch[k] + 1;
+        hangs = b.how != Batch::How::TimedOut ? 0 : k ? 1 : hangs + 1;
+        if (hangs == mostHangs) {
+            size_t skipped = 0;
+            for (size_t i = next; i < requests.size(); ++i)
+                if (std::find(failed.begin(), failed.end(), requests[i].name) == failed.end()) {
+                    results[i].skipped = true;
+                    results[i].failure = "not called: the module's calls hang";
+                    ++skipped;
+                }
+            if (skipped)
+                stopped_ = "the module's calls hang: " + decimal(mostHangs) + " in a row " + why +
+                           "; " + decimal(static_cast<int64_t>(skipped)) + " further call" +
+                           (skipped > 1 ? "s" : "") + " not made";
+            break;
+        }
     }
     return results;
 }

@@ -71,7 +71,12 @@ struct CallResult {
     std::vector<protocol::CallReply> replies; // a Table's: query, copy, refused copy
     std::string failure; // what happened instead (empty: not called, an earlier call of it failed)
     uint32_t phase = 0;  // which of a Table's calls failed
+    bool skipped = false; // not made: the module's calls hang (see Module::calls_stopped)
 };
+
+// Calls that time out one after another stop the calls: a module whose
+// every export hangs costs this many deadlines, not one per call.
+constexpr int mostHangs = 3;
 
 class Module {
 public:
@@ -94,6 +99,8 @@ public:
 
     // The calls in order, in as few batches as the module lets them run.
     std::vector<CallResult> calls(const std::vector<CallRequest> &requests);
+    // Why calls() stopped before the end, as a finding (empty: it did not).
+    const std::string &calls_stopped() const { return stopped_; }
     Sandbox &sandbox() { return *sandbox_; }
 
 private:
@@ -108,6 +115,7 @@ private:
     std::vector<std::optional<uint32_t>> ordinals_;
     std::vector<OtherExport> others_;
     std::vector<std::string> findings_;
+    std::string stopped_;
 };
 
 std::string last_error_text(DWORD code);

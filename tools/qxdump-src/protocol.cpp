@@ -27,7 +27,7 @@ struct In {
 template <typename IO> void fields(IO &io, CallReply &c) {
     io.number(c.found), io.number(c.result), io.number(c.popped), io.number(c.registers);
     io.number(c.sizeOut), io.number(c.rowsOut), io.number(c.outsPast), io.number(c.before);
-    io.number(c.past), io.bytes(c.image);
+    io.number(c.past), io.number(c.changed), io.bytes(c.image);
 }
 
 template <typename IO> void fields(IO &io, CrashReport &c) {

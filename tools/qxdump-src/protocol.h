@@ -70,7 +70,8 @@ struct CallReply {
     uint32_t outsPast = 0;      // bytes written past rowCount
     uint32_t before = 0;        // bytes changed before the buffer (in its first page)
     uint32_t past = 0;          // bytes past the buffer's end up to the last one written
-    std::vector<uint8_t> image; // the buffer as the call left it
+    uint32_t changed = 0;       // bytes of the buffer that no longer hold the pattern
+    std::vector<uint8_t> image; // the buffer as the call left it (not kept for a refused copy)
 };
 
 struct CrashReport {

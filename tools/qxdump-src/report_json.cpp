@@ -94,15 +94,13 @@ Value table_json(const TableResult &t) {
     for (const auto &c : t.layout->columns)
         fields.push(c.name);
     o.set("fields", std::move(fields));
-    Value rows = Value::array();
     const size_t record = t.layout->recordSize;
-    for (size_t r = 0; r + record <= t.read.image.size(); r += record) {
-        Value row = Value::object();
-        for (const auto &c : t.layout->columns)
-            row.set(c.name, cell_json(c.read(t.read.image.data() + r)));
-        rows.push(std::move(row));
-    }
-    o.set("rows", std::move(rows));
+    o.set("rows", Value::lazy_array(t.read.image.size() / record, [&t, record](size_t r) {
+              Value row = Value::object();
+              for (const auto &c : t.layout->columns)
+                  row.set(c.name, cell_json(c.read(t.read.image.data() + r * record)));
+              return row;
+          }));
     o.set("image", hex_bytes(t.read.image));
     return o;
 }

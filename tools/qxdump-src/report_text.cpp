@@ -138,22 +138,16 @@ std::string table_section(const TableResult &t) {
         return text;
     const size_t record = t.layout->recordSize;
     const size_t count = read.image.size() / record;
-    std::vector<std::vector<Cell>> rows;
-    for (size_t r = 0; r < count; ++r) {
-        std::vector<Cell> cells;
-        for (const auto &column : t.layout->columns)
-            cells.push_back(column.read(read.image.data() + r * record));
-        rows.push_back(std::move(cells));
-    }
     TextTable table;
     table.column("row", Align::Right);
-    for (size_t c = 0; c < t.layout->columns.size(); ++c)
-        table.column(t.layout->columns[c].name, rows.empty() ? Align::Right : align_of(rows[0][c]));
-    for (size_t r = 0; r < rows.size(); ++r) {
+    for (const auto &column : t.layout->columns)
+        table.column(column.name, count ? align_of(column.read(read.image.data())) : Align::Right);
+    // Cells become text at once: a table of a million rows is held only as text.
+    for (size_t r = 0; r < count; ++r) {
         std::vector<std::string> line = {decimal(static_cast<int64_t>(r))};
-        for (const auto &cell : rows[r])
-            line.push_back(cell_text(cell));
-        table.row(line);
+        for (const auto &column : t.layout->columns)
+            line.push_back(cell_text(column.read(read.image.data() + r * record)));
+        table.row(std::move(line));
     }
     text += table.render();
     if (read.image.size() % record)

@@ -247,7 +247,8 @@ uint32_t address_of(const void *p) {
 
 // One call with guarded memory: `buffer` bytes handed over (none for a size
 // query), the two integers of a sized-table getter when `sized`.
-CallReply guarded_call(void *function, bool sized, bool query, uint32_t declared) {
+// A copy it must refuse reports only how many bytes it changed.
+CallReply guarded_call(void *function, bool sized, bool query, uint32_t declared, bool keep) {
     CallReply reply;
     Guarded buffer(query ? 0 : declared);
     Guarded outs(8);
@@ -267,7 +268,10 @@ CallReply guarded_call(void *function, bool sized, bool query, uint32_t declared
     if (!query) {
         reply.before = buffer.before();
         reply.past = buffer.past();
-        reply.image.assign(buffer.data(), buffer.data() + buffer.size());
+        for (uint32_t i = 0; i < buffer.size(); ++i)
+            reply.changed += buffer.data()[i] != pattern;
+        if (keep)
+            reply.image.assign(buffer.data(), buffer.data() + buffer.size());
     }
     return reply;
 }
@@ -289,16 +293,16 @@ void call(Reader &request) {
             replies[0].popped = t.popped;
             replies[0].registers = t.registers;
         } else if (function && shape == CallShape::FixedCopy) {
-            replies[0] = guarded_call(function, false, false, argument);
+            replies[0] = guarded_call(function, false, false, argument, true);
         } else if (function && shape == CallShape::Table) {
-            replies[0] = guarded_call(function, true, true, 0);
+            replies[0] = guarded_call(function, true, true, 0, false);
             const uint32_t n = replies[0].sizeOut;
             if (replies[0].result == 1 && n > 0 && n <= largestCopy) {
                 shared->phase = 1;
-                replies.push_back(guarded_call(function, true, false, n));
+                replies.push_back(guarded_call(function, true, false, n, true));
                 if (replies[1].result == 1) {
                     shared->phase = 2;
-                    replies.push_back(guarded_call(function, true, false, n + 1));
+                    replies.push_back(guarded_call(function, true, false, n + 1, false));
                 }
             }
         }
