@@ -233,9 +233,21 @@ int GETWREFILLED(uint32_t value) { return static_cast<int>(value & 15); }
 int FixtureByOrdinal(void) { return 29; }
 int FixtureNamed(void) { return 30; }
 
+#if defined(QXDUMP_FAULT_THREAD_CRASH) || defined(QXDUMP_FAULT_THREAD_CRASH_NOW)
+DWORD WINAPI fault_later(void *) {
+#ifdef QXDUMP_FAULT_THREAD_CRASH
+    Sleep(100);
+#endif
+    return *static_cast<volatile DWORD *>(nullptr);
+}
+#endif
+
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason != DLL_PROCESS_ATTACH)
         return TRUE;
+#if defined(QXDUMP_FAULT_THREAD_CRASH) || defined(QXDUMP_FAULT_THREAD_CRASH_NOW)
+    CloseHandle(CreateThread(nullptr, 0, fault_later, nullptr, 0, nullptr));
+#endif
 #ifdef QXDUMP_FAULT_DLLMAIN_HANG
     while (forever) {
     }

@@ -253,6 +253,7 @@ void read_calls(Module &module, Inspection &in) {
     }
     if (!module.calls_stopped().empty())
         findings.push_back(module.calls_stopped());
+
 }
 
 const GroupEntry *group_entry(const Inspection &in, WORD image) {
@@ -366,6 +367,12 @@ Inspection inspect(Module &module, const Resources &resources) {
     in.findings.insert(in.findings.end(), resources.findings().begin(), resources.findings().end());
     read_resources(resources, in);
     in.check = check_module(in, resources);
+    // Last, so that the worker's grace after its load overlaps the work above.
+    std::string late = module.linger();
+    if (!module.thread_fault().empty())
+        in.findings.push_back(module.thread_fault());
+    if (!late.empty())
+        in.findings.push_back(late);
     in.findings.insert(in.findings.end(), in.check.problems.begin(), in.check.problems.end());
     return in;
 }

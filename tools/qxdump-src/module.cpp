@@ -153,6 +153,10 @@ Module::Module(const std::wstring &argument, DWORD timeoutMs)
     case Batch::How::Done: break;
     case Batch::How::Unstarted: throw Fatal(shown + ": " + loaded.why, exitUnusable);
     case Batch::How::Crashed:
+        if (loaded.thread)
+            throw Fatal(shown + ": it kills every process that loads it: " +
+                            failure_text(loaded, *sandbox_),
+                        exitUnusable);
         throw Fatal(shown + ": DllMain: " + failure_text(loaded, *sandbox_), exitUnusable);
     case Batch::How::Ended:
     case Batch::How::TimedOut:
@@ -203,6 +207,8 @@ void Module::resolve_exports(const LoadReply &reply) {
             if (!c.found)
                 findings_.push_back(std::string(e.name) + " is not exported");
         }
+        if (killed_by_thread(b, b.results.size()))
+            continue;
         if (b.how == Batch::How::Done)
             break;
         if (next < names.size())
@@ -227,6 +233,30 @@ void Module::resolve_exports(const LoadReply &reply) {
                             " entries; the rest are not listed");
 }
 
+// A worker killed by a thread the module started: named once, and the step
+// it cut short is made again in a fresh worker.
+bool Module::killed_by_thread(const Batch &b, size_t made) {
+    if (b.how != Batch::How::Crashed || !b.thread)
+        return false;
+    const std::string why = failure_text(b, *sandbox_);
+    if (threadFault_.empty())
+        threadFault_ = why;
+    threadKills_ = made ? 1 : threadKills_ + 1;
+    if (threadKills_ >= mostThreadKills)
+        throw Fatal(path_.shown + ": it kills every process that loads it: " + why, exitUnusable);
+    return true;
+}
+
+std::string Module::linger() {
+    Batch b = sandbox_->linger(lingerMs);
+    if (b.how == Batch::How::Done)
+        return "";
+    const std::string why = failure_text(b, *sandbox_);
+    if (why == threadFault_)
+        return "";
+    return (b.thread ? "after the last call, " : "after the last call, the module ") + why;
+}
+
 std::vector<CallResult> Module::calls(const std::vector<CallRequest> &requests) {
     std::vector<CallResult> results(requests.size());
     std::vector<std::string> failed; // names one of whose calls failed: not called again
@@ -249,6 +279,12 @@ std::vector<CallResult> Module::calls(const std::vector<CallRequest> &requests) 
         for (; k < b.results.size() && k < batch.size(); ++k) {
             results[batch[k]].replied = true;
             results[batch[k]].replies = read_call_replies(b.results[k]);
+        }
+        if (killed_by_thread(b, k)) {
+            if (k >= batch.size())
+                break;
+            next = batch[k]; // the step it cut short, again
+            continue;
         }
         if (b.how == Batch::How::Done || k >= batch.size())
             break;

@@ -77,6 +77,12 @@ struct CallResult {
 // Calls that time out one after another stop the calls: a module whose
 // every export hangs costs this many deadlines, not one per call.
 constexpr int mostHangs = 3;
+// Workers killed one after another by a thread of the module's before they
+// made a step: the module kills every process that loads it.
+constexpr int mostThreadKills = 3;
+// How long after its last load the worker is kept when loading the module
+// started threads, for such a thread's late fault.
+constexpr DWORD lingerMs = 500;
 
 class Module {
 public:
@@ -101,11 +107,19 @@ public:
     std::vector<CallResult> calls(const std::vector<CallRequest> &requests);
     // Why calls() stopped before the end, as a finding (empty: it did not).
     const std::string &calls_stopped() const { return stopped_; }
+    // The first fault of a thread the module started that killed a worker
+    // (empty: none did). Throws Fatal when such threads kill every worker.
+    const std::string &thread_fault() const { return threadFault_; }
+    // After the last call: waits a little for a thread of the module's that
+    // faults or ends the process late, then ends the worker. What it did,
+    // as a finding (empty: nothing).
+    std::string linger();
     Sandbox &sandbox() { return *sandbox_; }
 
 private:
     static size_t index(const ExportName &e) { return static_cast<size_t>(e.ordinal - 1); }
     void resolve_exports(const protocol::LoadReply &reply);
+    bool killed_by_thread(const Batch &b, size_t made);
 
     UserPath path_;
     std::wstring copy_;
@@ -116,6 +130,8 @@ private:
     std::vector<OtherExport> others_;
     std::vector<std::string> findings_;
     std::string stopped_;
+    std::string threadFault_;
+    int threadKills_ = 0; // workers killed by the module's threads before they made a step
 };
 
 std::string last_error_text(DWORD code);

@@ -37,13 +37,28 @@ enum class Kind : uint32_t {
 // N + 1 that it must refuse; the worker stops after the first that fails.
 enum class CallShape : uint32_t { Scalar = 1, BitField, Table, FixedCopy };
 
-// The memory both share: the step counters, then the results, one message
-// each, one after the other.
+// What the worker saw of an exception (the fields are numbers only, so it
+// also lies in shared memory as it is).
+struct CrashReport {
+    uint32_t code = 0;     // the exception code
+    uint32_t address = 0;  // the faulting instruction
+    uint32_t access = 0;   // access violation: 0 read, 1 write, 8 execute
+    uint32_t target = 0;   // access violation: the address touched
+    uint32_t guarded = 0;  // 1: the target lies past a guarded buffer
+    uint32_t declared = 0; // that buffer's declared size
+    uint32_t past = 0;     // how far past its end the target lies, counting from 1
+};
+
+// The memory both share: the step counters, a fault on a thread the module
+// started (not a step's doing: it does not go among the results), then the
+// results, one message each, one after the other.
 struct Shared {
     volatile LONG started;  // steps of this batch begun
     volatile LONG finished; // steps whose result is written
     volatile LONG phase;    // within a Table step: 0 size query, 1 copy, 2 refused copy
     uint32_t used;          // bytes of results written
+    volatile LONG threadFault; // 1: threadCrash is written
+    CrashReport threadCrash;
 };
 constexpr size_t sharedSize = 96u << 20;
 
@@ -74,20 +89,11 @@ struct CallReply {
     std::vector<uint8_t> image; // the buffer as the call left it (not kept for a refused copy)
 };
 
-struct CrashReport {
-    uint32_t code = 0;     // the exception code
-    uint32_t address = 0;  // the faulting instruction
-    uint32_t access = 0;   // access violation: 0 read, 1 write, 8 execute
-    uint32_t target = 0;   // access violation: the address touched
-    uint32_t guarded = 0;  // 1: the target lies past a guarded buffer
-    uint32_t declared = 0; // that buffer's declared size
-    uint32_t past = 0;     // how far past its end the target lies, counting from 1
-};
-
 struct LoadReply {
     uint32_t loaded = 0;
     uint32_t error = 0; // GetLastError when not loaded
     uint32_t base = 0, imageSize = 0;
+    uint32_t threads = 0;      // threads that loading it started, still running after
     std::wstring file;         // GetModuleFileNameW of what the loader handed back
     std::string exportProblem; // empty when the export directory is sound
     struct Export {

@@ -190,6 +190,15 @@ Batch Sandbox::exchange(Writer &request) {
         batch.results.push_back(std::move(r));
     }
     batch.phase = static_cast<uint32_t>(shared_->phase);
+    if (batch.how == Batch::How::Ended && process_) {
+        WaitForSingleObject(process_, 1000);
+        MemoryBarrier();
+        if (shared_->threadFault) {
+            batch.how = Batch::How::Crashed;
+            batch.crash = shared_->threadCrash;
+            batch.thread = true;
+        }
+    }
     if (batch.how != Batch::How::Done) {
         if (batch.how == Batch::How::Ended && process_) {
             WaitForSingleObject(process_, 1000);
@@ -207,12 +216,14 @@ Batch Sandbox::load() {
         return batch;
     Writer request(Kind::Load);
     request.wtext(copy_);
+    loadedAt_ = GetTickCount64();
     batch = exchange(request);
     if (!batch.results.empty()) {
         Reader peek = batch.results.front();
         LoadReply reply = read_load_reply(peek);
         base_ = reply.base;
         imageSize_ = reply.imageSize;
+        threads_ = reply.threads != 0;
     }
     return batch;
 }
@@ -232,6 +243,27 @@ Batch Sandbox::run(Writer &request) {
         }
     }
     return exchange(request);
+}
+
+Batch Sandbox::linger(DWORD ms) {
+    Batch batch;
+    batch.how = Batch::How::Done;
+    if (!process_)
+        return batch;
+    const ULONGLONG since = GetTickCount64() - loadedAt_;
+    if (threads_ && since < ms && WaitForSingleObject(process_, static_cast<DWORD>(ms - since)) == WAIT_OBJECT_0) {
+        MemoryBarrier();
+        if (shared_->threadFault) {
+            batch.how = Batch::How::Crashed;
+            batch.crash = shared_->threadCrash;
+            batch.thread = true;
+        } else {
+            batch.how = Batch::How::Ended;
+            GetExitCodeProcess(process_, &batch.exitCode);
+        }
+    }
+    stop();
+    return batch;
 }
 
 namespace {
@@ -271,7 +303,7 @@ std::string failure_text(const Batch &o, const Sandbox &sandbox) {
     case Batch::How::Crashed: break;
     }
     const auto &c = o.crash;
-    std::string text = exception_name(c.code);
+    std::string text = (o.thread ? "a thread the module started: " : "") + exception_name(c.code);
     if (c.code == EXCEPTION_ACCESS_VIOLATION) {
         text += c.access == 1 ? " writing " : c.access == 8 ? " executing " : " reading ";
         text += hex(c.target, 8);

@@ -18,6 +18,7 @@ struct Batch {
     enum class How { Done, Crashed, TimedOut, Ended, Unstarted } how = How::Unstarted;
     std::vector<protocol::Reader> results; // the steps that finished, in order
     protocol::CrashReport crash;           // Crashed: during step results.size()
+    bool thread = false;                   // Crashed: on a thread the module started
     uint32_t phase = 0;                    // the failed step's phase (Table steps)
     DWORD exitCode = 0;                    // Ended
     std::string why;                       // Unstarted: why no worker could be started
@@ -34,6 +35,11 @@ public:
     Batch load();
     // One batch; a dead worker is replaced (and the module loaded again) first.
     Batch run(protocol::Writer &request);
+    // When loading the module started threads, keeps the worker until `ms`
+    // after the module was last loaded, so that such a thread that faults or
+    // ends the process a little later is seen: what it did (Done: nothing),
+    // and the worker ends.
+    Batch linger(DWORD ms);
     DWORD timeoutMs() const { return timeout_; }
     // Where the module lies in the worker, to name a faulting address in it.
     DWORD base() const { return base_; }
@@ -53,6 +59,8 @@ private:
     HANDLE job_ = nullptr; // kills the worker when qxdump ends
     protocol::Shared *shared_ = nullptr;
     DWORD base_ = 0, imageSize_ = 0;
+    ULONGLONG loadedAt_ = 0;
+    bool threads_ = false; // loading the module started threads
     bool reloadFailed_ = false;
 };
 

@@ -1,5 +1,8 @@
 #include "worker.h"
 
+#include <tlhelp32.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -15,6 +18,7 @@ namespace {
 HANDLE channel = INVALID_HANDLE_VALUE;
 Shared *shared = nullptr;
 HMODULE module = nullptr;
+DWORD caller = 0; // the thread that makes the calls
 
 // A step's result into the shared memory; a result that does not fit is
 // replaced by an empty one (the parent reads it as cut short).
@@ -92,6 +96,12 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS *info) {
             crash.guarded = 1;
             crash.declared = g->size();
         }
+    }
+    if (GetCurrentThreadId() != caller) {
+        shared->threadCrash = crash;
+        MemoryBarrier();
+        shared->threadFault = 1;
+        TerminateProcess(GetCurrentProcess(), 3);
     }
     Writer message(Kind::Crash);
     write(message, crash);
@@ -201,13 +211,31 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
     }
 }
 
+std::vector<DWORD> own_threads() {
+    std::vector<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return ids;
+    THREADENTRY32 t{};
+    t.dwSize = sizeof t;
+    for (BOOL more = Thread32First(snapshot, &t); more; more = Thread32Next(snapshot, &t))
+        if (t.th32OwnerProcessID == GetCurrentProcessId())
+            ids.push_back(t.th32ThreadID);
+    CloseHandle(snapshot);
+    return ids;
+}
+
 void load(Reader &request) {
     std::wstring path = request.wtext();
     begin_step();
     LoadReply reply;
+    const std::vector<DWORD> before = own_threads();
     module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    const DWORD error = GetLastError();
+    for (DWORD id : own_threads())
+        reply.threads += std::find(before.begin(), before.end(), id) == before.end();
     if (module == nullptr) {
-        reply.error = GetLastError();
+        reply.error = error;
     } else {
         reply.loaded = 1;
         auto base = reinterpret_cast<const uint8_t *>(module);
@@ -397,6 +425,7 @@ int worker_main(HANDLE pipe, HANDLE memory) {
     shared = static_cast<Shared *>(MapViewOfFile(memory, FILE_MAP_WRITE, 0, 0, sharedSize));
     if (shared == nullptr)
         return 1;
+    caller = GetCurrentThreadId();
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     AddVectoredExceptionHandler(1, on_exception);
     SetUnhandledExceptionFilter(on_unhandled);
