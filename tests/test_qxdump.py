@@ -475,6 +475,17 @@ def export_directory(offset, value):
     return change
 
 
+def forwarded(name, to):
+    """Points `name`'s export address at the export name `to`, inside the
+    export directory: the loader reads it as a forwarder."""
+    def change(pe, image):
+        directory = pe.DIRECTORY_ENTRY_EXPORT.struct
+        ordinal = next(s.ordinal for s in pe.DIRECTORY_ENTRY_EXPORT.symbols if s.name == name.encode())
+        name_rva = pe.get_rva_from_offset(bytes(image).index(b"\0" + to.encode() + b"\0") + 1)
+        poke(image, pe, directory.AddressOfFunctions + 4 * (ordinal - directory.Base), "<I", name_rva)
+    return change
+
+
 def resource_root_count(pe, image):
     root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
     poke(image, pe, root + 14, "<H", 0x7FFF)
@@ -565,6 +576,8 @@ HOSTILE = [
     ("a thread of DllMain's faults at once", fixture("qxdump_fault_thread_crash_now.dll"),
      every(2, "it kills every process that loads it: a thread the module started: access "
               "violation reading 0x00000000")),
+    ("a forwarded export", patched(FIXTURES / "qxdump_fixture.dll", forwarded("GetInkCount", "GetInkCountMax")),
+     every(1, "GetInkCount is forwarded to GetInkCountMax")),
 ]
 WINE_NOISE = ("wine:", "Unhandled", "page fault", "Backtrace", "err:")
 

@@ -155,21 +155,22 @@ void read_calls(Module &module, Inspection &in) {
     // Every call, in one list, so that they run in as few batches as they can.
     std::vector<CallRequest> requests;
     for (const auto &e : export_names()) {
-        in.exports.push_back({&e, module.present(e), module.rva(e), module.ordinal(e)});
-        if (e.shape == Shape::Scalar && module.present(e))
+        in.exports.push_back(
+            {&e, module.present(e), module.rva(e), module.ordinal(e), module.forwarder(e)});
+        if (e.shape == Shape::Scalar && module.callable(e))
             requests.push_back({CallShape::Scalar, e.name, 0});
         if (e.shape == Shape::BitField)
             in.helperNames.push_back(e.name);
     }
     for (const char *name : in.helperNames)
-        if (module.present(export_named(name)))
+        if (module.callable(export_named(name)))
             for (uint32_t argument : probeArguments)
                 requests.push_back({CallShape::BitField, name, argument});
     for (const auto &layout : block_layouts())
-        if (module.present(export_named(layout.getter)))
+        if (module.callable(export_named(layout.getter)))
             requests.push_back({CallShape::FixedCopy, layout.getter, layout.size});
     for (const auto &layout : table_layouts())
-        if (module.present(export_named(layout.getter)))
+        if (module.callable(export_named(layout.getter)))
             requests.push_back({CallShape::Table, layout.getter, 0});
     const std::vector<CallResult> results = module.calls(requests);
     auto result_of = [&](CallShape shape, const char *name,
@@ -247,6 +248,9 @@ void read_calls(Module &module, Inspection &in) {
         TableRead read;
         if (const CallResult *c = result_of(CallShape::Table, layout.getter, 0))
             read = table_read(layout.getter, *c, findings);
+        else if (const std::string &to = module.forwarder(export_named(layout.getter));
+                 !to.empty())
+            read.problem = "forwarded to " + to + ": not called";
         else
             read.problem = "not exported";
         in.tables.push_back({&layout, std::move(read)});

@@ -141,7 +141,7 @@ std::wstring lower(std::wstring s) {
 
 Module::Module(const std::wstring &argument, DWORD timeoutMs)
     : path_(user_path(argument)), present_(export_names().size()), rvas_(export_names().size()),
-      ordinals_(export_names().size()) {
+      ordinals_(export_names().size()), forwarders_(export_names().size()) {
     classify(path_);
     copy_ = private_copy(path_);
     sandbox_ = std::make_unique<Sandbox>(copy_, timeoutMs);
@@ -192,15 +192,29 @@ void Module::resolve_exports(const LoadReply &reply) {
                             decimal(QX_TBL07_EXPORT_COUNT) + " names can be resolved");
         return;
     }
-    const auto &names = export_names();
+    for (const auto &x : reply.exports)
+        for (const auto &e : export_names())
+            if (x.named && x.name == e.name && forwarders_[index(e)].empty() &&
+                !x.forwarder.empty())
+                forwarders_[index(e)] = x.forwarder;
+    // A forwarder is not resolved: that would load the DLL it names.
+    std::vector<const ExportName *> names;
+    for (const auto &e : export_names()) {
+        if (forwarders_[index(e)].empty()) {
+            names.push_back(&e);
+            continue;
+        }
+        present_[index(e)] = true;
+        findings_.push_back(std::string(e.name) + " is forwarded to " + forwarders_[index(e)]);
+    }
     for (size_t next = 0; next < names.size();) {
         Writer request(Kind::Resolve);
         request.u32(static_cast<uint32_t>(names.size() - next));
         for (size_t i = next; i < names.size(); ++i)
-            request.text(names[i].name);
+            request.text(names[i]->name);
         Batch b = sandbox_->run(request);
         for (auto &r : b.results) {
-            const ExportName &e = names[next++];
+            const ExportName &e = *names[next++];
             CallReply c = read_call_reply(r);
             present_[index(e)] = c.found != 0;
             rvas_[index(e)] = static_cast<uint32_t>(c.result);
@@ -212,7 +226,7 @@ void Module::resolve_exports(const LoadReply &reply) {
         if (b.how == Batch::How::Done)
             break;
         if (next < names.size())
-            findings_.push_back(std::string(names[next++].name) + ": GetProcAddress " +
+            findings_.push_back(std::string(names[next++]->name) + ": GetProcAddress " +
                                 failure_text(b, *sandbox_));
         if (b.how == Batch::How::Unstarted)
             break;
@@ -226,7 +240,7 @@ void Module::resolve_exports(const LoadReply &reply) {
                     ordinals_[index(e)] = x.ordinal;
             }
         if (!family)
-            others_.push_back({x.ordinal, x.named != 0, x.name, x.rva});
+            others_.push_back({x.ordinal, x.named != 0, x.name, x.rva, x.forwarder});
     }
     if (reply.exportsTruncated)
         findings_.push_back("the export directory lists more than " + decimal(mostOtherExports) +

@@ -58,6 +58,7 @@ struct OtherExport {
     bool named;
     std::string name;
     uint32_t rva;
+    std::string forwarder;
 };
 
 struct CallRequest {
@@ -97,6 +98,10 @@ public:
     // The 28 names: present or not, and the entry's offset from the base.
     bool present(const ExportName &e) const { return present_[index(e)]; }
     uint32_t rva(const ExportName &e) const { return rvas_[index(e)]; }
+    // "DLL.Name" for a name exported as a forwarder (empty otherwise): it is
+    // present, but not called.
+    const std::string &forwarder(const ExportName &e) const { return forwarders_[index(e)]; }
+    bool callable(const ExportName &e) const { return present(e) && forwarder(e).empty(); }
     // The ordinal the export directory gives the name (none: not listed).
     std::optional<uint32_t> ordinal(const ExportName &e) const { return ordinals_[index(e)]; }
     const std::vector<OtherExport> &other_exports() const { return others_; }
@@ -127,6 +132,7 @@ private:
     std::vector<bool> present_;
     std::vector<uint32_t> rvas_;
     std::vector<std::optional<uint32_t>> ordinals_;
+    std::vector<std::string> forwarders_;
     std::vector<OtherExport> others_;
     std::vector<std::string> findings_;
     std::string stopped_;

@@ -42,6 +42,7 @@ template <typename IO> void fields(IO &io, ResourceKey &k) {
 
 template <typename IO> void fields(IO &io, LoadReply::Export &e) {
     io.number(e.ordinal), io.number(e.named), io.text(e.name), io.number(e.rva);
+    io.text(e.forwarder);
 }
 
 template <typename T> void put(Writer &w, T value) {

@@ -101,6 +101,7 @@ struct LoadReply {
         uint32_t named;
         std::string name;
         uint32_t rva;
+        std::string forwarder; // "DLL.Name" when the RVA lies in the export directory
     };
     std::vector<Export> exports; // every export directory entry (bounded)
     uint32_t exportsTruncated = 0;

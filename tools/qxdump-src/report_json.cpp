@@ -247,8 +247,9 @@ Value inspection_json(const Inspection &in, const Resources &resources) {
         o.set("name", e.name->name);
         o.set("ordinal", e.ordinal ? Value(*e.ordinal) : Value());
         o.set("shape", shape_name(e.name->shape));
-        o.set("entry", e.present ? Value(hex(e.rva, 8)) : Value());
+        o.set("entry", e.present && e.forwarder.empty() ? Value(hex(e.rva, 8)) : Value());
         o.set("present", e.present);
+        o.set("forwarder", e.forwarder.empty() ? Value() : Value(e.forwarder));
         exports.push(std::move(o));
     }
     doc.set("exports", std::move(exports));
@@ -257,7 +258,8 @@ Value inspection_json(const Inspection &in, const Resources &resources) {
         Value o = Value::object();
         o.set("ordinal", x.ordinal);
         o.set("name", x.named ? Value(x.name) : Value());
-        o.set("entry", hex(x.rva, 8));
+        o.set("entry", x.forwarder.empty() ? Value(hex(x.rva, 8)) : Value());
+        o.set("forwarder", x.forwarder.empty() ? Value() : Value(x.forwarder));
         others.push(std::move(o));
     }
     doc.set("otherExports", std::move(others));

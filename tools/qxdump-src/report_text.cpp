@@ -54,9 +54,11 @@ std::string size_text(int32_t width, int32_t height) {
 std::string exports_section(const Inspection &in) {
     std::map<uintptr_t, int> sharing;
     int present = 0;
+    auto own = [](const ExportInfo &e) { return e.present && e.forwarder.empty(); };
     for (const auto &e : in.exports)
         if (e.present) {
-            ++sharing[e.rva];
+            if (own(e))
+                ++sharing[e.rva];
             ++present;
         }
     std::string text = "Exports: " + decimal(present) + " of " +
@@ -70,10 +72,12 @@ std::string exports_section(const Inspection &in) {
     for (const auto &e : in.exports) {
         std::string shared;
         for (const auto &other : in.exports)
-            if (e.present && other.present && other.rva == e.rva && &other != &e)
+            if (own(e) && own(other) && other.rva == e.rva && &other != &e)
                 shared += (shared.empty() ? "" : ", ") + std::string(other.name->name);
-        table.row({e.name->name, shape_name(e.name->shape), e.present ? hex(e.rva, 8) : "missing",
-                   shared});
+        const std::string entry = !e.present          ? "missing"
+                                  : e.forwarder.empty() ? hex(e.rva, 8)
+                                                        : "forwarded to " + e.forwarder;
+        table.row({e.name->name, shape_name(e.name->shape), entry, shared});
     }
     text += table.render();
     if (!in.otherExports.empty()) {
@@ -83,7 +87,8 @@ std::string exports_section(const Inspection &in) {
         others.column("name", Align::Left);
         others.column("entry", Align::Left);
         for (const auto &x : in.otherExports)
-            others.row({decimal(x.ordinal), x.named ? x.name : "(no name)", hex(x.rva, 8)});
+            others.row({decimal(x.ordinal), x.named ? x.name : "(no name)",
+                        x.forwarder.empty() ? hex(x.rva, 8) : "forwarded to " + x.forwarder});
         text += others.render();
     }
     return text;

@@ -207,7 +207,20 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
             reply.exportsTruncated = 1;
             break;
         }
-        reply.exports.push_back({e->Base + i, named[i] ? 1u : 0u, nameOf[i], functions[i]});
+        // An RVA inside the export directory names another DLL's export.
+        std::string forwarder;
+        if (functions[i] - d.VirtualAddress < d.Size) {
+            for (uint32_t k = 0; k < 256 && inside(functions[i] + k, 1); ++k) {
+                const char c = static_cast<char>(base[functions[i] + k]);
+                if (c == 0)
+                    break;
+                forwarder += c;
+            }
+            if (forwarder.empty())
+                forwarder = "?";
+        }
+        reply.exports.push_back(
+            {e->Base + i, named[i] ? 1u : 0u, nameOf[i], functions[i], forwarder});
     }
 }
 
