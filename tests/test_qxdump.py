@@ -578,6 +578,10 @@ HOSTILE = [
               "violation reading 0x00000000")),
     ("a forwarded export", patched(FIXTURES / "qxdump_fixture.dll", forwarded("GetInkCount", "GetInkCountMax")),
      every(1, "GetInkCount is forwarded to GetInkCountMax")),
+    ("a getter ends its thread", fixture("qxdump_fault_exit_thread.dll"),
+     every(1, "GetInkCountRemain: ended its thread")),
+    ("a getter leaves the direction flag set", fixture("qxdump_fault_direction_flag.dll"),
+     every(1, "GetPaperPathInfoTypeID returned with the direction flag set")),
 ]
 WINE_NOISE = ("wine:", "Unhandled", "page fault", "Backtrace", "err:")
 

@@ -224,8 +224,18 @@ int GetInkCountMax(void) {
 int GetInkCount(void) { return 4; }
 int GetInkCountMax(void) { return 4; }
 #endif
-int GetInkCountRemain(void) { return 4; }
-int GetPaperPathInfoTypeID(void) { return 1; }
+int GetInkCountRemain(void) {
+#ifdef QXDUMP_FAULT_EXIT_THREAD
+    ExitThread(0);
+#endif
+    return 4;
+}
+int GetPaperPathInfoTypeID(void) {
+#ifdef QXDUMP_FAULT_DIRECTION_FLAG
+    __asm__ volatile("std");
+#endif
+    return 1;
+}
 int RCALLCOLOR(void) { return 15; }
 int GETW3RDPARTY(uint32_t value) { return static_cast<int>(value >> 8 & 15); }
 int GETWRCMASK(uint32_t value) { return static_cast<int>(value & 15); }

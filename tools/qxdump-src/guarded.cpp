@@ -96,7 +96,7 @@ const Guarded *Guarded::beyond(uintptr_t address, uint32_t &past) {
 // The thunk keeps what it needs across the call in these, not on the stack
 // or in registers the callee might spoil (the worker makes one call at a time).
 extern "C" {
-uint32_t qxdump_expected_esp, qxdump_saved_ebp, qxdump_after[5];
+uint32_t qxdump_expected_esp, qxdump_saved_ebp, qxdump_after[6];
 }
 
 // int qxdump_thunk(void *function, const uint32_t *args, uint32_t count)
@@ -123,6 +123,8 @@ _qxdump_thunk:
     movl $0x5E515E51, %esi
     movl $0x5ED15ED1, %edi
     call *%eax
+    pushfl
+    popl _qxdump_after+20
     cld
     movl %esp, _qxdump_after
     movl %ebx, _qxdump_after+4
@@ -148,7 +150,8 @@ CallTrace traced_call(void *function, const uint32_t *args, uint32_t count) {
     trace.popped = qxdump_after[0] - qxdump_expected_esp;
     trace.registers =
         (qxdump_after[1] != 0x5EB05EB0u ? 1 : 0) | (qxdump_after[2] != 0x5E515E51u ? 2 : 0) |
-        (qxdump_after[3] != 0x5ED15ED1u ? 4 : 0) | (qxdump_after[4] != qxdump_saved_ebp ? 8 : 0);
+        (qxdump_after[3] != 0x5ED15ED1u ? 4 : 0) | (qxdump_after[4] != qxdump_saved_ebp ? 8 : 0) |
+        (qxdump_after[5] & 0x400 ? 16 : 0);
     return trace;
 }
 

@@ -41,7 +41,7 @@ private:
 struct CallTrace {
     int32_t result;
     uint32_t popped;    // bytes of arguments the callee removed
-    uint32_t registers; // bit 0 ebx, 1 esi, 2 edi, 3 ebp: not preserved
+    uint32_t registers; // bit 0 ebx, 1 esi, 2 edi, 3 ebp: not preserved; 4: direction flag set
 };
 CallTrace traced_call(void *function, const uint32_t *args, uint32_t count);
 

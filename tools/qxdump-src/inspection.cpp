@@ -36,7 +36,10 @@ void call_faults(const std::string &what, const CallReply &r, const std::string 
         out.push_back(what + " removed " + bytes_text(r.popped) +
                       " of arguments itself: the wrong calling convention (exports are C "
                       "functions; the caller removes the arguments)");
-    if (r.registers) {
+    if (r.registers & 16)
+        out.push_back(what + " returned with the direction flag set (a C function must leave it "
+                             "clear)");
+    if (r.registers & 15) {
         std::string names;
         const char *all[] = {"ebx", "esi", "edi", "ebp"};
         for (int i = 0; i < 4; ++i)

@@ -50,7 +50,8 @@ struct CrashReport {
 };
 
 // The memory both share: the step counters, a fault on a thread the module
-// started (not a step's doing: it does not go among the results), then the
+// started (not a step's doing: it does not go among the results), the end
+// of the calling thread, then the
 // results, one message each, one after the other.
 struct Shared {
     volatile LONG started;  // steps of this batch begun
@@ -59,6 +60,7 @@ struct Shared {
     uint32_t used;          // bytes of results written
     volatile LONG threadFault; // 1: threadCrash is written
     CrashReport threadCrash;
+    volatile LONG callerEnded; // 1: the calling thread ended (the module ended it)
 };
 constexpr size_t sharedSize = 96u << 20;
 
@@ -79,7 +81,8 @@ struct CallReply {
     uint32_t found = 0; // the name resolved
     int32_t result = 0;
     uint32_t popped = 0;        // bytes of arguments the callee removed itself
-    uint32_t registers = 0;     // bit 0 ebx, 1 esi, 2 edi, 3 ebp: changed by the callee
+    uint32_t registers = 0;     // bit 0 ebx, 1 esi, 2 edi, 3 ebp: changed by the callee;
+                                // bit 4: it returned with the direction flag set
     uint32_t sizeOut = 0;       // the integer behind bufferSize after the call
     uint32_t rowsOut = 0;       // the integer behind rowCount after the call
     uint32_t outsPast = 0;      // bytes written past rowCount

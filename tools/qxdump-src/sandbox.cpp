@@ -198,6 +198,7 @@ Batch Sandbox::exchange(Writer &request) {
             batch.crash = shared_->threadCrash;
             batch.thread = true;
         }
+        batch.callerEnded = shared_->callerEnded != 0;
     }
     if (batch.how != Batch::How::Done) {
         if (batch.how == Batch::How::Ended && process_) {
@@ -298,7 +299,10 @@ std::string failure_text(const Batch &o, const Sandbox &sandbox) {
     switch (o.how) {
     case Batch::How::Done: return "gave no result";
     case Batch::How::TimedOut: return "did not return within " + seconds(timeoutMs);
-    case Batch::How::Ended: return "ended the process (exit code " + decimal(o.exitCode) + ")";
+    case Batch::How::Ended:
+        if (o.callerEnded)
+            return "ended its thread (ExitThread or the like)";
+        return "ended the process (exit code " + decimal(o.exitCode) + ")";
     case Batch::How::Unstarted: return o.why;
     case Batch::How::Crashed: break;
     }

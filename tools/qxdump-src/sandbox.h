@@ -19,6 +19,7 @@ struct Batch {
     std::vector<protocol::Reader> results; // the steps that finished, in order
     protocol::CrashReport crash;           // Crashed: during step results.size()
     bool thread = false;                   // Crashed: on a thread the module started
+    bool callerEnded = false;              // Ended: the call ended its own thread
     uint32_t phase = 0;                    // the failed step's phase (Table steps)
     DWORD exitCode = 0;                    // Ended
     std::string why;                       // Unstarted: why no worker could be started

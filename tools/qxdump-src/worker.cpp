@@ -431,6 +431,16 @@ void resources(Reader &request) {
     }
 }
 
+// A call that ends its own thread (ExitThread) leaves the process to this
+// thread, which says so and ends it.
+DWORD WINAPI watch_caller(void *thread) {
+    WaitForSingleObject(thread, INFINITE);
+    shared->callerEnded = 1;
+    MemoryBarrier();
+    TerminateProcess(GetCurrentProcess(), 4);
+    return 0;
+}
+
 } // namespace
 
 int worker_main(HANDLE pipe, HANDLE memory) {
@@ -439,6 +449,11 @@ int worker_main(HANDLE pipe, HANDLE memory) {
     if (shared == nullptr)
         return 1;
     caller = GetCurrentThreadId();
+    HANDLE self = nullptr;
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, SYNCHRONIZE,
+                    FALSE, 0);
+    if (self)
+        CloseHandle(CreateThread(nullptr, 0, watch_caller, self, 0, nullptr));
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     AddVectoredExceptionHandler(1, on_exception);
     SetUnhandledExceptionFilter(on_unhandled);
