@@ -582,6 +582,9 @@ HOSTILE = [
      every(1, "GetInkCountRemain: ended its thread")),
     ("a getter leaves the direction flag set", fixture("qxdump_fault_direction_flag.dll"),
      every(1, "GetPaperPathInfoTypeID returned with the direction flag set")),
+    ("a copy writes 64 KiB before its buffer", fixture("qxdump_fault_underflow_far.dll"),
+     every(1, "GetInkCsicCartTable copy call: access violation writing 0x")
+     | {"json": (1, ", 65536 bytes before the 32 bytes it declared")}),
 ]
 WINE_NOISE = ("wine:", "Unhandled", "page fault", "Backtrace", "err:")
 

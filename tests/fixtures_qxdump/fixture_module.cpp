@@ -100,7 +100,15 @@ extern "C" {
 FIXTURE_SIZED(GetCartColorCode, colourCodes)
 FIXTURE_SIZED(GetColorNotifyTable, notify)
 FIXTURE_SIZED(GetInkConditionIDTable, conditions)
+#ifdef QXDUMP_FAULT_UNDERFLOW_FAR
+int GetInkCsicCartTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
+    if (buffer)
+        static_cast<volatile char *>(buffer)[-65536] = 1;
+    return serve(cartridges, buffer, bufferSize, rowCount);
+}
+#else
 FIXTURE_SIZED(GetInkCsicCartTable, cartridges)
+#endif
 FIXTURE_SIZED(GetInkErrReportIDTable, reports)
 FIXTURE_SIZED(GetInkIOCartSxTable, cartridges)
 FIXTURE_SIZED(GetInkIOCartTable, cartridges)

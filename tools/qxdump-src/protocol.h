@@ -44,9 +44,9 @@ struct CrashReport {
     uint32_t address = 0;  // the faulting instruction
     uint32_t access = 0;   // access violation: 0 read, 1 write, 8 execute
     uint32_t target = 0;   // access violation: the address touched
-    uint32_t guarded = 0;  // 1: the target lies past a guarded buffer
+    uint32_t guarded = 0;  // 1: the target lies past a guarded buffer, 2: below it
     uint32_t declared = 0; // that buffer's declared size
-    uint32_t past = 0;     // how far past its end the target lies, counting from 1
+    uint32_t past = 0;     // how far past its end (counting from 1) or before its start
 };
 
 // The memory both share: the step counters, a fault on a thread the module
@@ -72,7 +72,8 @@ constexpr uint32_t largestResource = 16u << 20;
 constexpr uint32_t mostResources = 4096;
 constexpr uint32_t mostOtherExports = 4096;
 // A guarded buffer is followed by this many pages that record what a
-// getter writes past its end; the page after them ends the call.
+// getter writes past its end; the page after them ends the call, as do
+// this many pages and one more below its first page.
 constexpr uint32_t guardPages = 17;
 constexpr uint8_t pattern = 0xCD;
 

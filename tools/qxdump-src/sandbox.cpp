@@ -312,8 +312,9 @@ std::string failure_text(const Batch &o, const Sandbox &sandbox) {
         text += c.access == 1 ? " writing " : c.access == 8 ? " executing " : " reading ";
         text += hex(c.target, 8);
         if (c.guarded)
-            text += ", " + decimal(c.past) + (c.past == 1 ? " byte" : " bytes") + " past the " +
-                    decimal(c.declared) + " bytes it declared";
+            text += ", " + decimal(c.past) + (c.past == 1 ? " byte" : " bytes") +
+                    (c.guarded == 2 ? " before the " : " past the ") + decimal(c.declared) +
+                    " bytes it declared";
     }
     text += " at " + hex(c.address, 8);
     if (base && c.address >= base && c.address - base < sandbox.image_size())

@@ -92,8 +92,9 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS *info) {
     if (fault) {
         crash.access = static_cast<uint32_t>(r->ExceptionInformation[0]);
         crash.target = static_cast<uint32_t>(r->ExceptionInformation[1]);
-        if (const Guarded *g = Guarded::beyond(r->ExceptionInformation[1], crash.past)) {
-            crash.guarded = 1;
+        bool below = false;
+        if (const Guarded *g = Guarded::beyond(r->ExceptionInformation[1], crash.past, below)) {
+            crash.guarded = below ? 2 : 1;
             crash.declared = g->size();
         }
     }
