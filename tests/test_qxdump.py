@@ -486,6 +486,33 @@ def forwarded(name, to):
     return change
 
 
+def name_table(edit):
+    """Edits the export directory's name pointers and their ordinal
+    indexes: edit(names, indexes), lists in the table's order."""
+    def change(pe, image):
+        d = pe.DIRECTORY_ENTRY_EXPORT.struct
+        at_names = pe.get_offset_from_rva(d.AddressOfNames)
+        at_indexes = pe.get_offset_from_rva(d.AddressOfNameOrdinals)
+        names = list(struct.unpack_from(f"<{d.NumberOfNames}I", image, at_names))
+        indexes = list(struct.unpack_from(f"<{d.NumberOfNames}H", image, at_indexes))
+        text = [pe.get_string_at_rva(rva).decode() for rva in names]
+        edit(text, names, indexes)
+        struct.pack_into(f"<{d.NumberOfNames}I", image, at_names, *names)
+        struct.pack_into(f"<{d.NumberOfNames}H", image, at_indexes, *indexes)
+    return change
+
+
+def swap_ordinals(a, b):
+    def edit(text, names, indexes):
+        i, j = text.index(a), text.index(b)
+        indexes[i], indexes[j] = indexes[j], indexes[i]
+    return name_table(edit)
+
+
+def name_twice(text, names, indexes):
+    names[1] = names[0]
+
+
 def resource_root_count(pe, image):
     root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
     poke(image, pe, root + 14, "<H", 0x7FFF)
@@ -585,6 +612,11 @@ HOSTILE = [
     ("a copy writes 64 KiB before its buffer", fixture("qxdump_fault_underflow_far.dll"),
      every(1, "GetInkCsicCartTable copy call: access violation writing 0x")
      | {"json": (1, ", 65536 bytes before the 32 bytes it declared")}),
+    ("two names trading ordinals",
+     patched(FIXTURES / "qxdump_fixture.dll", swap_ordinals("GetCartColorCode", "GetPrinterTypeID")),
+     every(1, "GetCartColorCode is exported at ordinal 25; the family's is 4")),
+    ("a name listed twice", patched(FIXTURES / "qxdump_fixture.dll", name_table(name_twice)),
+     every(1, "the export name table lists FixtureNamed more than once")),
 ]
 WINE_NOISE = ("wine:", "Unhandled", "page fault", "Backtrace", "err:")
 

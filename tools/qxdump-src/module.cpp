@@ -242,6 +242,14 @@ void Module::resolve_exports(const LoadReply &reply) {
         if (!family)
             others_.push_back({x.ordinal, x.named != 0, x.name, x.rva, x.forwarder});
     }
+    for (const auto &e : export_names())
+        if (ordinals_[index(e)] && *ordinals_[index(e)] != static_cast<uint32_t>(e.ordinal))
+            findings_.push_back(std::string(e.name) + " is exported at ordinal " +
+                                decimal(*ordinals_[index(e)]) + "; the family's is " +
+                                decimal(e.ordinal));
+    for (size_t at = 0, end; (end = reply.nameTable.find('\n', at)) != std::string::npos;
+         at = end + 1)
+        findings_.push_back(reply.nameTable.substr(at, end - at));
     if (reply.exportsTruncated)
         findings_.push_back("the export directory lists more than " + decimal(mostOtherExports) +
                             " entries; the rest are not listed");

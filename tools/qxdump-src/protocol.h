@@ -100,6 +100,7 @@ struct LoadReply {
     uint32_t threads = 0;      // threads that loading it started, still running after
     std::wstring file;         // GetModuleFileNameW of what the loader handed back
     std::string exportProblem; // empty when the export directory is sound
+    std::string nameTable;     // what is wrong with the name table, one line each
     struct Export {
         uint32_t ordinal;
         uint32_t named;

@@ -171,6 +171,7 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
     const auto *ordinals = reinterpret_cast<const uint16_t *>(base + e->AddressOfNameOrdinals);
     std::vector<std::string> nameOf(e->NumberOfFunctions);
     std::vector<bool> named(e->NumberOfFunctions);
+    std::vector<std::string> listed; // in the table's order
     for (uint32_t i = 0; i < e->NumberOfNames; ++i) {
         uint32_t rva = names[i];
         std::string name;
@@ -200,7 +201,22 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
             named[ordinals[i]] = true;
             nameOf[ordinals[i]] = name;
         }
+        listed.push_back(name);
     }
+    // GetProcAddress searches the names by halves: they must be sorted and distinct.
+    for (size_t i = 1; i < listed.size(); ++i)
+        if (listed[i - 1] > listed[i]) {
+            reply.nameTable += "the export name table is out of order: " + listed[i] +
+                               " follows " + listed[i - 1] + "\n";
+            break;
+        }
+    std::vector<std::string> sorted = listed;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 1, shown = 0; i < sorted.size() && shown < 20; ++i)
+        if (sorted[i] == sorted[i - 1] && (i + 1 == sorted.size() || sorted[i + 1] != sorted[i])) {
+            reply.nameTable += "the export name table lists " + sorted[i] + " more than once\n";
+            ++shown;
+        }
     for (uint32_t i = 0; i < e->NumberOfFunctions; ++i) {
         if (functions[i] == 0)
             continue;
