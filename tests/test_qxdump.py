@@ -617,6 +617,8 @@ HOSTILE = [
      every(1, "GetCartColorCode is exported at ordinal 25; the family's is 4")),
     ("a name listed twice", patched(FIXTURES / "qxdump_fixture.dll", name_table(name_twice)),
      every(1, "the export name table lists FixtureNamed more than once")),
+    ("DllMain faults on unloading", fixture("qxdump_fault_detach_crash.dll"),
+     every(1, "DllMain on unloading (DLL_PROCESS_DETACH): access violation reading 0x00000000")),
 ]
 WINE_NOISE = ("wine:", "Unhandled", "page fault", "Backtrace", "err:")
 

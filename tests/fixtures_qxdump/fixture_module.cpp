@@ -261,6 +261,10 @@ DWORD WINAPI fault_later(void *) {
 #endif
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+#ifdef QXDUMP_FAULT_DETACH_CRASH
+    if (reason == DLL_PROCESS_DETACH)
+        return *static_cast<volatile int *>(nullptr);
+#endif
     if (reason != DLL_PROCESS_ATTACH)
         return TRUE;
 #if defined(QXDUMP_FAULT_THREAD_CRASH) || defined(QXDUMP_FAULT_THREAD_CRASH_NOW)

@@ -375,11 +375,10 @@ Inspection inspect(Module &module, const Resources &resources) {
     read_resources(resources, in);
     in.check = check_module(in, resources);
     // Last, so that the worker's grace after its load overlaps the work above.
-    std::string late = module.linger();
+    const std::vector<std::string> late = module.linger();
     if (!module.thread_fault().empty())
         in.findings.push_back(module.thread_fault());
-    if (!late.empty())
-        in.findings.push_back(late);
+    in.findings.insert(in.findings.end(), late.begin(), late.end());
     in.findings.insert(in.findings.end(), in.check.problems.begin(), in.check.problems.end());
     return in;
 }

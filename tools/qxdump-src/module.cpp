@@ -269,14 +269,22 @@ bool Module::killed_by_thread(const Batch &b, size_t made) {
     return true;
 }
 
-std::string Module::linger() {
+std::vector<std::string> Module::linger() {
+    std::vector<std::string> found;
     Batch b = sandbox_->linger(lingerMs);
-    if (b.how == Batch::How::Done)
-        return "";
-    const std::string why = failure_text(b, *sandbox_);
-    if (why == threadFault_)
-        return "";
-    return (b.thread ? "after the last call, " : "after the last call, the module ") + why;
+    if (b.how != Batch::How::Done) {
+        const std::string why = failure_text(b, *sandbox_);
+        if (why != threadFault_)
+            found.push_back((b.thread ? "after the last call, " : "after the last call, the module ") +
+                            why);
+        return found;
+    }
+    b = sandbox_->unload();
+    if (b.how == Batch::How::Crashed && !b.thread)
+        found.push_back("DllMain on unloading (DLL_PROCESS_DETACH): " + failure_text(b, *sandbox_));
+    else if (b.how != Batch::How::Done)
+        found.push_back("DllMain on unloading (DLL_PROCESS_DETACH) " + failure_text(b, *sandbox_));
+    return found;
 }
 
 std::vector<CallResult> Module::calls(const std::vector<CallRequest> &requests) {

@@ -116,9 +116,9 @@ public:
     // (empty: none did). Throws Fatal when such threads kill every worker.
     const std::string &thread_fault() const { return threadFault_; }
     // After the last call: waits a little for a thread of the module's that
-    // faults or ends the process late, then ends the worker. What it did,
-    // as a finding (empty: nothing).
-    std::string linger();
+    // faults or ends the process late, then unloads the module and ends the
+    // worker. What went wrong, as findings.
+    std::vector<std::string> linger();
     Sandbox &sandbox() { return *sandbox_; }
 
 private:

@@ -26,6 +26,7 @@ enum class Kind : uint32_t {
     Call,      // (CallShape, export name, argument) each: a step each -> CallReplies
     Resources, // first key: step 0 enumerates (-> keys), then a step per key from
                // the first on -> FetchReply
+    Unload,    // one step: FreeLibrary, so DllMain sees DLL_PROCESS_DETACH -> empty reply
     // worker to parent
     Done,  // on the pipe: the batch is finished
     Reply, // in shared memory: one step's result

@@ -262,7 +262,18 @@ Batch Sandbox::linger(DWORD ms) {
             batch.how = Batch::How::Ended;
             GetExitCodeProcess(process_, &batch.exitCode);
         }
+        stop();
     }
+    return batch;
+}
+
+Batch Sandbox::unload() {
+    Batch batch;
+    batch.how = Batch::How::Done;
+    if (!process_)
+        return batch;
+    Writer request(Kind::Unload);
+    batch = exchange(request);
     stop();
     return batch;
 }

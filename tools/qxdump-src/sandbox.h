@@ -38,9 +38,12 @@ public:
     Batch run(protocol::Writer &request);
     // When loading the module started threads, keeps the worker until `ms`
     // after the module was last loaded, so that such a thread that faults or
-    // ends the process a little later is seen: what it did (Done: nothing),
-    // and the worker ends.
+    // ends the process a little later is seen: what it did (Done: nothing;
+    // otherwise the worker has ended).
     Batch linger(DWORD ms);
+    // Unloads the module under the deadline (its DLL_PROCESS_DETACH), and
+    // the worker ends. Done as well when no worker was running.
+    Batch unload();
     DWORD timeoutMs() const { return timeout_; }
     // Where the module lies in the worker, to name a faulting address in it.
     DWORD base() const { return base_; }

@@ -458,6 +458,15 @@ DWORD WINAPI watch_caller(void *thread) {
     return 0;
 }
 
+void unload() {
+    begin_step();
+    if (module)
+        FreeLibrary(module);
+    module = nullptr;
+    Writer message(Kind::Reply);
+    result(message);
+}
+
 } // namespace
 
 int worker_main(HANDLE pipe, HANDLE memory) {
@@ -486,13 +495,14 @@ int worker_main(HANDLE pipe, HANDLE memory) {
         case Kind::Resolve: resolve(request); break;
         case Kind::Call: call(request); break;
         case Kind::Resources: resources(request); break;
+        case Kind::Unload: unload(); break;
         default: TerminateProcess(GetCurrentProcess(), 1);
         }
         Writer done(Kind::Done);
         send(done);
     }
-    // The parent is done: end without unloading, which would run the
-    // module's code again with nobody watching.
+    // The parent is done (it has unloaded the module if it could): end
+    // without unloading, which would run the module's code with nobody watching.
     TerminateProcess(GetCurrentProcess(), 0);
     return 0;
 }
