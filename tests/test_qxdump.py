@@ -513,6 +513,17 @@ def name_twice(text, names, indexes):
     names[1] = names[0]
 
 
+def entry_point(rva):
+    def change(pe, image):
+        struct.pack_into("<I", image, pe.OPTIONAL_HEADER.get_file_offset() + 16, rva)
+    return change
+
+
+def import_renamed(pe, image):
+    at = bytes(image).index(b"KERNEL32.dll")
+    image[at:at + 12] = b"NOSUCH32.dll"
+
+
 def resource_root_count(pe, image):
     root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
     poke(image, pe, root + 14, "<H", 0x7FFF)
@@ -619,6 +630,12 @@ HOSTILE = [
      every(1, "the export name table lists FixtureNamed more than once")),
     ("DllMain faults on unloading", fixture("qxdump_fault_detach_crash.dll"),
      every(1, "DllMain on unloading (DLL_PROCESS_DETACH): access violation reading 0x00000000")),
+    ("an entry point in no section", patched(FIXTURES / "qxdump_fixture.dll", entry_point(0x7FFF0000)),
+     every(2, "its entry point (RVA 0x7FFF0000) lies in no section")),
+    ("an import from a missing DLL", patched(FIXTURES / "qxdump_fault_exit_process.dll", import_renamed),
+     every(2, "error 126: Module not found (it imports from NOSUCH32.dll)")),
+    ("a module that imports", fixture("qxdump_fault_exit_process.dll"),
+     {"check": (1, "the module imports from KERNEL32.dll: a module of this family imports nothing")}),
 ]
 WINE_NOISE = ("wine:", "Unhandled", "page fault", "Backtrace", "err:")
 

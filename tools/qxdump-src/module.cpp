@@ -71,10 +71,78 @@ UserPath user_path(const std::wstring &argument) {
 
 namespace {
 
+std::string list_text(const std::vector<std::string> &names) {
+    std::string text;
+    for (const auto &n : names)
+        text += (text.empty() ? "" : ", ") + n;
+    return text;
+}
+
+// The section table and the import directory, read from the file (bounded).
+template <typename ReadAt>
+void read_layout(const IMAGE_NT_HEADERS32 &nt, LONG at, ReadAt read_at, FileFacts &facts) {
+    const WORD count = nt.FileHeader.NumberOfSections;
+    if (count > 96)
+        return; // the loader refuses it, and says so
+    std::vector<IMAGE_SECTION_HEADER> sections(count);
+    const LONG table = at + 4 + sizeof(IMAGE_FILE_HEADER) + nt.FileHeader.SizeOfOptionalHeader;
+    if (count && !read_at(table, sections.data(), count * sizeof(IMAGE_SECTION_HEADER)))
+        return;
+    auto extent = [](const IMAGE_SECTION_HEADER &s) {
+        return std::max(s.Misc.VirtualSize, s.SizeOfRawData);
+    };
+    const DWORD entry = nt.OptionalHeader.AddressOfEntryPoint;
+    bool inside = false;
+    for (const auto &s : sections)
+        inside = inside || (entry - s.VirtualAddress < extent(s));
+    if (entry && !inside)
+        facts.layoutProblem = "its entry point (RVA " + hex(entry, 8) + ") lies in no section" +
+                              (count ? "" : " (it has none)");
+    for (size_t i = 0; i < sections.size() && facts.layoutProblem.empty(); ++i)
+        for (size_t j = i + 1; j < sections.size(); ++j) {
+            const auto &a = sections[i], &b = sections[j];
+            if (a.VirtualAddress < b.VirtualAddress + extent(b) &&
+                b.VirtualAddress < a.VirtualAddress + extent(a)) {
+                facts.layoutProblem = "sections " + decimal(static_cast<int64_t>(i + 1)) + " and " +
+                                      decimal(static_cast<int64_t>(j + 1)) +
+                                      " overlap in memory (RVA " + hex(b.VirtualAddress, 8) + ")";
+                break;
+            }
+        }
+    // RVA to file offset, through the section that holds it.
+    auto offset = [&](DWORD rva, LONG &out) {
+        for (const auto &s : sections)
+            if (rva - s.VirtualAddress < s.SizeOfRawData) {
+                out = static_cast<LONG>(s.PointerToRawData + (rva - s.VirtualAddress));
+                return true;
+            }
+        return false;
+    };
+    if (nt.OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_IMPORT)
+        return;
+    const DWORD imports = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+    LONG where = 0;
+    for (DWORD k = 0; imports && k < 64; ++k) {
+        IMAGE_IMPORT_DESCRIPTOR d{};
+        if (!offset(imports + k * sizeof d, where) || !read_at(where, &d, sizeof d) || d.Name == 0)
+            break;
+        char name[257] = {};
+        if (!offset(d.Name, where) || !read_at(where, name, 1))
+            continue;
+        for (DWORD n = 1; n < 256 && name[n - 1] && read_at(where + static_cast<LONG>(n), name + n, 1);
+             ++n) {
+        }
+        name[256] = 0;
+        facts.imports.push_back(name);
+    }
+}
+
 // Reads the file's headers (no code of it runs), so that a program, a
 // 64-bit DLL or another CPU's DLL is named as such rather than reported as
-// a bare loader error.
-void classify(const UserPath &path) {
+// a bare loader error; and what the loader would trip over or need: an
+// entry point outside every section, overlapping sections, the DLLs it
+// imports from.
+FileFacts classify(const UserPath &path) {
     const std::string &shown = path.shown;
     DWORD attributes = GetFileAttributesW(path.windows.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -99,6 +167,12 @@ void classify(const UserPath &path) {
     bool dosOk = read_at(0, &dos, sizeof dos) && dos.e_magic == IMAGE_DOS_SIGNATURE;
     bool ntOk = dosOk && dos.e_lfanew > 0 && read_at(dos.e_lfanew, &nt, sizeof nt) &&
                 nt.signature == IMAGE_NT_SIGNATURE;
+    FileFacts facts;
+    IMAGE_NT_HEADERS32 headers{};
+    if (ntOk && nt.file.Machine == IMAGE_FILE_MACHINE_I386 &&
+        nt.file.SizeOfOptionalHeader >= sizeof headers.OptionalHeader &&
+        read_at(dos.e_lfanew, &headers, sizeof headers))
+        read_layout(headers, dos.e_lfanew, read_at, facts);
     CloseHandle(file);
     if (!dosOk)
         throw Fatal(shown + ": not a Windows module (no PE image)", exitUnusable);
@@ -115,6 +189,7 @@ void classify(const UserPath &path) {
                     exitUnusable);
     if (!(nt.file.Characteristics & IMAGE_FILE_DLL))
         throw Fatal(shown + ": a program, not a DLL", exitUnusable);
+    return facts;
 }
 
 std::wstring private_copy(const UserPath &path) {
@@ -142,7 +217,7 @@ std::wstring lower(std::wstring s) {
 Module::Module(const std::wstring &argument, DWORD timeoutMs)
     : path_(user_path(argument)), present_(export_names().size()), rvas_(export_names().size()),
       ordinals_(export_names().size()), forwarders_(export_names().size()) {
-    classify(path_);
+    const FileFacts facts = classify(path_);
     copy_ = private_copy(path_);
     sandbox_ = std::make_unique<Sandbox>(copy_, timeoutMs);
     const std::string &shown = path_.shown;
@@ -153,6 +228,10 @@ Module::Module(const std::wstring &argument, DWORD timeoutMs)
     case Batch::How::Done: break;
     case Batch::How::Unstarted: throw Fatal(shown + ": " + loaded.why, exitUnusable);
     case Batch::How::Crashed:
+        if (!facts.layoutProblem.empty())
+            throw Fatal(shown + ": " + facts.layoutProblem + ", so DllMain cannot run: " +
+                            failure_text(loaded, *sandbox_),
+                        exitUnusable);
         if (loaded.thread)
             throw Fatal(shown + ": it kills every process that loads it: " +
                             failure_text(loaded, *sandbox_),
@@ -170,9 +249,17 @@ Module::Module(const std::wstring &argument, DWORD timeoutMs)
             throw Fatal(shown + ": DllMain returned FALSE: the loader refused it (" +
                             last_error_text(reply.error) + ")",
                         exitUnusable);
-        throw Fatal(shown + ": the loader refused it: " + last_error_text(reply.error),
-                    exitUnusable);
+        std::string why = last_error_text(reply.error);
+        if (!facts.layoutProblem.empty())
+            why += " (" + facts.layoutProblem + ")";
+        else if (reply.error == ERROR_MOD_NOT_FOUND && !facts.imports.empty())
+            why += " (it imports from " + list_text(facts.imports) + ")";
+        throw Fatal(shown + ": the loader refused it: " + why, exitUnusable);
     }
+    // The family's modules are pure data: they need no other DLL.
+    if (!facts.imports.empty())
+        findings_.push_back("the module imports from " + list_text(facts.imports) +
+                            ": a module of this family imports nothing");
     auto leaf = [](const std::wstring &p) { return lower(p.substr(p.find_last_of(L"\\/") + 1)); };
     if (leaf(reply.file) != leaf(copy_))
         throw Fatal(shown + ": the loader handed back another module (" + utf8(reply.file) + ")",

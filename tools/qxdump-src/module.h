@@ -61,6 +61,12 @@ struct OtherExport {
     std::string forwarder;
 };
 
+// What the file's headers say, read before the loader sees it.
+struct FileFacts {
+    std::vector<std::string> imports; // the DLLs it imports from (at most 64)
+    std::string layoutProblem;        // an entry point in no section, overlapping sections
+};
+
 struct CallRequest {
     protocol::CallShape shape;
     const char *name;
