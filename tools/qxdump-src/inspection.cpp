@@ -239,8 +239,8 @@ void read_calls(Module &module, Inspection &in) {
                 else if (r.changed == 0)
                     findings.push_back(std::string(layout.getter) +
                                        " returned 1 but left its block of " +
-                                       bytes_text(layout.size) +
-                                       " untouched (still the 0xCD fill): nothing of it is decoded");
+                                       bytes_text(layout.size) + " untouched (still the 0xCD " +
+                                       "fill): nothing of it is decoded");
                 if (r.result != 1 || r.changed)
                     block.image = r.image;
             }

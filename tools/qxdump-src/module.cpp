@@ -120,7 +120,8 @@ void read_layout(const IMAGE_NT_HEADERS32 &nt, LONG at, ReadAt read_at, FileFact
     };
     if (nt.OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_IMPORT)
         return;
-    const DWORD imports = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+    const DWORD imports =
+        nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
     LONG where = 0;
     for (DWORD k = 0; imports && k < 64; ++k) {
         IMAGE_IMPORT_DESCRIPTOR d{};
@@ -129,8 +130,7 @@ void read_layout(const IMAGE_NT_HEADERS32 &nt, LONG at, ReadAt read_at, FileFact
         char name[257] = {};
         if (!offset(d.Name, where) || !read_at(where, name, 1))
             continue;
-        for (DWORD n = 1; n < 256 && name[n - 1] && read_at(where + static_cast<LONG>(n), name + n, 1);
-             ++n) {
+        for (LONG n = 1; n < 256 && name[n - 1] && read_at(where + n, name + n, 1); ++n) {
         }
         name[256] = 0;
         facts.imports.push_back(name);
@@ -362,7 +362,7 @@ std::vector<std::string> Module::linger() {
     if (b.how != Batch::How::Done) {
         const std::string why = failure_text(b, *sandbox_);
         if (why != threadFault_)
-            found.push_back((b.thread ? "after the last call, " : "after the last call, the module ") +
+            found.push_back(std::string("after the last call, ") + (b.thread ? "" : "the module ") +
                             why);
         return found;
     }

@@ -252,7 +252,8 @@ Batch Sandbox::linger(DWORD ms) {
     if (!process_)
         return batch;
     const ULONGLONG since = GetTickCount64() - loadedAt_;
-    if (threads_ && since < ms && WaitForSingleObject(process_, static_cast<DWORD>(ms - since)) == WAIT_OBJECT_0) {
+    if (threads_ && since < ms &&
+        WaitForSingleObject(process_, static_cast<DWORD>(ms - since)) == WAIT_OBJECT_0) {
         MemoryBarrier();
         if (shared_->threadFault) {
             batch.how = Batch::How::Crashed;

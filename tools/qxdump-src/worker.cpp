@@ -476,8 +476,8 @@ int worker_main(HANDLE pipe, HANDLE memory) {
         return 1;
     caller = GetCurrentThreadId();
     HANDLE self = nullptr;
-    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, SYNCHRONIZE,
-                    FALSE, 0);
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self,
+                    SYNCHRONIZE, FALSE, 0);
     if (self)
         CloseHandle(CreateThread(nullptr, 0, watch_caller, self, 0, nullptr));
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
