@@ -367,10 +367,15 @@ std::vector<std::string> Module::linger() {
         return found;
     }
     b = sandbox_->unload();
-    if (b.how == Batch::How::Crashed && !b.thread)
-        found.push_back("DllMain on unloading (DLL_PROCESS_DETACH): " + failure_text(b, *sandbox_));
-    else if (b.how != Batch::How::Done)
-        found.push_back("DllMain on unloading (DLL_PROCESS_DETACH) " + failure_text(b, *sandbox_));
+    const std::string why = failure_text(b, *sandbox_);
+    if (b.thread) {
+        if (why != threadFault_)
+            found.push_back("on unloading, " + why);
+    } else if (b.how == Batch::How::Crashed) {
+        found.push_back("DllMain on unloading (DLL_PROCESS_DETACH): " + why);
+    } else if (b.how != Batch::How::Done) {
+        found.push_back("DllMain on unloading (DLL_PROCESS_DETACH) " + why);
+    }
     return found;
 }
 

@@ -251,9 +251,10 @@ Batch Sandbox::linger(DWORD ms) {
     batch.how = Batch::How::Done;
     if (!process_)
         return batch;
+    // A worker that ended meanwhile is seen whether or not it is waited for.
     const ULONGLONG since = GetTickCount64() - loadedAt_;
-    if (threads_ && since < ms &&
-        WaitForSingleObject(process_, static_cast<DWORD>(ms - since)) == WAIT_OBJECT_0) {
+    const DWORD wait = threads_ && since < ms ? static_cast<DWORD>(ms - since) : 0;
+    if (WaitForSingleObject(process_, wait) == WAIT_OBJECT_0) {
         MemoryBarrier();
         if (shared_->threadFault) {
             batch.how = Batch::How::Crashed;
