@@ -217,8 +217,8 @@ Batch Sandbox::load() {
         return batch;
     Writer request(Kind::Load);
     request.wtext(copy_);
-    loadedAt_ = GetTickCount64();
     batch = exchange(request);
+    loadedAt_ = GetTickCount64(); // the grace counts from DllMain's return, not the worker's start
     if (!batch.results.empty()) {
         Reader peek = batch.results.front();
         LoadReply reply = read_load_reply(peek);
