@@ -88,7 +88,7 @@ int run(const Options &options) {
         else if (options.json)
             inspection_json(in, resources).print(stdout);
         else
-            out(dump_text(in));
+            print_text(in);
     } catch (const Fatal &) {
         tell();
         throw;

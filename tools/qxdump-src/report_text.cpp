@@ -300,15 +300,16 @@ std::string other_resources_section(const Inspection &in) {
 
 } // namespace
 
-std::string dump_text(const Inspection &in) {
-    std::string text = "Module: " + in.path + "\n\n";
-    text += exports_section(in);
-    text += scalars_section(in);
-    text += blocks_section(in);
-    text += "\nSized-table getters: " + decimal(static_cast<int64_t>(in.tables.size())) + "\n";
+void print_text(const Inspection &in) {
+    // Section by section: a module of huge tables is never held as one text.
+    out("Module: " + in.path + "\n\n");
+    out(exports_section(in));
+    out(scalars_section(in));
+    out(blocks_section(in));
+    out("\nSized-table getters: " + decimal(static_cast<int64_t>(in.tables.size())) + "\n");
     for (const auto &t : in.tables)
-        text += table_section(t);
-    text += "\nResources\n";
+        out(table_section(t));
+    std::string text = "\nResources\n";
     text += bitmaps_section(in);
     text += icons_section(in);
     text += other_resources_section(in);
@@ -318,7 +319,7 @@ std::string dump_text(const Inspection &in) {
             "\n";
     for (const auto &f : in.findings)
         text += "  " + f + "\n";
-    return text;
+    out(text);
 }
 
 } // namespace qxdump
