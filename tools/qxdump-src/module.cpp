@@ -361,9 +361,9 @@ std::vector<std::string> Module::linger() {
     Batch b = sandbox_->linger(lingerMs);
     if (b.how != Batch::How::Done) {
         const std::string why = failure_text(b, *sandbox_);
+        // A thread's fault reads the same whenever it came.
         if (why != threadFault_)
-            found.push_back(std::string("after the last call, ") + (b.thread ? "" : "the module ") +
-                            why);
+            found.push_back(b.thread ? why : "after the last call, the module " + why);
         return found;
     }
     b = sandbox_->unload();

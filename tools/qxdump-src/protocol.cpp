@@ -97,8 +97,8 @@ void write(Writer &w, const LoadReply &l) {
     LoadReply copy = l;
     Out out{w};
     out.number(copy.loaded), out.number(copy.error), out.number(copy.base);
-    out.number(copy.imageSize), out.number(copy.threads), out.text(copy.file);
-    out.text(copy.exportProblem), out.text(copy.nameTable);
+    out.number(copy.imageSize), out.text(copy.file), out.text(copy.exportProblem);
+    out.text(copy.nameTable);
     w.u32(static_cast<uint32_t>(copy.exports.size()));
     for (auto &e : copy.exports)
         fields(out, e);
@@ -109,7 +109,7 @@ LoadReply read_load_reply(Reader &r) {
     LoadReply l;
     In in{r};
     in.number(l.loaded), in.number(l.error), in.number(l.base), in.number(l.imageSize);
-    in.number(l.threads), in.text(l.file), in.text(l.exportProblem), in.text(l.nameTable);
+    in.text(l.file), in.text(l.exportProblem), in.text(l.nameTable);
     uint32_t count = r.u32();
     for (uint32_t i = 0; i < count && i < mostOtherExports && r.ok(); ++i)
         l.exports.push_back(get<LoadReply::Export>(r));

@@ -62,6 +62,8 @@ struct Shared {
     volatile LONG threadFault; // 1: threadCrash is written
     CrashReport threadCrash;
     volatile LONG callerEnded; // 1: the calling thread ended (the module ended it)
+    volatile LONG threadsStarted; // threads started in the worker other than its own
+    uint32_t moduleBase, moduleSize; // where the module lies, as soon as it is loaded
 };
 constexpr size_t sharedSize = 96u << 20;
 
@@ -98,7 +100,6 @@ struct LoadReply {
     uint32_t loaded = 0;
     uint32_t error = 0; // GetLastError when not loaded
     uint32_t base = 0, imageSize = 0;
-    uint32_t threads = 0;      // threads that loading it started, still running after
     std::wstring file;         // GetModuleFileNameW of what the loader handed back
     std::string exportProblem; // empty when the export directory is sound
     std::string nameTable;     // what is wrong with the name table, one line each

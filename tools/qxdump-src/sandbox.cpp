@@ -190,6 +190,10 @@ Batch Sandbox::exchange(Writer &request) {
         batch.results.push_back(std::move(r));
     }
     batch.phase = static_cast<uint32_t>(shared_->phase);
+    if (shared_->moduleBase) {
+        base_ = shared_->moduleBase;
+        imageSize_ = shared_->moduleSize;
+    }
     if (batch.how == Batch::How::Ended && process_) {
         WaitForSingleObject(process_, 1000);
         MemoryBarrier();
@@ -224,7 +228,6 @@ Batch Sandbox::load() {
         LoadReply reply = read_load_reply(peek);
         base_ = reply.base;
         imageSize_ = reply.imageSize;
-        threads_ = reply.threads != 0;
     }
     return batch;
 }
@@ -232,6 +235,12 @@ Batch Sandbox::load() {
 Batch Sandbox::run(Writer &request) {
     if (!process_) {
         Batch loaded = reloadFailed_ ? Batch{} : load();
+        // A thread of the module's killed it while it loaded: the caller
+        // counts such kills (they may kill every worker).
+        if (loaded.how == Batch::How::Crashed && loaded.thread) {
+            loaded.results.clear();
+            return loaded;
+        }
         bool ok = false;
         if (loaded.how == Batch::How::Done && !loaded.results.empty())
             ok = read_load_reply(loaded.results.front()).loaded != 0;
@@ -253,7 +262,8 @@ Batch Sandbox::linger(DWORD ms) {
         return batch;
     // A worker that ended meanwhile is seen whether or not it is waited for.
     const ULONGLONG since = GetTickCount64() - loadedAt_;
-    const DWORD wait = threads_ && since < ms ? static_cast<DWORD>(ms - since) : 0;
+    const bool threads = shared_->threadsStarted != 0;
+    const DWORD wait = threads && since < ms ? static_cast<DWORD>(ms - since) : 0;
     if (WaitForSingleObject(process_, wait) == WAIT_OBJECT_0) {
         MemoryBarrier();
         if (shared_->threadFault) {

@@ -36,7 +36,7 @@ public:
     Batch load();
     // One batch; a dead worker is replaced (and the module loaded again) first.
     Batch run(protocol::Writer &request);
-    // When loading the module started threads, keeps the worker until `ms`
+    // When threads were started in the worker, keeps it until `ms`
     // after the module was last loaded, so that such a thread that faults or
     // ends the process a little later is seen: what it did (Done: nothing;
     // otherwise the worker has ended).
@@ -64,7 +64,6 @@ private:
     protocol::Shared *shared_ = nullptr;
     DWORD base_ = 0, imageSize_ = 0;
     ULONGLONG loadedAt_ = 0;
-    bool threads_ = false; // loading the module started threads
     bool reloadFailed_ = false;
 };
 

@@ -1,7 +1,5 @@
 #include "worker.h"
 
-#include <tlhelp32.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -18,7 +16,8 @@ namespace {
 HANDLE channel = INVALID_HANDLE_VALUE;
 Shared *shared = nullptr;
 HMODULE module = nullptr;
-DWORD caller = 0; // the thread that makes the calls
+DWORD caller = 0;  // the thread that makes the calls
+DWORD watcher = 0; // the thread that sees it end
 
 // A step's result into the shared memory; a result that does not fit is
 // replaced by an empty one (the parent reads it as cut short).
@@ -241,31 +240,13 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
     }
 }
 
-std::vector<DWORD> own_threads() {
-    std::vector<DWORD> ids;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return ids;
-    THREADENTRY32 t{};
-    t.dwSize = sizeof t;
-    for (BOOL more = Thread32First(snapshot, &t); more; more = Thread32Next(snapshot, &t))
-        if (t.th32OwnerProcessID == GetCurrentProcessId())
-            ids.push_back(t.th32ThreadID);
-    CloseHandle(snapshot);
-    return ids;
-}
-
 void load(Reader &request) {
     std::wstring path = request.wtext();
     begin_step();
     LoadReply reply;
-    const std::vector<DWORD> before = own_threads();
     module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    const DWORD error = GetLastError();
-    for (DWORD id : own_threads())
-        reply.threads += std::find(before.begin(), before.end(), id) == before.end();
     if (module == nullptr) {
-        reply.error = error;
+        reply.error = GetLastError();
     } else {
         reply.loaded = 1;
         auto base = reinterpret_cast<const uint8_t *>(module);
@@ -273,6 +254,10 @@ void load(Reader &request) {
         const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
         const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base + dos->e_lfanew);
         reply.imageSize = nt->OptionalHeader.SizeOfImage;
+        // At once, so that a thread of the module's that kills the worker
+        // before the reply is written is still placed in it.
+        shared->moduleSize = reply.imageSize;
+        shared->moduleBase = reply.base;
         wchar_t file[32768];
         DWORD length = GetModuleFileNameW(module, file, 32768);
         reply.file.assign(file, length < 32768 ? length : 0);
@@ -478,8 +463,11 @@ int worker_main(HANDLE pipe, HANDLE memory) {
     HANDLE self = nullptr;
     DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self,
                     SYNCHRONIZE, FALSE, 0);
-    if (self)
-        CloseHandle(CreateThread(nullptr, 0, watch_caller, self, 0, nullptr));
+    if (HANDLE t = self ? CreateThread(nullptr, 0, watch_caller, self, CREATE_SUSPENDED, &watcher)
+                        : nullptr) {
+        ResumeThread(t);
+        CloseHandle(t);
+    }
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     AddVectoredExceptionHandler(1, on_exception);
     SetUnhandledExceptionFilter(on_unhandled);
@@ -508,3 +496,15 @@ int worker_main(HANDLE pipe, HANDLE memory) {
 }
 
 } // namespace qxdump
+
+// Every thread that starts in the worker other than its own two is the
+// module's (or started for it): counted, so that the parent knows to wait
+// for what such a thread does late. Called as each thread starts.
+extern "C" void NTAPI qxdump_on_thread(PVOID, DWORD reason, PVOID) {
+    using namespace qxdump;
+    const DWORD self = GetCurrentThreadId();
+    if (reason == DLL_THREAD_ATTACH && shared && self != caller && self != watcher)
+        InterlockedIncrement(&shared->threadsStarted);
+}
+extern "C" __attribute__((section(".CRT$XLM"), used))
+const PIMAGE_TLS_CALLBACK qxdump_thread_callback = qxdump_on_thread;
