@@ -513,6 +513,55 @@ def export_directory(offset, value):
     return change
 
 
+def forwarded(name, to):
+    """Points `name`'s export address at the export name `to`, inside the
+    export directory: the loader reads it as a forwarder."""
+    def change(pe, image):
+        directory = pe.DIRECTORY_ENTRY_EXPORT.struct
+        ordinal = next(s.ordinal for s in pe.DIRECTORY_ENTRY_EXPORT.symbols if s.name == name.encode())
+        name_rva = pe.get_rva_from_offset(bytes(image).index(b"\0" + to.encode() + b"\0") + 1)
+        poke(image, pe, directory.AddressOfFunctions + 4 * (ordinal - directory.Base), "<I", name_rva)
+    return change
+
+
+def name_table(edit):
+    """Edits the export directory's name pointers and their ordinal
+    indexes: edit(names, indexes), lists in the table's order."""
+    def change(pe, image):
+        d = pe.DIRECTORY_ENTRY_EXPORT.struct
+        at_names = pe.get_offset_from_rva(d.AddressOfNames)
+        at_indexes = pe.get_offset_from_rva(d.AddressOfNameOrdinals)
+        names = list(struct.unpack_from(f"<{d.NumberOfNames}I", image, at_names))
+        indexes = list(struct.unpack_from(f"<{d.NumberOfNames}H", image, at_indexes))
+        text = [pe.get_string_at_rva(rva).decode() for rva in names]
+        edit(text, names, indexes)
+        struct.pack_into(f"<{d.NumberOfNames}I", image, at_names, *names)
+        struct.pack_into(f"<{d.NumberOfNames}H", image, at_indexes, *indexes)
+    return change
+
+
+def swap_ordinals(a, b):
+    def edit(text, names, indexes):
+        i, j = text.index(a), text.index(b)
+        indexes[i], indexes[j] = indexes[j], indexes[i]
+    return name_table(edit)
+
+
+def name_twice(text, names, indexes):
+    names[1] = names[0]
+
+
+def entry_point(rva):
+    def change(pe, image):
+        struct.pack_into("<I", image, pe.OPTIONAL_HEADER.get_file_offset() + 16, rva)
+    return change
+
+
+def import_renamed(pe, image):
+    at = bytes(image).index(b"KERNEL32.dll")
+    image[at:at + 12] = b"NOSUCH32.dll"
+
+
 def resource_root_count(pe, image):
     root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
     poke(image, pe, root + 14, "<H", 0x7FFF)
@@ -637,6 +686,41 @@ HOSTILE = [
     ("a bitmap whose biSizeImage disagrees",
      patched(None, resource_bytes(2, 20, "<I", 7, pick=is_uncompressed)),
      every(1, "biSizeImage 7 disagrees with the")),
+    ("calls that hang one after another", fixture("qxdump_fault_calls_hang.dll"),
+     {"check": (1, "the module's calls hang: 3 in a row did not return within 1 s; 49 further "
+                   "calls not made")}),
+    ("a copy that returns 1 and writes nothing", fixture("qxdump_fault_untouched_copy.dll"),
+     every(1, "GetInkStatusInfo copy call returned 1 but left its buffer of 12 bytes untouched")),
+    ("30 rows naming missing bitmaps", fixture("qxdump_fault_many_bitmaps.dll"),
+     every(1, "printer picture row 19 (picture class 20) names bitmap 919")
+     | {"json": (1, "... and 10 more like it")}),
+    ("a thread of DllMain's faults later", fixture("qxdump_fault_thread_crash.dll"),
+     every(1, "a thread the module started: access violation reading 0x00000000")),
+    ("a thread of DllMain's faults at once", fixture("qxdump_fault_thread_crash_now.dll"),
+     every(2, "it kills every process that loads it: a thread the module started: access "
+              "violation reading 0x00000000")),
+    ("a forwarded export", patched(FIXTURES / "qxdump_fixture.dll", forwarded("GetInkCount", "GetInkCountMax")),
+     every(1, "GetInkCount is forwarded to GetInkCountMax")),
+    ("a getter ends its thread", fixture("qxdump_fault_exit_thread.dll"),
+     every(1, "GetInkCountRemain: ended its thread")),
+    ("a getter leaves the direction flag set", fixture("qxdump_fault_direction_flag.dll"),
+     every(1, "GetPaperPathInfoTypeID returned with the direction flag set")),
+    ("a copy writes 64 KiB before its buffer", fixture("qxdump_fault_underflow_far.dll"),
+     every(1, "GetInkCsicCartTable copy call: access violation writing 0x")
+     | {"json": (1, ", 65536 bytes before the 32 bytes it declared")}),
+    ("two names trading ordinals",
+     patched(FIXTURES / "qxdump_fixture.dll", swap_ordinals("GetCartColorCode", "GetPrinterTypeID")),
+     every(1, "GetCartColorCode is exported at ordinal 25; the family's is 4")),
+    ("a name listed twice", patched(FIXTURES / "qxdump_fixture.dll", name_table(name_twice)),
+     every(1, "the export name table lists FixtureNamed more than once")),
+    ("DllMain faults on unloading", fixture("qxdump_fault_detach_crash.dll"),
+     every(1, "DllMain on unloading (DLL_PROCESS_DETACH): access violation reading 0x00000000")),
+    ("an entry point in no section", patched(FIXTURES / "qxdump_fixture.dll", entry_point(0x7FFF0000)),
+     every(2, "its entry point (RVA 0x7FFF0000) lies in no section")),
+    ("an import from a missing DLL", patched(FIXTURES / "qxdump_fault_exit_process.dll", import_renamed),
+     every(2, "error 126: Module not found (it imports from NOSUCH32.dll)")),
+    ("a module that imports", fixture("qxdump_fault_exit_process.dll"),
+     {"check": (1, "the module imports from KERNEL32.dll: a module of this family imports nothing")}),
 ]
 WINE_NOISE = ("wine:", "Unhandled", "page fault", "Backtrace", "err:")
 

@@ -36,7 +36,22 @@ constexpr QxStatusInfo statusInfo[] = {
     {1, 2, 10, 12, 3524, 3024, 1, 0, 1, 0, 0, 1612, 0},
 };
 #endif
+#ifdef QXDUMP_FAULT_MANY_BITMAPS
+// 30 printer rows naming bitmaps the module lacks, and the terminator.
+struct Printers {
+    QxPrinterBmp rows[31];
+};
+constexpr Printers manyPrinters = [] {
+    Printers p{};
+    for (int i = 0; i < 30; ++i)
+        p.rows[i] = {i + 1, 900 + i, 1, 0, 0};
+    p.rows[30] = {0, 0, 1, 0, 0};
+    return p;
+}();
+constexpr const QxPrinterBmp (&printers)[31] = manyPrinters.rows;
+#else
 constexpr QxPrinterBmp printers[] = {{1, 501, 1, 0, 0}, {0, 0, 1, 0, 0}};
+#endif
 constexpr QxMonitorSetting settings[] = {{1004, 501}, {0, 0}};
 constexpr QxCartColorCode colourCodes[] = {{1, 0}, {5, 3}};
 constexpr QxColorNotify notify[] = {{1, 3, 5, 0, 3, 4}};
@@ -85,7 +100,15 @@ extern "C" {
 FIXTURE_SIZED(GetCartColorCode, colourCodes)
 FIXTURE_SIZED(GetColorNotifyTable, notify)
 FIXTURE_SIZED(GetInkConditionIDTable, conditions)
+#ifdef QXDUMP_FAULT_UNDERFLOW_FAR
+int GetInkCsicCartTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
+    if (buffer)
+        static_cast<volatile char *>(buffer)[-65536] = 1;
+    return serve(cartridges, buffer, bufferSize, rowCount);
+}
+#else
 FIXTURE_SIZED(GetInkCsicCartTable, cartridges)
+#endif
 FIXTURE_SIZED(GetInkErrReportIDTable, reports)
 FIXTURE_SIZED(GetInkIOCartSxTable, cartridges)
 FIXTURE_SIZED(GetInkIOCartTable, cartridges)
@@ -110,6 +133,12 @@ int GetInkCartTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
 }
 
 int GetInkStatusInfo(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
+#ifdef QXDUMP_FAULT_UNTOUCHED_COPY
+    if (buffer && *bufferSize == sizeof inkStatus) {
+        *rowCount = 1;
+        return 1;
+    }
+#endif
     return serve(inkStatus, buffer, bufferSize, rowCount);
 }
 
@@ -170,6 +199,10 @@ int GetPrinterTypeID(void) {
 }
 
 int GetCountryID(void) {
+#ifdef QXDUMP_FAULT_CALLS_HANG
+    while (forever) {
+    }
+#endif
 #ifdef QXDUMP_FAULT_EXIT_PROCESS
     ExitProcess(0);
 #endif
@@ -184,10 +217,33 @@ int GetInkGrayOut(void) {
 #endif
 }
 
+#ifdef QXDUMP_FAULT_CALLS_HANG
+int GetInkCount(void) {
+    while (forever) {
+    }
+    return 4;
+}
+int GetInkCountMax(void) {
+    while (forever) {
+    }
+    return 4;
+}
+#else
 int GetInkCount(void) { return 4; }
 int GetInkCountMax(void) { return 4; }
-int GetInkCountRemain(void) { return 4; }
-int GetPaperPathInfoTypeID(void) { return 1; }
+#endif
+int GetInkCountRemain(void) {
+#ifdef QXDUMP_FAULT_EXIT_THREAD
+    ExitThread(0);
+#endif
+    return 4;
+}
+int GetPaperPathInfoTypeID(void) {
+#ifdef QXDUMP_FAULT_DIRECTION_FLAG
+    __asm__ volatile("std");
+#endif
+    return 1;
+}
 int RCALLCOLOR(void) { return 15; }
 int GETW3RDPARTY(uint32_t value) { return static_cast<int>(value >> 8 & 15); }
 int GETWRCMASK(uint32_t value) { return static_cast<int>(value & 15); }
@@ -195,9 +251,25 @@ int GETWREFILLED(uint32_t value) { return static_cast<int>(value & 15); }
 int FixtureByOrdinal(void) { return 29; }
 int FixtureNamed(void) { return 30; }
 
+#if defined(QXDUMP_FAULT_THREAD_CRASH) || defined(QXDUMP_FAULT_THREAD_CRASH_NOW)
+DWORD WINAPI fault_later(void *) {
+#ifdef QXDUMP_FAULT_THREAD_CRASH
+    Sleep(100);
+#endif
+    return *static_cast<volatile DWORD *>(nullptr);
+}
+#endif
+
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+#ifdef QXDUMP_FAULT_DETACH_CRASH
+    if (reason == DLL_PROCESS_DETACH)
+        return *static_cast<volatile int *>(nullptr);
+#endif
     if (reason != DLL_PROCESS_ATTACH)
         return TRUE;
+#if defined(QXDUMP_FAULT_THREAD_CRASH) || defined(QXDUMP_FAULT_THREAD_CRASH_NOW)
+    CloseHandle(CreateThread(nullptr, 0, fault_later, nullptr, 0, nullptr));
+#endif
 #ifdef QXDUMP_FAULT_DLLMAIN_HANG
     while (forever) {
     }

@@ -10,12 +10,40 @@ namespace qxdump {
 
 namespace {
 
+// A hostile table can name thousands of rows: a check lists the first few
+// findings of its kind, and a list the first few numbers, then counts the rest.
+constexpr size_t mostListed = 20;
+
 std::string list(const std::vector<int64_t> &values) {
     std::string text;
-    for (int64_t v : values)
-        text += (text.empty() ? "" : ", ") + decimal(v);
+    for (size_t i = 0; i < values.size() && i < mostListed; ++i)
+        text += (text.empty() ? "" : ", ") + decimal(values[i]);
+    if (values.size() > mostListed)
+        text += " and " + decimal(static_cast<int64_t>(values.size() - mostListed)) + " more";
     return text;
 }
+
+class Findings {
+public:
+    explicit Findings(CheckResult &result) : problems_(result.problems) {}
+    ~Findings() {
+        if (unlisted_)
+            problems_.push_back("... and " + decimal(static_cast<int64_t>(unlisted_)) +
+                                " more like it");
+    }
+    void add(std::string text) {
+        if (listed_ < mostListed) {
+            ++listed_;
+            problems_.push_back(std::move(text));
+        } else {
+            ++unlisted_;
+        }
+    }
+
+private:
+    std::vector<std::string> &problems_;
+    size_t listed_ = 0, unlisted_ = 0;
+};
 
 bool bitmap_exists(const Resources &resources, int64_t id) {
     return id > 0 && id <= 0xFFFF && resources.find(2, static_cast<WORD>(id)).has_value();
@@ -58,12 +86,14 @@ void check_status_road(const Inspection &in, const Resources &resources, CheckRe
     std::set<int32_t> keys;
     for (const auto &info : roads.infos())
         keys.insert(info.statusCode);
-    for (const auto &[code, rows] : yieldingRows)
-        if (!keys.count(code))
-            result.problems.push_back("status code " + decimal(code) +
-                                      ", yielded by status code table row" +
-                                      (rows.size() > 1 ? "s " : " ") + list(rows) +
-                                      ", keys no status information row");
+    {
+        Findings found(result);
+        for (const auto &[code, rows] : yieldingRows)
+            if (!keys.count(code))
+                found.add("status code " + decimal(code) + ", yielded by status code table row" +
+                          (rows.size() > 1 ? "s " : " ") + list(rows) +
+                          ", keys no status information row");
+    }
     if (result.problems.size() == before)
         result.passed.push_back(decimal(static_cast<int64_t>(yieldingRows.size())) +
                                 " status codes yielded, each keys a status information row");
@@ -81,10 +111,12 @@ void check_status_road(const Inspection &in, const Resources &resources, CheckRe
         if (!classes.count(c))
             unresolved[c].push_back(static_cast<int64_t>(r));
     }
-    for (const auto &[c, rows] : unresolved)
-        result.problems.push_back(
-            "picture class " + decimal(c) + ", named by status information row" +
-            (rows.size() > 1 ? "s " : " ") + list(rows) + ", has no printer picture row");
+    {
+        Findings found(result);
+        for (const auto &[c, rows] : unresolved)
+            found.add("picture class " + decimal(c) + ", named by status information row" +
+                      (rows.size() > 1 ? "s " : " ") + list(rows) + ", has no printer picture row");
+    }
     if (result.problems.size() == before)
         result.passed.push_back(decimal(static_cast<int64_t>(named.size())) +
                                 " picture classes named, each has a printer picture row");
@@ -94,28 +126,30 @@ void check_bitmap_numbers(const Inspection &in, const Resources &resources, Chec
     size_t before = result.problems.size();
     int references = 0;
     Roads roads(in, resources);
-    for (size_t r = 0; r < roads.printers().size(); ++r) {
-        const auto &p = roads.printers()[r];
-        if (p.pictureClass == 0 && p.bitmapId == 0)
-            continue; // the terminator row
-        ++references;
-        if (!bitmap_exists(resources, p.bitmapId))
-            result.problems.push_back("printer picture row " + decimal(static_cast<int64_t>(r)) +
-                                      " (picture class " + decimal(p.pictureClass) +
-                                      ") names bitmap " + decimal(p.bitmapId) +
-                                      ", which is no RT_BITMAP resource in language 1033");
-    }
-    const TableResult *settings = in.table("GetMonitorSettingInfo");
     bool found = false;
-    for (const auto &s : records<QxMonitorSetting>(settings->read))
-        if (s.settingId == 1004) {
-            found = true;
+    {
+        Findings named(result);
+        for (size_t r = 0; r < roads.printers().size(); ++r) {
+            const auto &p = roads.printers()[r];
+            if (p.pictureClass == 0 && p.bitmapId == 0)
+                continue; // the terminator row
             ++references;
-            if (!bitmap_exists(resources, s.settingValue))
-                result.problems.push_back("setting 1004 names bitmap " +
-                                          decimal(s.settingValue) +
-                                          ", which is no RT_BITMAP resource in language 1033");
+            if (!bitmap_exists(resources, p.bitmapId))
+                named.add("printer picture row " + decimal(static_cast<int64_t>(r)) +
+                          " (picture class " + decimal(p.pictureClass) + ") names bitmap " +
+                          decimal(p.bitmapId) +
+                          ", which is no RT_BITMAP resource in language 1033");
         }
+        const TableResult *settings = in.table("GetMonitorSettingInfo");
+        for (const auto &s : records<QxMonitorSetting>(settings->read))
+            if (s.settingId == 1004) {
+                found = true;
+                ++references;
+                if (!bitmap_exists(resources, s.settingValue))
+                    named.add("setting 1004 names bitmap " + decimal(s.settingValue) +
+                              ", which is no RT_BITMAP resource in language 1033");
+            }
+    }
     if (!found)
         result.problems.push_back("the monitor setting table has no setting 1004");
     if (result.problems.size() == before)
@@ -140,22 +174,26 @@ void check_icons(const Inspection &in, CheckResult &result) {
         result.problems.push_back("icon images are not numbered 1 to " + decimal(highest) +
                                   " without gaps: missing " + list(gaps));
     std::map<int64_t, std::vector<int64_t>> owners;
-    for (const auto &g : in.groups) {
-        for (const auto &e : g.group.entries) {
-            owners[e.id].push_back(g.entry->name.id);
-            if (!images.count(e.id))
-                result.problems.push_back("icon group " + g.entry->name.shown() +
-                                          " lists image " + decimal(e.id) +
-                                          ", which is no RT_ICON resource");
+    {
+        Findings found(result);
+        for (const auto &g : in.groups) {
+            for (const auto &e : g.group.entries) {
+                owners[e.id].push_back(g.entry->name.id);
+                if (!images.count(e.id))
+                    found.add("icon group " + g.entry->name.shown() + " lists image " +
+                              decimal(e.id) + ", which is no RT_ICON resource");
+            }
         }
     }
-    for (int64_t image : images) {
-        const auto &groups = owners[image];
-        if (groups.size() != 1)
-            result.problems.push_back("icon image " + decimal(image) + " is listed by " +
-                                      decimal(static_cast<int64_t>(groups.size())) + " groups" +
-                                      (groups.empty() ? "" : " (" + list(groups) + ")") +
-                                      ", not exactly one");
+    {
+        Findings found(result);
+        for (int64_t image : images) {
+            const auto &groups = owners[image];
+            if (groups.size() != 1)
+                found.add("icon image " + decimal(image) + " is listed by " +
+                          decimal(static_cast<int64_t>(groups.size())) + " groups" +
+                          (groups.empty() ? "" : " (" + list(groups) + ")") + ", not exactly one");
+        }
     }
     if (result.problems.size() == before)
         result.passed.push_back(decimal(static_cast<int64_t>(images.size())) +

@@ -16,16 +16,21 @@ const Guarded *live[4];
 
 } // namespace
 
+// No-access pages below the buffer's first page: a write there faults.
+constexpr size_t lowPages = protocol::guardPages + 1;
+
 Guarded::Guarded(uint32_t size) : size_(size) {
     dataPages_ = size ? (size + page - 1) / page : 1;
-    const size_t total = (dataPages_ + protocol::guardPages + 1) * page;
-    base_ = static_cast<uint8_t *>(
+    const size_t total = (lowPages + dataPages_ + protocol::guardPages + 1) * page;
+    low_ = static_cast<uint8_t *>(
         VirtualAlloc(nullptr, total, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    if (base_ == nullptr)
+    if (low_ == nullptr)
         return;
-    std::memset(base_, protocol::pattern, total);
+    std::memset(low_, protocol::pattern, total);
+    base_ = low_ + lowPages * page;
     end_ = base_ + dataPages_ * page;
     DWORD old = 0;
+    VirtualProtect(low_, lowPages * page, PAGE_NOACCESS, &old);
     VirtualProtect(end_, (protocol::guardPages + 1) * page, PAGE_NOACCESS, &old);
     for (auto &slot : live)
         if (slot == nullptr) {
@@ -38,8 +43,8 @@ Guarded::~Guarded() {
     for (auto &slot : live)
         if (slot == this)
             slot = nullptr;
-    if (base_)
-        VirtualFree(base_, 0, MEM_RELEASE);
+    if (low_)
+        VirtualFree(low_, 0, MEM_RELEASE);
 }
 
 uint32_t Guarded::before() const {
@@ -78,13 +83,21 @@ bool Guarded::open_guard(uintptr_t address) {
     return false;
 }
 
-const Guarded *Guarded::beyond(uintptr_t address, uint32_t &past) {
+const Guarded *Guarded::beyond(uintptr_t address, uint32_t &past, bool &below) {
     for (const Guarded *c : live) {
         if (c == nullptr || c->base_ == nullptr)
             continue;
         auto start = reinterpret_cast<uintptr_t>(c->end_);
         if (address >= start && address < start + (protocol::guardPages + 1) * page) {
             past = static_cast<uint32_t>(address - start + 1);
+            below = false;
+            return c;
+        }
+        auto low = reinterpret_cast<uintptr_t>(c->low_);
+        auto first = reinterpret_cast<uintptr_t>(c->data());
+        if (address >= low && address < reinterpret_cast<uintptr_t>(c->base_)) {
+            past = static_cast<uint32_t>(first - address);
+            below = true;
             return c;
         }
     }
@@ -96,7 +109,7 @@ const Guarded *Guarded::beyond(uintptr_t address, uint32_t &past) {
 // The thunk keeps what it needs across the call in these, not on the stack
 // or in registers the callee might spoil (the worker makes one call at a time).
 extern "C" {
-uint32_t qxdump_expected_esp, qxdump_saved_ebp, qxdump_after[5];
+uint32_t qxdump_expected_esp, qxdump_saved_ebp, qxdump_after[6];
 }
 
 // int qxdump_thunk(void *function, const uint32_t *args, uint32_t count)
@@ -123,6 +136,8 @@ _qxdump_thunk:
     movl $0x5E515E51, %esi
     movl $0x5ED15ED1, %edi
     call *%eax
+    pushfl
+    popl _qxdump_after+20
     cld
     movl %esp, _qxdump_after
     movl %ebx, _qxdump_after+4
@@ -148,7 +163,8 @@ CallTrace traced_call(void *function, const uint32_t *args, uint32_t count) {
     trace.popped = qxdump_after[0] - qxdump_expected_esp;
     trace.registers =
         (qxdump_after[1] != 0x5EB05EB0u ? 1 : 0) | (qxdump_after[2] != 0x5E515E51u ? 2 : 0) |
-        (qxdump_after[3] != 0x5ED15ED1u ? 4 : 0) | (qxdump_after[4] != qxdump_saved_ebp ? 8 : 0);
+        (qxdump_after[3] != 0x5ED15ED1u ? 4 : 0) | (qxdump_after[4] != qxdump_saved_ebp ? 8 : 0) |
+        (qxdump_after[5] & 0x400 ? 16 : 0);
     return trace;
 }
 

@@ -1,6 +1,7 @@
 // Buffers handed to the module's getters, in the worker: each ends where a
-// run of no-access pages begins and is filled with a known pattern first,
-// so a write even one byte past its declared size is seen, and measured.
+// run of no-access pages begins, lies above another, and is filled with a
+// known pattern first, so a write even one byte past its declared size is
+// seen, and measured, and one far below it faults.
 #pragma once
 
 #include <cstddef>
@@ -24,12 +25,14 @@ public:
 
     // For the exception handler: a write into the guard pages of a live
     // buffer opens that page and the write goes on (true); a touch of the
-    // page after them gives where it lies past which buffer.
+    // page after them gives where it lies past which buffer, and a touch of
+    // the no-access pages below its first page how far before it.
     static bool open_guard(uintptr_t address);
-    static const Guarded *beyond(uintptr_t address, uint32_t &past);
+    static const Guarded *beyond(uintptr_t address, uint32_t &past, bool &below);
 
 private:
-    uint8_t *base_ = nullptr;
+    uint8_t *low_ = nullptr;  // the no-access pages below the first page
+    uint8_t *base_ = nullptr; // the buffer's first page
     uint8_t *end_ = nullptr; // one past the buffer; the guard pages start here
     size_t dataPages_ = 0;
     uint32_t size_ = 0;
@@ -41,7 +44,7 @@ private:
 struct CallTrace {
     int32_t result;
     uint32_t popped;    // bytes of arguments the callee removed
-    uint32_t registers; // bit 0 ebx, 1 esi, 2 edi, 3 ebp: not preserved
+    uint32_t registers; // bit 0 ebx, 1 esi, 2 edi, 3 ebp: not preserved; 4: direction flag set
 };
 CallTrace traced_call(void *function, const uint32_t *args, uint32_t count);
 

@@ -36,7 +36,10 @@ void call_faults(const std::string &what, const CallReply &r, const std::string 
         out.push_back(what + " removed " + bytes_text(r.popped) +
                       " of arguments itself: the wrong calling convention (exports are C "
                       "functions; the caller removes the arguments)");
-    if (r.registers) {
+    if (r.registers & 16)
+        out.push_back(what + " returned with the direction flag set (a C function must leave it "
+                             "clear)");
+    if (r.registers & 15) {
         std::string names;
         const char *all[] = {"ebx", "esi", "edi", "ebp"};
         for (int i = 0; i < 4; ++i)
@@ -50,13 +53,6 @@ void call_faults(const std::string &what, const CallReply &r, const std::string 
         out.push_back(what + " wrote " + bytes_text(r.past) + " past " + declared);
     if (r.outsPast)
         out.push_back(what + " wrote " + bytes_text(r.outsPast) + " past the rowCount integer");
-}
-
-size_t changed(const std::vector<uint8_t> &image) {
-    size_t n = 0;
-    for (uint8_t b : image)
-        n += b != protocol::pattern;
-    return n;
 }
 
 const char *phase_name(uint32_t phase) {
@@ -84,7 +80,9 @@ TableRead table_read(const char *name, const CallResult &call, std::vector<std::
             }
         }
     };
-    if (!call.replied && !call.failure.empty())
+    if (call.skipped)
+        t.problem = call.failure;
+    else if (!call.replied && !call.failure.empty())
         fail(std::string(phase_name(call.phase)) + ": " + call.failure);
     const auto &replies = call.replies;
     if (!replies.empty()) {
@@ -110,6 +108,10 @@ TableRead table_read(const char *name, const CallResult &call, std::vector<std::
         if (r.result != 1) {
             fail("copy call declaring " + decimal(t.size) + " bytes returned " + decimal(r.result) +
                  ", expected 1");
+        } else if (r.changed == 0) {
+            // Its rows would be the fill pattern, read as data.
+            fail("copy call returned 1 but left its buffer of " + bytes_text(t.size) +
+                 " untouched (still the 0xCD fill): nothing of it is decoded");
         } else {
             t.image = r.image;
             if (t.copiedRows != t.rows)
@@ -128,8 +130,8 @@ TableRead table_read(const char *name, const CallResult &call, std::vector<std::
         if (r.result != 0)
             fail(what + " returned " + decimal(r.result) + ", expected 0");
         std::string wrote;
-        if (size_t n = changed(r.image))
-            wrote = bytes_text(static_cast<uint32_t>(n)) + " of its buffer";
+        if (r.changed)
+            wrote = bytes_text(r.changed) + " of its buffer";
         if (r.rowsOut != poison)
             wrote += (wrote.empty() ? "" : ", ") + std::string("rowCount");
         if (r.sizeOut != wrong)
@@ -156,21 +158,22 @@ void read_calls(Module &module, Inspection &in) {
     // Every call, in one list, so that they run in as few batches as they can.
     std::vector<CallRequest> requests;
     for (const auto &e : export_names()) {
-        in.exports.push_back({&e, module.present(e), module.rva(e), module.ordinal(e)});
-        if (e.shape == Shape::Scalar && module.present(e))
+        in.exports.push_back(
+            {&e, module.present(e), module.rva(e), module.ordinal(e), module.forwarder(e)});
+        if (e.shape == Shape::Scalar && module.callable(e))
             requests.push_back({CallShape::Scalar, e.name, 0});
         if (e.shape == Shape::BitField)
             in.helperNames.push_back(e.name);
     }
     for (const char *name : in.helperNames)
-        if (module.present(export_named(name)))
+        if (module.callable(export_named(name)))
             for (uint32_t argument : probeArguments)
                 requests.push_back({CallShape::BitField, name, argument});
     for (const auto &layout : block_layouts())
-        if (module.present(export_named(layout.getter)))
+        if (module.callable(export_named(layout.getter)))
             requests.push_back({CallShape::FixedCopy, layout.getter, layout.size});
     for (const auto &layout : table_layouts())
-        if (module.present(export_named(layout.getter)))
+        if (module.callable(export_named(layout.getter)))
             requests.push_back({CallShape::Table, layout.getter, 0});
     const std::vector<CallResult> results = module.calls(requests);
     auto result_of = [&](CallShape shape, const char *name,
@@ -190,7 +193,7 @@ void read_calls(Module &module, Inspection &in) {
             if (c->replied) {
                 value = c->replies[0].result;
                 call_faults(e.name, c->replies[0], "", findings);
-            } else if (!c->failure.empty()) {
+            } else if (!c->failure.empty() && !c->skipped) {
                 findings.push_back(std::string(e.name) + ": " + c->failure);
             }
         }
@@ -213,7 +216,7 @@ void read_calls(Module &module, Inspection &in) {
                         findings.push_back(what + " returned " + decimal(*value) +
                                            ", not a 4-bit field");
                 }
-            } else if (c && !c->failure.empty()) {
+            } else if (c && !c->failure.empty() && !c->skipped) {
                 findings.push_back(what + ": " + c->failure);
             }
             probe.results.push_back(value);
@@ -223,17 +226,23 @@ void read_calls(Module &module, Inspection &in) {
         BlockRead block{&layout, std::nullopt, {}};
         if (const CallResult *c = result_of(CallShape::FixedCopy, layout.getter, 0)) {
             if (!c->replied) {
-                if (!c->failure.empty())
+                if (!c->failure.empty() && !c->skipped)
                     findings.push_back(std::string(layout.getter) + ": " + c->failure);
             } else {
                 const auto &r = c->replies[0];
                 block.result = r.result;
-                block.image = r.image;
                 call_faults(layout.getter, r, "its " + decimal(layout.size) + "-byte block",
                             findings);
                 if (r.result != 1)
                     findings.push_back(std::string(layout.getter) + " returned " +
                                        decimal(r.result) + ", expected 1");
+                else if (r.changed == 0)
+                    findings.push_back(std::string(layout.getter) +
+                                       " returned 1 but left its block of " +
+                                       bytes_text(layout.size) + " untouched (still the 0xCD " +
+                                       "fill): nothing of it is decoded");
+                if (r.result != 1 || r.changed)
+                    block.image = r.image;
             }
         }
         in.blocks.push_back(std::move(block));
@@ -242,10 +251,16 @@ void read_calls(Module &module, Inspection &in) {
         TableRead read;
         if (const CallResult *c = result_of(CallShape::Table, layout.getter, 0))
             read = table_read(layout.getter, *c, findings);
+        else if (const std::string &to = module.forwarder(export_named(layout.getter));
+                 !to.empty())
+            read.problem = "forwarded to " + to + ": not called";
         else
             read.problem = "not exported";
         in.tables.push_back({&layout, std::move(read)});
     }
+    if (!module.calls_stopped().empty())
+        findings.push_back(module.calls_stopped());
+
 }
 
 const GroupEntry *group_entry(const Inspection &in, WORD image) {
@@ -359,6 +374,11 @@ Inspection inspect(Module &module, const Resources &resources) {
     in.findings.insert(in.findings.end(), resources.findings().begin(), resources.findings().end());
     read_resources(resources, in);
     in.check = check_module(in, resources);
+    // Last, so that the worker's grace after its load overlaps the work above.
+    const std::vector<std::string> late = module.linger();
+    if (!module.thread_fault().empty())
+        in.findings.push_back(module.thread_fault());
+    in.findings.insert(in.findings.end(), late.begin(), late.end());
     in.findings.insert(in.findings.end(), in.check.problems.begin(), in.check.problems.end());
     return in;
 }

@@ -21,6 +21,7 @@ struct ExportInfo {
     bool present;
     uintptr_t rva;
     std::optional<uint32_t> ordinal; // as the export directory lists the name
+    std::string forwarder;           // "DLL.Name" for a forwarder (present, not called)
 };
 
 struct BitFieldProbe {

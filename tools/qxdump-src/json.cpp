@@ -6,7 +6,7 @@ namespace qxdump::json {
 
 namespace {
 
-void quote(std::string &out, const std::string &text) {
+void quote(Value::Sink &out, const std::string &text) {
     out += '"';
     for (unsigned char c : text) {
         switch (c) {
@@ -32,7 +32,7 @@ void quote(std::string &out, const std::string &text) {
 
 bool Value::flat() const {
     for (const auto &[key, item] : items_) {
-        if (item.scalar())
+        if (item.scalar() || (item.type_ == Type::Lazy && item.integer_ == 0))
             continue;
         if (item.type_ != Type::Array)
             return false;
@@ -43,12 +43,25 @@ bool Value::flat() const {
     return true;
 }
 
-void Value::write(std::string &out, int indent) const {
+void Value::write(Sink &out, int indent) const {
     switch (type_) {
     case Type::Null: out += "null"; return;
     case Type::Bool: out += integer_ ? "true" : "false"; return;
     case Type::Integer: out += std::to_string(integer_); return;
     case Type::String: quote(out, string_); return;
+    case Type::Lazy: {
+        const std::string inner(static_cast<size_t>(indent + 2), ' ');
+        out += '[';
+        for (size_t i = 0; i < static_cast<size_t>(integer_); ++i) {
+            out += i ? ",\n" : "\n";
+            out += inner;
+            item_(i).write(out, indent + 2);
+        }
+        if (integer_)
+            out += "\n" + std::string(static_cast<size_t>(indent), ' ');
+        out += ']';
+        return;
+    }
     case Type::Array:
     case Type::Object: break;
     }
@@ -77,10 +90,25 @@ void Value::write(std::string &out, int indent) const {
     out += close;
 }
 
+Value::Sink &Value::Sink::spill() {
+    if (file && text.size() >= (1u << 16)) {
+        std::fwrite(text.data(), 1, text.size(), file);
+        text.clear();
+    }
+    return *this;
+}
+
 std::string Value::dump() const {
-    std::string out;
+    Sink out;
     write(out, 0);
-    return out + "\n";
+    return out.text + "\n";
+}
+
+void Value::print(std::FILE *file) const {
+    Sink out{{}, file};
+    write(out, 0);
+    out.text += '\n';
+    std::fwrite(out.text.data(), 1, out.text.size(), file);
 }
 
 } // namespace qxdump::json

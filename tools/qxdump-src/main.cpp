@@ -91,8 +91,10 @@ int run(const Options &options) {
         else if (options.exportFolder)
             code = export_pictures(in, resources, *options.exportFolder,
                                    options.exportShownAs.value_or(L""), options.readOnlyExport);
+        else if (options.json)
+            inspection_json(in, resources).print(stdout);
         else
-            out(options.json ? inspection_json(in, resources).dump() : dump_text(in));
+            print_text(in);
     } catch (const Fatal &) {
         tell();
         throw;

@@ -27,7 +27,7 @@ struct In {
 template <typename IO> void fields(IO &io, CallReply &c) {
     io.number(c.found), io.number(c.result), io.number(c.popped), io.number(c.registers);
     io.number(c.sizeOut), io.number(c.rowsOut), io.number(c.outsPast), io.number(c.before);
-    io.number(c.past), io.bytes(c.image);
+    io.number(c.past), io.number(c.changed), io.bytes(c.image);
 }
 
 template <typename IO> void fields(IO &io, CrashReport &c) {
@@ -42,6 +42,7 @@ template <typename IO> void fields(IO &io, ResourceKey &k) {
 
 template <typename IO> void fields(IO &io, LoadReply::Export &e) {
     io.number(e.ordinal), io.number(e.named), io.text(e.name), io.number(e.rva);
+    io.text(e.forwarder);
 }
 
 template <typename T> void put(Writer &w, T value) {
@@ -97,6 +98,7 @@ void write(Writer &w, const LoadReply &l) {
     Out out{w};
     out.number(copy.loaded), out.number(copy.error), out.number(copy.base);
     out.number(copy.imageSize), out.text(copy.file), out.text(copy.exportProblem);
+    out.text(copy.nameTable);
     w.u32(static_cast<uint32_t>(copy.exports.size()));
     for (auto &e : copy.exports)
         fields(out, e);
@@ -107,7 +109,7 @@ LoadReply read_load_reply(Reader &r) {
     LoadReply l;
     In in{r};
     in.number(l.loaded), in.number(l.error), in.number(l.base), in.number(l.imageSize);
-    in.text(l.file), in.text(l.exportProblem);
+    in.text(l.file), in.text(l.exportProblem), in.text(l.nameTable);
     uint32_t count = r.u32();
     for (uint32_t i = 0; i < count && i < mostOtherExports && r.ok(); ++i)
         l.exports.push_back(get<LoadReply::Export>(r));

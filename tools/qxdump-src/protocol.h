@@ -26,6 +26,7 @@ enum class Kind : uint32_t {
     Call,      // (CallShape, export name, argument) each: a step each -> CallReplies
     Resources, // first key: step 0 enumerates (-> keys), then a step per key from
                // the first on -> FetchReply
+    Unload,    // one step: FreeLibrary, so DllMain sees DLL_PROCESS_DETACH -> empty reply
     // worker to parent
     Done,  // on the pipe: the batch is finished
     Reply, // in shared memory: one step's result
@@ -37,13 +38,32 @@ enum class Kind : uint32_t {
 // N + 1 that it must refuse; the worker stops after the first that fails.
 enum class CallShape : uint32_t { Scalar = 1, BitField, Table, FixedCopy };
 
-// The memory both share: the step counters, then the results, one message
-// each, one after the other.
+// What the worker saw of an exception (the fields are numbers only, so it
+// also lies in shared memory as it is).
+struct CrashReport {
+    uint32_t code = 0;     // the exception code
+    uint32_t address = 0;  // the faulting instruction
+    uint32_t access = 0;   // access violation: 0 read, 1 write, 8 execute
+    uint32_t target = 0;   // access violation: the address touched
+    uint32_t guarded = 0;  // 1: the target lies past a guarded buffer, 2: below it
+    uint32_t declared = 0; // that buffer's declared size
+    uint32_t past = 0;     // how far past its end (counting from 1) or before its start
+};
+
+// The memory both share: the step counters, a fault on a thread the module
+// started (not a step's doing: it does not go among the results), the end
+// of the calling thread, then the
+// results, one message each, one after the other.
 struct Shared {
     volatile LONG started;  // steps of this batch begun
     volatile LONG finished; // steps whose result is written
     volatile LONG phase;    // within a Table step: 0 size query, 1 copy, 2 refused copy
     uint32_t used;          // bytes of results written
+    volatile LONG threadFault; // 1: threadCrash is written
+    CrashReport threadCrash;
+    volatile LONG callerEnded; // 1: the calling thread ended (the module ended it)
+    volatile LONG threadsStarted; // threads started in the worker other than its own
+    uint32_t moduleBase, moduleSize; // where the module lies, as soon as it is loaded
 };
 constexpr size_t sharedSize = 96u << 20;
 
@@ -55,7 +75,8 @@ constexpr uint32_t largestResource = 16u << 20;
 constexpr uint32_t mostResources = 4096;
 constexpr uint32_t mostOtherExports = 4096;
 // A guarded buffer is followed by this many pages that record what a
-// getter writes past its end; the page after them ends the call.
+// getter writes past its end; the page after them ends the call, as do
+// this many pages and one more below its first page.
 constexpr uint32_t guardPages = 17;
 constexpr uint8_t pattern = 0xCD;
 
@@ -64,23 +85,15 @@ struct CallReply {
     uint32_t found = 0; // the name resolved
     int32_t result = 0;
     uint32_t popped = 0;        // bytes of arguments the callee removed itself
-    uint32_t registers = 0;     // bit 0 ebx, 1 esi, 2 edi, 3 ebp: changed by the callee
+    uint32_t registers = 0;     // bit 0 ebx, 1 esi, 2 edi, 3 ebp: changed by the callee;
+                                // bit 4: it returned with the direction flag set
     uint32_t sizeOut = 0;       // the integer behind bufferSize after the call
     uint32_t rowsOut = 0;       // the integer behind rowCount after the call
     uint32_t outsPast = 0;      // bytes written past rowCount
     uint32_t before = 0;        // bytes changed before the buffer (in its first page)
     uint32_t past = 0;          // bytes past the buffer's end up to the last one written
-    std::vector<uint8_t> image; // the buffer as the call left it
-};
-
-struct CrashReport {
-    uint32_t code = 0;     // the exception code
-    uint32_t address = 0;  // the faulting instruction
-    uint32_t access = 0;   // access violation: 0 read, 1 write, 8 execute
-    uint32_t target = 0;   // access violation: the address touched
-    uint32_t guarded = 0;  // 1: the target lies past a guarded buffer
-    uint32_t declared = 0; // that buffer's declared size
-    uint32_t past = 0;     // how far past its end the target lies, counting from 1
+    uint32_t changed = 0;       // bytes of the buffer that no longer hold the pattern
+    std::vector<uint8_t> image; // the buffer as the call left it (not kept for a refused copy)
 };
 
 struct LoadReply {
@@ -89,11 +102,13 @@ struct LoadReply {
     uint32_t base = 0, imageSize = 0;
     std::wstring file;         // GetModuleFileNameW of what the loader handed back
     std::string exportProblem; // empty when the export directory is sound
+    std::string nameTable;     // what is wrong with the name table, one line each
     struct Export {
         uint32_t ordinal;
         uint32_t named;
         std::string name;
         uint32_t rva;
+        std::string forwarder; // "DLL.Name" when the RVA lies in the export directory
     };
     std::vector<Export> exports; // every export directory entry (bounded)
     uint32_t exportsTruncated = 0;

@@ -94,15 +94,13 @@ Value table_json(const TableResult &t) {
     for (const auto &c : t.layout->columns)
         fields.push(c.name);
     o.set("fields", std::move(fields));
-    Value rows = Value::array();
     const size_t record = t.layout->recordSize;
-    for (size_t r = 0; r + record <= t.read.image.size(); r += record) {
-        Value row = Value::object();
-        for (const auto &c : t.layout->columns)
-            row.set(c.name, cell_json(c.read(t.read.image.data() + r)));
-        rows.push(std::move(row));
-    }
-    o.set("rows", std::move(rows));
+    o.set("rows", Value::lazy_array(t.read.image.size() / record, [&t, record](size_t r) {
+              Value row = Value::object();
+              for (const auto &c : t.layout->columns)
+                  row.set(c.name, cell_json(c.read(t.read.image.data() + r * record)));
+              return row;
+          }));
     o.set("image", hex_bytes(t.read.image));
     return o;
 }
@@ -249,8 +247,9 @@ Value inspection_json(const Inspection &in, const Resources &resources) {
         o.set("name", e.name->name);
         o.set("ordinal", e.ordinal ? Value(*e.ordinal) : Value());
         o.set("shape", shape_name(e.name->shape));
-        o.set("entry", e.present ? Value(hex(e.rva, 8)) : Value());
+        o.set("entry", e.present && e.forwarder.empty() ? Value(hex(e.rva, 8)) : Value());
         o.set("present", e.present);
+        o.set("forwarder", e.forwarder.empty() ? Value() : Value(e.forwarder));
         exports.push(std::move(o));
     }
     doc.set("exports", std::move(exports));
@@ -259,7 +258,8 @@ Value inspection_json(const Inspection &in, const Resources &resources) {
         Value o = Value::object();
         o.set("ordinal", x.ordinal);
         o.set("name", x.named ? Value(x.name) : Value());
-        o.set("entry", hex(x.rva, 8));
+        o.set("entry", x.forwarder.empty() ? Value(hex(x.rva, 8)) : Value());
+        o.set("forwarder", x.forwarder.empty() ? Value() : Value(x.forwarder));
         others.push(std::move(o));
     }
     doc.set("otherExports", std::move(others));

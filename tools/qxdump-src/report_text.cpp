@@ -54,9 +54,11 @@ std::string size_text(int32_t width, int32_t height) {
 std::string exports_section(const Inspection &in) {
     std::map<uintptr_t, int> sharing;
     int present = 0;
+    auto own = [](const ExportInfo &e) { return e.present && e.forwarder.empty(); };
     for (const auto &e : in.exports)
         if (e.present) {
-            ++sharing[e.rva];
+            if (own(e))
+                ++sharing[e.rva];
             ++present;
         }
     std::string text = "Exports: " + decimal(present) + " of " +
@@ -70,10 +72,12 @@ std::string exports_section(const Inspection &in) {
     for (const auto &e : in.exports) {
         std::string shared;
         for (const auto &other : in.exports)
-            if (e.present && other.present && other.rva == e.rva && &other != &e)
+            if (own(e) && own(other) && other.rva == e.rva && &other != &e)
                 shared += (shared.empty() ? "" : ", ") + std::string(other.name->name);
-        table.row({e.name->name, shape_name(e.name->shape), e.present ? hex(e.rva, 8) : "missing",
-                   shared});
+        const std::string entry = !e.present          ? "missing"
+                                  : e.forwarder.empty() ? hex(e.rva, 8)
+                                                        : "forwarded to " + e.forwarder;
+        table.row({e.name->name, shape_name(e.name->shape), entry, shared});
     }
     text += table.render();
     if (!in.otherExports.empty()) {
@@ -83,7 +87,8 @@ std::string exports_section(const Inspection &in) {
         others.column("name", Align::Left);
         others.column("entry", Align::Left);
         for (const auto &x : in.otherExports)
-            others.row({decimal(x.ordinal), x.named ? x.name : "(no name)", hex(x.rva, 8)});
+            others.row({decimal(x.ordinal), x.named ? x.name : "(no name)",
+                        x.forwarder.empty() ? hex(x.rva, 8) : "forwarded to " + x.forwarder});
         text += others.render();
     }
     return text;
@@ -138,22 +143,16 @@ std::string table_section(const TableResult &t) {
         return text;
     const size_t record = t.layout->recordSize;
     const size_t count = read.image.size() / record;
-    std::vector<std::vector<Cell>> rows;
-    for (size_t r = 0; r < count; ++r) {
-        std::vector<Cell> cells;
-        for (const auto &column : t.layout->columns)
-            cells.push_back(column.read(read.image.data() + r * record));
-        rows.push_back(std::move(cells));
-    }
     TextTable table;
     table.column("row", Align::Right);
-    for (size_t c = 0; c < t.layout->columns.size(); ++c)
-        table.column(t.layout->columns[c].name, rows.empty() ? Align::Right : align_of(rows[0][c]));
-    for (size_t r = 0; r < rows.size(); ++r) {
+    for (const auto &column : t.layout->columns)
+        table.column(column.name, count ? align_of(column.read(read.image.data())) : Align::Right);
+    // Cells become text at once: a table of a million rows is held only as text.
+    for (size_t r = 0; r < count; ++r) {
         std::vector<std::string> line = {decimal(static_cast<int64_t>(r))};
-        for (const auto &cell : rows[r])
-            line.push_back(cell_text(cell));
-        table.row(line);
+        for (const auto &column : t.layout->columns)
+            line.push_back(cell_text(column.read(read.image.data() + r * record)));
+        table.row(std::move(line));
     }
     text += table.render();
     if (read.image.size() % record)
@@ -301,15 +300,16 @@ std::string other_resources_section(const Inspection &in) {
 
 } // namespace
 
-std::string dump_text(const Inspection &in) {
-    std::string text = "Module: " + in.path + "\n\n";
-    text += exports_section(in);
-    text += scalars_section(in);
-    text += blocks_section(in);
-    text += "\nSized-table getters: " + decimal(static_cast<int64_t>(in.tables.size())) + "\n";
+void print_text(const Inspection &in) {
+    // Section by section: a module of huge tables is never held as one text.
+    out("Module: " + in.path + "\n\n");
+    out(exports_section(in));
+    out(scalars_section(in));
+    out(blocks_section(in));
+    out("\nSized-table getters: " + decimal(static_cast<int64_t>(in.tables.size())) + "\n");
     for (const auto &t : in.tables)
-        text += table_section(t);
-    text += "\nResources\n";
+        out(table_section(t));
+    std::string text = "\nResources\n";
     text += bitmaps_section(in);
     text += icons_section(in);
     text += other_resources_section(in);
@@ -319,7 +319,7 @@ std::string dump_text(const Inspection &in) {
             "\n";
     for (const auto &f : in.findings)
         text += "  " + f + "\n";
-    return text;
+    out(text);
 }
 
 } // namespace qxdump

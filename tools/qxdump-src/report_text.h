@@ -7,6 +7,7 @@
 namespace qxdump {
 
 std::string cell_text(const Cell &cell);
-std::string dump_text(const Inspection &inspection);
+// Writes it to stdout.
+void print_text(const Inspection &inspection);
 
 } // namespace qxdump

@@ -190,6 +190,20 @@ Batch Sandbox::exchange(Writer &request) {
         batch.results.push_back(std::move(r));
     }
     batch.phase = static_cast<uint32_t>(shared_->phase);
+    if (shared_->moduleBase) {
+        base_ = shared_->moduleBase;
+        imageSize_ = shared_->moduleSize;
+    }
+    if (batch.how == Batch::How::Ended && process_) {
+        WaitForSingleObject(process_, 1000);
+        MemoryBarrier();
+        if (shared_->threadFault) {
+            batch.how = Batch::How::Crashed;
+            batch.crash = shared_->threadCrash;
+            batch.thread = true;
+        }
+        batch.callerEnded = shared_->callerEnded != 0;
+    }
     if (batch.how != Batch::How::Done) {
         if (batch.how == Batch::How::Ended && process_) {
             WaitForSingleObject(process_, 1000);
@@ -208,6 +222,7 @@ Batch Sandbox::load() {
     Writer request(Kind::Load);
     request.wtext(copy_);
     batch = exchange(request);
+    loadedAt_ = GetTickCount64(); // the grace counts from DllMain's return, not the worker's start
     if (!batch.results.empty()) {
         Reader peek = batch.results.front();
         LoadReply reply = read_load_reply(peek);
@@ -220,6 +235,12 @@ Batch Sandbox::load() {
 Batch Sandbox::run(Writer &request) {
     if (!process_) {
         Batch loaded = reloadFailed_ ? Batch{} : load();
+        // A thread of the module's killed it while it loaded: the caller
+        // counts such kills (they may kill every worker).
+        if (loaded.how == Batch::How::Crashed && loaded.thread) {
+            loaded.results.clear();
+            return loaded;
+        }
         bool ok = false;
         if (loaded.how == Batch::How::Done && !loaded.results.empty())
             ok = read_load_reply(loaded.results.front()).loaded != 0;
@@ -232,6 +253,41 @@ Batch Sandbox::run(Writer &request) {
         }
     }
     return exchange(request);
+}
+
+Batch Sandbox::linger(DWORD ms) {
+    Batch batch;
+    batch.how = Batch::How::Done;
+    if (!process_)
+        return batch;
+    // A worker that ended meanwhile is seen whether or not it is waited for.
+    const ULONGLONG since = GetTickCount64() - loadedAt_;
+    const bool threads = shared_->threadsStarted != 0;
+    const DWORD wait = threads && since < ms ? static_cast<DWORD>(ms - since) : 0;
+    if (WaitForSingleObject(process_, wait) == WAIT_OBJECT_0) {
+        MemoryBarrier();
+        if (shared_->threadFault) {
+            batch.how = Batch::How::Crashed;
+            batch.crash = shared_->threadCrash;
+            batch.thread = true;
+        } else {
+            batch.how = Batch::How::Ended;
+            GetExitCodeProcess(process_, &batch.exitCode);
+        }
+        stop();
+    }
+    return batch;
+}
+
+Batch Sandbox::unload() {
+    Batch batch;
+    batch.how = Batch::How::Done;
+    if (!process_)
+        return batch;
+    Writer request(Kind::Unload);
+    batch = exchange(request);
+    stop();
+    return batch;
 }
 
 namespace {
@@ -266,18 +322,22 @@ std::string failure_text(const Batch &o, const Sandbox &sandbox) {
     switch (o.how) {
     case Batch::How::Done: return "gave no result";
     case Batch::How::TimedOut: return "did not return within " + seconds(timeoutMs);
-    case Batch::How::Ended: return "ended the process (exit code " + decimal(o.exitCode) + ")";
+    case Batch::How::Ended:
+        if (o.callerEnded)
+            return "ended its thread (ExitThread or the like)";
+        return "ended the process (exit code " + decimal(o.exitCode) + ")";
     case Batch::How::Unstarted: return o.why;
     case Batch::How::Crashed: break;
     }
     const auto &c = o.crash;
-    std::string text = exception_name(c.code);
+    std::string text = (o.thread ? "a thread the module started: " : "") + exception_name(c.code);
     if (c.code == EXCEPTION_ACCESS_VIOLATION) {
         text += c.access == 1 ? " writing " : c.access == 8 ? " executing " : " reading ";
         text += hex(c.target, 8);
         if (c.guarded)
-            text += ", " + decimal(c.past) + (c.past == 1 ? " byte" : " bytes") + " past the " +
-                    decimal(c.declared) + " bytes it declared";
+            text += ", " + decimal(c.past) + (c.past == 1 ? " byte" : " bytes") +
+                    (c.guarded == 2 ? " before the " : " past the ") + decimal(c.declared) +
+                    " bytes it declared";
     }
     text += " at " + hex(c.address, 8);
     if (base && c.address >= base && c.address - base < sandbox.image_size())

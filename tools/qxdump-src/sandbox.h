@@ -18,6 +18,8 @@ struct Batch {
     enum class How { Done, Crashed, TimedOut, Ended, Unstarted } how = How::Unstarted;
     std::vector<protocol::Reader> results; // the steps that finished, in order
     protocol::CrashReport crash;           // Crashed: during step results.size()
+    bool thread = false;                   // Crashed: on a thread the module started
+    bool callerEnded = false;              // Ended: the call ended its own thread
     uint32_t phase = 0;                    // the failed step's phase (Table steps)
     DWORD exitCode = 0;                    // Ended
     std::string why;                       // Unstarted: why no worker could be started
@@ -34,6 +36,14 @@ public:
     Batch load();
     // One batch; a dead worker is replaced (and the module loaded again) first.
     Batch run(protocol::Writer &request);
+    // When threads were started in the worker, keeps it until `ms`
+    // after the module was last loaded, so that such a thread that faults or
+    // ends the process a little later is seen: what it did (Done: nothing;
+    // otherwise the worker has ended).
+    Batch linger(DWORD ms);
+    // Unloads the module under the deadline (its DLL_PROCESS_DETACH), and
+    // the worker ends. Done as well when no worker was running.
+    Batch unload();
     DWORD timeoutMs() const { return timeout_; }
     // Where the module lies in the worker, to name a faulting address in it.
     DWORD base() const { return base_; }
@@ -53,6 +63,7 @@ private:
     HANDLE job_ = nullptr; // kills the worker when qxdump ends
     protocol::Shared *shared_ = nullptr;
     DWORD base_ = 0, imageSize_ = 0;
+    ULONGLONG loadedAt_ = 0;
     bool reloadFailed_ = false;
 };
 

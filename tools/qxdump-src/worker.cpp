@@ -1,5 +1,6 @@
 #include "worker.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,8 @@ namespace {
 HANDLE channel = INVALID_HANDLE_VALUE;
 Shared *shared = nullptr;
 HMODULE module = nullptr;
+DWORD caller = 0;  // the thread that makes the calls
+DWORD watcher = 0; // the thread that sees it end
 
 // A step's result into the shared memory; a result that does not fit is
 // replaced by an empty one (the parent reads it as cut short).
@@ -89,10 +92,17 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS *info) {
     if (fault) {
         crash.access = static_cast<uint32_t>(r->ExceptionInformation[0]);
         crash.target = static_cast<uint32_t>(r->ExceptionInformation[1]);
-        if (const Guarded *g = Guarded::beyond(r->ExceptionInformation[1], crash.past)) {
-            crash.guarded = 1;
+        bool below = false;
+        if (const Guarded *g = Guarded::beyond(r->ExceptionInformation[1], crash.past, below)) {
+            crash.guarded = below ? 2 : 1;
             crash.declared = g->size();
         }
+    }
+    if (GetCurrentThreadId() != caller) {
+        shared->threadCrash = crash;
+        MemoryBarrier();
+        shared->threadFault = 1;
+        TerminateProcess(GetCurrentProcess(), 3);
     }
     Writer message(Kind::Crash);
     write(message, crash);
@@ -161,6 +171,7 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
     const auto *ordinals = reinterpret_cast<const uint16_t *>(base + e->AddressOfNameOrdinals);
     std::vector<std::string> nameOf(e->NumberOfFunctions);
     std::vector<bool> named(e->NumberOfFunctions);
+    std::vector<std::string> listed; // in the table's order
     for (uint32_t i = 0; i < e->NumberOfNames; ++i) {
         uint32_t rva = names[i];
         std::string name;
@@ -190,7 +201,22 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
             named[ordinals[i]] = true;
             nameOf[ordinals[i]] = name;
         }
+        listed.push_back(name);
     }
+    // GetProcAddress searches the names by halves: they must be sorted and distinct.
+    for (size_t i = 1; i < listed.size(); ++i)
+        if (listed[i - 1] > listed[i]) {
+            reply.nameTable += "the export name table is out of order: " + listed[i] +
+                               " follows " + listed[i - 1] + "\n";
+            break;
+        }
+    std::vector<std::string> sorted = listed;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 1, shown = 0; i < sorted.size() && shown < 20; ++i)
+        if (sorted[i] == sorted[i - 1] && (i + 1 == sorted.size() || sorted[i + 1] != sorted[i])) {
+            reply.nameTable += "the export name table lists " + sorted[i] + " more than once\n";
+            ++shown;
+        }
     for (uint32_t i = 0; i < e->NumberOfFunctions; ++i) {
         if (functions[i] == 0)
             continue;
@@ -198,7 +224,20 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
             reply.exportsTruncated = 1;
             break;
         }
-        reply.exports.push_back({e->Base + i, named[i] ? 1u : 0u, nameOf[i], functions[i]});
+        // An RVA inside the export directory names another DLL's export.
+        std::string forwarder;
+        if (functions[i] - d.VirtualAddress < d.Size) {
+            for (uint32_t k = 0; k < 256 && inside(functions[i] + k, 1); ++k) {
+                const char c = static_cast<char>(base[functions[i] + k]);
+                if (c == 0)
+                    break;
+                forwarder += c;
+            }
+            if (forwarder.empty())
+                forwarder = "?";
+        }
+        reply.exports.push_back(
+            {e->Base + i, named[i] ? 1u : 0u, nameOf[i], functions[i], forwarder});
     }
 }
 
@@ -216,6 +255,10 @@ void load(Reader &request) {
         const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
         const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base + dos->e_lfanew);
         reply.imageSize = nt->OptionalHeader.SizeOfImage;
+        // At once, so that a thread of the module's that kills the worker
+        // before the reply is written is still placed in it.
+        shared->moduleSize = reply.imageSize;
+        shared->moduleBase = reply.base;
         wchar_t file[32768];
         DWORD length = GetModuleFileNameW(module, file, 32768);
         reply.file.assign(file, length < 32768 ? length : 0);
@@ -248,7 +291,8 @@ uint32_t address_of(const void *p) {
 
 // One call with guarded memory: `buffer` bytes handed over (none for a size
 // query), the two integers of a sized-table getter when `sized`.
-CallReply guarded_call(void *function, bool sized, bool query, uint32_t declared) {
+// A copy it must refuse reports only how many bytes it changed.
+CallReply guarded_call(void *function, bool sized, bool query, uint32_t declared, bool keep) {
     CallReply reply;
     Guarded buffer(query ? 0 : declared);
     Guarded outs(8);
@@ -268,7 +312,10 @@ CallReply guarded_call(void *function, bool sized, bool query, uint32_t declared
     if (!query) {
         reply.before = buffer.before();
         reply.past = buffer.past();
-        reply.image.assign(buffer.data(), buffer.data() + buffer.size());
+        for (uint32_t i = 0; i < buffer.size(); ++i)
+            reply.changed += buffer.data()[i] != pattern;
+        if (keep)
+            reply.image.assign(buffer.data(), buffer.data() + buffer.size());
     }
     return reply;
 }
@@ -290,16 +337,16 @@ void call(Reader &request) {
             replies[0].popped = t.popped;
             replies[0].registers = t.registers;
         } else if (function && shape == CallShape::FixedCopy) {
-            replies[0] = guarded_call(function, false, false, argument);
+            replies[0] = guarded_call(function, false, false, argument, true);
         } else if (function && shape == CallShape::Table) {
-            replies[0] = guarded_call(function, true, true, 0);
+            replies[0] = guarded_call(function, true, true, 0, false);
             const uint32_t n = replies[0].sizeOut;
             if (replies[0].result == 1 && n > 0 && n <= largestCopy) {
                 shared->phase = 1;
-                replies.push_back(guarded_call(function, true, false, n));
+                replies.push_back(guarded_call(function, true, false, n, true));
                 if (replies[1].result == 1) {
                     shared->phase = 2;
-                    replies.push_back(guarded_call(function, true, false, n + 1));
+                    replies.push_back(guarded_call(function, true, false, n + 1, false));
                 }
             }
         }
@@ -394,6 +441,25 @@ void resources(Reader &request) {
     }
 }
 
+// A call that ends its own thread (ExitThread) leaves the process to this
+// thread, which says so and ends it.
+DWORD WINAPI watch_caller(void *thread) {
+    WaitForSingleObject(thread, INFINITE);
+    shared->callerEnded = 1;
+    MemoryBarrier();
+    TerminateProcess(GetCurrentProcess(), 4);
+    return 0;
+}
+
+void unload() {
+    begin_step();
+    if (module)
+        FreeLibrary(module);
+    module = nullptr;
+    Writer message(Kind::Reply);
+    result(message);
+}
+
 } // namespace
 
 int worker_main(HANDLE pipe, HANDLE memory) {
@@ -401,6 +467,15 @@ int worker_main(HANDLE pipe, HANDLE memory) {
     shared = static_cast<Shared *>(MapViewOfFile(memory, FILE_MAP_WRITE, 0, 0, sharedSize));
     if (shared == nullptr)
         return 1;
+    caller = GetCurrentThreadId();
+    HANDLE self = nullptr;
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self,
+                    SYNCHRONIZE, FALSE, 0);
+    if (HANDLE t = self ? CreateThread(nullptr, 0, watch_caller, self, CREATE_SUSPENDED, &watcher)
+                        : nullptr) {
+        ResumeThread(t);
+        CloseHandle(t);
+    }
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     AddVectoredExceptionHandler(1, on_exception);
     SetUnhandledExceptionFilter(on_unhandled);
@@ -416,15 +491,28 @@ int worker_main(HANDLE pipe, HANDLE memory) {
         case Kind::Resolve: resolve(request); break;
         case Kind::Call: call(request); break;
         case Kind::Resources: resources(request); break;
+        case Kind::Unload: unload(); break;
         default: TerminateProcess(GetCurrentProcess(), 1);
         }
         Writer done(Kind::Done);
         send(done);
     }
-    // The parent is done: end without unloading, which would run the
-    // module's code again with nobody watching.
+    // The parent is done (it has unloaded the module if it could): end
+    // without unloading, which would run the module's code with nobody watching.
     TerminateProcess(GetCurrentProcess(), 0);
     return 0;
 }
 
 } // namespace qxdump
+
+// Every thread that starts in the worker other than its own two is the
+// module's (or started for it): counted, so that the parent knows to wait
+// for what such a thread does late. Called as each thread starts.
+extern "C" void NTAPI qxdump_on_thread(PVOID, DWORD reason, PVOID) {
+    using namespace qxdump;
+    const DWORD self = GetCurrentThreadId();
+    if (reason == DLL_THREAD_ATTACH && shared && self != caller && self != watcher)
+        InterlockedIncrement(&shared->threadsStarted);
+}
+extern "C" __attribute__((section(".CRT$XLM"), used))
+const PIMAGE_TLS_CALLBACK qxdump_thread_callback = qxdump_on_thread;

@@ -35,8 +35,9 @@ def _exports(module):
 def _partners(exports):
     by_entry = {}
     for name, e in exports.items():
-        by_entry.setdefault(e.get("entry"), []).append(name)
-    return {name: sorted(n for n in by_entry[e.get("entry")] if n != name)
+        if e.get("entry") is not None:  # a forwarder has none: it shares nothing
+            by_entry.setdefault(e["entry"], []).append(name)
+    return {name: sorted(n for n in by_entry.get(e.get("entry"), []) if n != name)
             for name, e in exports.items()}
 
 

@@ -105,7 +105,7 @@ class Page:
     def exports(self):
         shared = {}
         for e in self.m.exports:
-            if e["present"]:
+            if e["present"] and e["entry"] is not None:
                 shared.setdefault(e["entry"], []).append(e["name"])
         rows = []
         for family_ordinal, e in enumerate(self.m.exports, 1):
@@ -114,7 +114,8 @@ class Page:
             # A name the module does not export shows the ordinal it belongs at.
             shown = e["ordinal"] if e["ordinal"] is not None else family_ordinal
             rows.append([esc(shown), (esc(name), "text"),
-                         (f"<code>{esc(e.get('entry', ''))}</code>" if e["present"] else "not exported"),
+                         (f"<code>{esc(e.get('entry') or 'forwarded to ' + e['forwarder'])}</code>"
+                          if e["present"] else "not exported"),
                          (esc(", ".join(partners)), "text"), (esc(e["shape"]), "text nowrap"),
                          (self.export_value(e), "text")])
         absent = lambda r: "absent" if not self.m.exports[r]["present"] else None
