@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "sections.h"
 #include "text.h"
 
 namespace qxdump {
@@ -81,7 +80,8 @@ std::string list_text(const std::vector<std::string> &names) {
 
 // The section table and the import directory, read from the file (bounded).
 template <typename ReadAt>
-void read_layout(const IMAGE_NT_HEADERS32 &nt, LONG at, ReadAt read_at, FileFacts &facts) {
+void read_layout(const IMAGE_NT_HEADERS32 &nt, LONG at, uint64_t fileSize, ReadAt read_at,
+                 FileFacts &facts) {
     const WORD count = nt.FileHeader.NumberOfSections;
     if (count > 96)
         return; // the loader refuses it, and says so
@@ -89,6 +89,19 @@ void read_layout(const IMAGE_NT_HEADERS32 &nt, LONG at, ReadAt read_at, FileFact
     const LONG table = at + 4 + sizeof(IMAGE_FILE_HEADER) + nt.FileHeader.SizeOfOptionalHeader;
     if (count && !read_at(table, sections.data(), count * sizeof(IMAGE_SECTION_HEADER)))
         return;
+    // Raw data past the end of the file is mapped as zeros: the module a
+    // host sees is then not the file's.
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const auto &s = sections[i];
+        if (s.SizeOfRawData && uint64_t(s.PointerToRawData) + s.SizeOfRawData > fileSize)
+            facts.findings.push_back(
+                "section " + decimal(static_cast<int64_t>(i + 1)) + " (" +
+                std::string(reinterpret_cast<const char *>(s.Name),
+                            strnlen(reinterpret_cast<const char *>(s.Name), 8)) +
+                "): its raw data, " + decimal(s.SizeOfRawData) + " bytes from offset " +
+                hex(s.PointerToRawData, 8) + ", runs past the end of the " +
+                decimal(static_cast<int64_t>(fileSize)) + "-byte file");
+    }
     auto extent = [](const IMAGE_SECTION_HEADER &s) {
         return std::max(s.Misc.VirtualSize, s.SizeOfRawData);
     };
@@ -155,8 +168,12 @@ FileFacts classify(const UserPath &path) {
     if (file == INVALID_HANDLE_VALUE)
         throw Fatal(shown + ": cannot read it: " + last_error_text(GetLastError()), exitUnusable);
     auto read_at = [&](LONG offset, void *out, DWORD size) {
-        return read_file_at(file, offset, out, size);
+        DWORD got = 0;
+        return SetFilePointer(file, offset, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+               ReadFile(file, out, size, &got, nullptr) && got == size;
     };
+    LARGE_INTEGER fileSize{};
+    GetFileSizeEx(file, &fileSize);
     IMAGE_DOS_HEADER dos{};
     struct {
         DWORD signature;
@@ -171,7 +188,8 @@ FileFacts classify(const UserPath &path) {
     if (ntOk && nt.file.Machine == IMAGE_FILE_MACHINE_I386 &&
         nt.file.SizeOfOptionalHeader >= sizeof headers.OptionalHeader &&
         read_at(dos.e_lfanew, &headers, sizeof headers))
-        read_layout(headers, dos.e_lfanew, read_at, facts);
+        read_layout(headers, dos.e_lfanew, static_cast<uint64_t>(fileSize.QuadPart), read_at,
+                    facts);
     CloseHandle(file);
     if (!dosOk)
         throw Fatal(shown + ": not a Windows module (no PE image)", exitUnusable);
@@ -218,7 +236,7 @@ Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD 
       rvas_(export_names().size()), ordinals_(export_names().size()),
       forwarders_(export_names().size()) {
     const FileFacts facts = classify(path_);
-    findings_ = section_findings(path_.windows);
+    findings_ = facts.findings;
     copy_ = private_copy(path_);
     sandbox_ = std::make_unique<Sandbox>(copy_, timeoutMs);
     const std::string &shown = path_.shown;

@@ -66,6 +66,7 @@ struct OtherExport {
 struct FileFacts {
     std::vector<std::string> imports; // the DLLs it imports from (at most 64)
     std::string layoutProblem;        // an entry point in no section, overlapping sections
+    std::vector<std::string> findings; // what the loader lets pass: raw data past the file's end
 };
 
 struct CallRequest {
