@@ -695,7 +695,8 @@ HOSTILE = [
      every(1, "printer picture row 19 (picture class 20) names bitmap 919")
      | {"json": (1, "... and 10 more like it")}),
     ("a thread of DllMain's faults later", fixture("qxdump_fault_thread_crash.dll"),
-     every(1, "a thread the module started: access violation reading 0x00000000")),
+     every(2, "it kills every process that loads it: a thread the module started: access "
+              "violation reading 0x00000000")),
     ("a thread of DllMain's faults at once", fixture("qxdump_fault_thread_crash_now.dll"),
      every(2, "it kills every process that loads it: a thread the module started: access "
               "violation reading 0x00000000")),

@@ -262,6 +262,13 @@ Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD 
     }
     if (loaded.results.empty())
         throw Fatal(shown + ": the worker gave no result for the load", exitUnusable);
+    // Threads that DllMain starts get their grace before any call, so that
+    // one which faults or ends the process soon after the load is named as
+    // what it is (every host that loads the module dies) whatever the timing.
+    if (Batch settled = sandbox_->linger(lingerMs); settled.how != Batch::How::Done)
+        throw Fatal(shown + ": it kills every process that loads it: " +
+                        failure_text(settled, *sandbox_),
+                    exitUnusable);
     LoadReply reply = read_load_reply(loaded.results.front());
     if (!reply.loaded) {
         if (reply.error == ERROR_DLL_INIT_FAILED)
