@@ -694,12 +694,14 @@ HOSTILE = [
     ("30 rows naming missing bitmaps", fixture("qxdump_fault_many_bitmaps.dll"),
      every(1, "printer picture row 19 (picture class 20) names bitmap 919")
      | {"json": (1, "... and 10 more like it")}),
+    # Whether the loader has run such a thread by the time the load returns
+    # is the machine's timing: seen then, it kills every process that loads
+    # the module (2); seen during the calls, it is a finding (1). Named the
+    # same either way.
     ("a thread of DllMain's faults later", fixture("qxdump_fault_thread_crash.dll"),
-     every(2, "it kills every process that loads it: a thread the module started: access "
-              "violation reading 0x00000000")),
+     every((1, 2), "a thread the module started: access violation reading 0x00000000")),
     ("a thread of DllMain's faults at once", fixture("qxdump_fault_thread_crash_now.dll"),
-     every(2, "it kills every process that loads it: a thread the module started: access "
-              "violation reading 0x00000000")),
+     every((1, 2), "a thread the module started: access violation reading 0x00000000")),
     ("a forwarded export", patched(FIXTURES / "qxdump_fixture.dll", forwarded("GetInkCount", "GetInkCountMax")),
      every(1, "GetInkCount is forwarded to GetInkCountMax")),
     ("a getter ends its thread", fixture("qxdump_fault_exit_thread.dll"),
@@ -754,11 +756,14 @@ def test_hostile(dll):
             runs = [r for rs in pool.map(lambda job: run_hostile(job[0], job[1], dll), jobs)
                     for r in rs]
     for name, mode, expected, fragment, code, out, err in runs:
-        ok(code == expected and fragment in err,
+        allowed = expected if isinstance(expected, tuple) else (expected,)
+        ok(code in allowed and fragment in err,
            f"{name}, {mode}: exit {code}, stderr {err[-400:]!r}; expected {expected} and {fragment!r}")
         ok(not any(noise in err for noise in WINE_NOISE),
            f"{name}, {mode}: Wine's own messages reached stderr: {err[-400:]!r}")
-        if expected == 2:
+        if code not in allowed:
+            continue
+        if code == 2:
             ok(out == "", f"{name}, {mode}: a refused module still printed {out[:80]!r}")
         elif mode == "json":
             try:
@@ -768,7 +773,7 @@ def test_hostile(dll):
             ok(findings is not None and (not fragment or any(fragment in f for f in findings)),
                f"{name}, json: findings {findings}, none with {fragment!r}")
         elif mode == "text":
-            ok(f"\nFindings: {'none' if expected == 0 else ''}" in out,
+            ok(f"\nFindings: {'none' if code == 0 else ''}" in out,
                f"{name}, text: the report lacks its findings: {out[-300:]!r}")
 
 
