@@ -24,31 +24,32 @@ def main():
         out = Path(scratch) / "out"
         a_file = Path(scratch) / "a-file"
         a_file.write_text("")
-        # (arguments, exit code, text the output must hold, stream)
+        # (arguments, exit code, texts the output must hold, stream)
         cases = [
-            (["--help"], 0, "usage: qxart --out DIR", "stdout"),
-            (["-h"], 0, "exit status:", "stdout"),
-            ([], 2, "--out DIR is missing", "stderr"),
-            (["--out"], 2, "--out needs a value", "stderr"),
-            (["--only", "small"], 2, "--out DIR is missing", "stderr"),
-            (["--out", str(out), "--out", str(out)], 2, "--out given twice", "stderr"),
-            (["--out", str(out), "--colour"], 2, 'unknown argument "--colour"', "stderr"),
-            (["--out", str(out), "--only", "nope"], 2, 'no picture family named "nope"', "stderr"),
-            (["--out", str(out), "--only", "nope"], 2, "picture families:", "stderr"),
-            (["--out", str(a_file), "--only", "small"], 5, "Not a directory", "stderr"),
-            (["--out", str(out), "--only", "small"], 0, "small", "stderr"),
+            (["--help"], 0, ("usage: qxart --out DIR",), "stdout"),
+            (["-h"], 0, ("exit status:",), "stdout"),
+            ([], 2, ("--out DIR is missing",), "stderr"),
+            (["--out"], 2, ("--out needs a value",), "stderr"),
+            (["--only", "small"], 2, ("--out DIR is missing",), "stderr"),
+            (["--out", str(out), "--out", str(out)], 2, ("--out given twice",), "stderr"),
+            (["--out", str(out), "--colour"], 2, ('unknown argument "--colour"',), "stderr"),
+            (["--out", str(out), "--only", "nope"], 2,
+             ('no picture family named "nope"', "picture families:"), "stderr"),
+            (["--out", str(a_file), "--only", "small"], 5, ("Not a directory",), "stderr"),
+            (["--out", str(out), "--only", "small"], 0, ("small",), "stderr"),
         ]
-        for args, code, text, stream in cases:
+        said_by = {}
+        for args, code, texts, stream in cases:
             run = subprocess.run([art, *args], capture_output=True, text=True)
-            said = getattr(run, stream)
+            said = said_by[tuple(args)] = getattr(run, stream)
             checks.ok(run.returncode == code,
                       f"qxart {' '.join(args)}: exit {run.returncode}, expected {code}")
-            checks.ok(text in said, f"qxart {' '.join(args)}: {stream} lacks {text!r}:\n{said}")
+            for text in texts:
+                checks.ok(text in said, f"qxart {' '.join(args)}: {stream} lacks {text!r}:\n{said}")
 
         # The listing names every family, after --help and after an unknown one.
-        help_text = subprocess.run([art, "--help"], capture_output=True, text=True).stdout
-        unknown = subprocess.run([art, "--out", str(out), "--only", "nope"],
-                                 capture_output=True, text=True).stderr
+        help_text = said_by[("--help",)]
+        unknown = said_by[("--out", str(out), "--only", "nope")]
         for family in FAMILIES:
             for what, text in (("--help", help_text), ("an unknown family", unknown)):
                 checks.ok(re.search(rf"^  {family} ", text, re.M) is not None,

@@ -37,12 +37,6 @@ void check_own(const OwnColours &own, const char *what) {
 
 } // namespace
 
-Rgb standard_colour(char letter) {
-    const auto found = standard_letters().find(letter);
-    if (found == standard_letters().end())
-        fail("'%c' is not a letter of the standard legend", letter);
-    return found->second;
-}
 
 Image from_letters(const std::vector<std::string> &rows, const char *what, const OwnColours &own) {
     check_own(own, what);

@@ -29,10 +29,6 @@ using OwnColours = std::map<char, Rgb>;
 // `what` names the drawing in messages.
 Image from_letters(const std::vector<std::string> &rows, const char *what, const OwnColours &own = {});
 
-// The standard colour a legend letter names; stops the run for any other
-// character.
-Rgb standard_colour(char letter);
-
 // `picture` with its transparent pixels in `ground`, all opaque.
 Image on_ground(Image picture, Rgb ground);
 

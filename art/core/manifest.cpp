@@ -11,7 +11,6 @@
 #include <pixman.h>
 #include <zlib.h>
 
-#include <climits>
 #include <cstdlib>
 #include <set>
 

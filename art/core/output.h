@@ -19,8 +19,6 @@ public:
     // `root` is the resources/ folder, or a scratch folder to compare with it.
     Output(std::filesystem::path root, std::string family);
 
-    const std::filesystem::path &root() const { return root_; }
-
     // Writes root/`relative` as it is, creating folders as needed.
     void file(const std::filesystem::path &relative, const Bytes &bytes) const;
 
