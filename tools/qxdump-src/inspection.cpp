@@ -374,7 +374,8 @@ Inspection inspect(Module &module, const Resources &resources) {
     in.findings.insert(in.findings.end(), resources.findings().begin(), resources.findings().end());
     read_resources(resources, in);
     in.check = check_module(in, resources);
-    // Last, so that the worker's grace after its load overlaps the work above.
+    // Last: a fault of a module thread that came late, or in a worker loaded
+    // again during the calls, and the unloading.
     const std::vector<std::string> late = module.linger();
     if (!module.thread_fault().empty())
         in.findings.push_back(module.thread_fault());

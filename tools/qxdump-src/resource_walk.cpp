@@ -2,8 +2,9 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
+
+#include "text.h"
 
 namespace qxdump {
 
@@ -15,12 +16,6 @@ namespace {
 // walked once per parent) is a finding, and the walk stops.
 constexpr uint32_t mostEntries = 1u << 20;
 constexpr uint32_t mostNoted = 16;
-
-std::string hex32(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", value);
-    return text;
-}
 
 class Walker {
 public:
@@ -39,14 +34,14 @@ public:
         rva_ = d.VirtualAddress;
         size_ = d.Size;
         if (rva_ >= imageSize_ || size_ > imageSize_ - rva_ || !readable_(base_ + rva_, size_)) {
-            fatal("the resource directory (RVA " + hex32(rva_) + ", " + std::to_string(size_) +
+            fatal("the resource directory (RVA " + hex(rva_, 8) + ", " + decimal(size_) +
                   " bytes) lies outside the image's readable memory");
             return walk_;
         }
         directory(0, 0, "the root directory");
         if (noted_ > mostNoted)
             walk_.problems.push_back("the resource directory: " +
-                                     std::to_string(noted_ - mostNoted) + " more such problems");
+                                     decimal(noted_ - mostNoted) + " more such problems");
         return walk_;
     }
 
@@ -77,15 +72,15 @@ private:
         }
         const uint32_t offset = field & 0x7FFFFFFFu;
         if (!inside(offset, 2)) {
-            fatal("the resource directory: " + where + " has its name at offset " + hex32(offset) +
-                  ", past the directory's " + std::to_string(size_) + " bytes");
+            fatal("the resource directory: " + where + " has its name at offset " + hex(offset, 8) +
+                  ", past the directory's " + decimal(size_) + " bytes");
             return false;
         }
         const uint16_t length = at<uint16_t>(offset);
         if (!inside(offset + 2ull, 2ull * length)) {
-            fatal("the resource directory: " + where + " has a name of " + std::to_string(length) +
-                  " characters at offset " + hex32(offset) + ", running past the directory's " +
-                  std::to_string(size_) + " bytes");
+            fatal("the resource directory: " + where + " has a name of " + decimal(length) +
+                  " characters at offset " + hex(offset, 8) + ", running past the directory's " +
+                  decimal(size_) + " bytes");
             return false;
         }
         text.resize(length);
@@ -95,12 +90,12 @@ private:
 
     static std::string shown(uint32_t id, const std::wstring &text) {
         if (text.empty())
-            return std::to_string(id);
+            return decimal(id);
         std::string narrow = "\"";
         for (size_t i = 0; i < text.size() && i < 40; ++i)
             narrow += text[i] >= 0x20 && text[i] < 0x7F ? static_cast<char>(text[i]) : '?';
         return narrow +
-               (text.size() > 40 ? "...\" (" + std::to_string(text.size()) + " characters)" : "\"");
+               (text.size() > 40 ? "...\" (" + decimal(text.size()) + " characters)" : "\"");
     }
 
     // depth 0: types, 1: names, 2: languages.
@@ -108,8 +103,8 @@ private:
         if (!walk_.enumerable || stopped_)
             return;
         if (!inside(offset, sizeof(IMAGE_RESOURCE_DIRECTORY))) {
-            fatal("the resource directory: " + where + " lies at offset " + hex32(offset) +
-                  ", past the directory's " + std::to_string(size_) + " bytes");
+            fatal("the resource directory: " + where + " lies at offset " + hex(offset, 8) +
+                  ", past the directory's " + decimal(size_) + " bytes");
             return;
         }
         const auto dir = at<IMAGE_RESOURCE_DIRECTORY>(offset);
@@ -117,9 +112,9 @@ private:
         const uint32_t count = named + dir.NumberOfIdEntries;
         const uint64_t first = offset + sizeof(IMAGE_RESOURCE_DIRECTORY);
         if (!inside(first, 8ull * count)) {
-            fatal("the resource directory: " + where + " (at offset " + hex32(offset) + ") lists " +
-                  std::to_string(count) + " entries, running past the directory's " +
-                  std::to_string(size_) + " bytes");
+            fatal("the resource directory: " + where + " (at offset " + hex(offset, 8) + ") lists " +
+                  decimal(count) + " entries, running past the directory's " +
+                  decimal(size_) + " bytes");
             return;
         }
         path_.push_back(offset);
@@ -127,14 +122,14 @@ private:
         for (uint32_t i = 0; i < count && walk_.enumerable && !stopped_; ++i) {
             if (++entries_ > mostEntries) {
                 walk_.problems.push_back("the resource directory holds more than " +
-                                         std::to_string(mostEntries) +
+                                         decimal(mostEntries) +
                                          " entries in all; the rest are not walked");
                 stopped_ = true;
                 break;
             }
             const auto entry =
                 at<IMAGE_RESOURCE_DIRECTORY_ENTRY>(static_cast<uint32_t>(first + 8ull * i));
-            const std::string which = std::string(levels[depth]) + " entry " + std::to_string(i) +
+            const std::string which = std::string(levels[depth]) + " entry " + decimal(i) +
                                       (depth ? " of " + where : "");
             uint32_t id = 0;
             std::wstring text;
@@ -143,9 +138,9 @@ private:
             const bool isNamed = (entry.Name & 0x80000000u) != 0;
             if (isNamed != (i < named))
                 note("the resource directory's counts disagree with its entries: " + where +
-                     " counts " + std::to_string(named) + " named and " +
-                     std::to_string(dir.NumberOfIdEntries) + " numbered entries, but its entry " +
-                     std::to_string(i) + " (" + shown(id, text) + ") is " +
+                     " counts " + decimal(named) + " named and " +
+                     decimal(dir.NumberOfIdEntries) + " numbered entries, but its entry " +
+                     decimal(i) + " (" + shown(id, text) + ") is " +
                      (isNamed ? "named" : "numbered") + "; a host does not find it");
             if (depth == 0) {
                 key_ = ResourceKey{};
@@ -165,7 +160,7 @@ private:
                 for (uint32_t above : path_)
                     loop = loop || above == target;
                 note(loop ? "the resource directory loops: " + here +
-                                " leads back to the directory at offset " + hex32(target) +
+                                " leads back to the directory at offset " + hex(target, 8) +
                                 " that holds it"
                           : "the resource directory: " + here +
                                 " is a directory where a language's data entry belongs");
@@ -176,7 +171,7 @@ private:
                     loop = loop || above == target;
                 if (loop) {
                     note("the resource directory loops: " + here +
-                         " leads back to the directory at offset " + hex32(target) +
+                         " leads back to the directory at offset " + hex(target, 8) +
                          " that holds it");
                     add_loop();
                 } else {
@@ -187,7 +182,7 @@ private:
                      (depth == 0 ? "names" : "languages") + " belongs");
             } else if (!inside(target, sizeof(IMAGE_RESOURCE_DATA_ENTRY))) {
                 fatal("the resource directory: the data entry of " + here + " lies at offset " +
-                      hex32(target) + ", past the directory's " + std::to_string(size_) + " bytes");
+                      hex(target, 8) + ", past the directory's " + decimal(size_) + " bytes");
             }
         }
         path_.pop_back();

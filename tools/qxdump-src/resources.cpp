@@ -49,10 +49,6 @@ template <typename T> bool read(const Bytes &bytes, size_t offset, T &value) {
     return true;
 }
 
-uint32_t big_endian(const uint8_t *p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
 // The enumeration, then the bytes of every resource from `first` on.
 Batch enumerate_from(Sandbox &sandbox, size_t first) {
     protocol::Writer request(protocol::Kind::Resources);
@@ -229,20 +225,6 @@ IconGroup read_icon_group(const Bytes &bytes) {
     }
     group.valid = true;
     return group;
-}
-
-PngHeader read_png_header(const Bytes &bytes) {
-    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    PngHeader h;
-    if (bytes.size < 33 || std::memcmp(bytes.data, signature, 8) != 0 ||
-        std::memcmp(bytes.data + 12, "IHDR", 4) != 0)
-        return h;
-    h.valid = true;
-    h.width = big_endian(bytes.data + 16);
-    h.height = big_endian(bytes.data + 20);
-    h.bitDepth = bytes.data[24];
-    h.colorType = bytes.data[25];
-    return h;
 }
 
 } // namespace qxdump

@@ -69,7 +69,6 @@ struct PngHeader {
     uint32_t width = 0, height = 0;
     uint8_t bitDepth = 0, colorType = 0;
 };
-PngHeader read_png_header(const Bytes &bytes);
 
 class Resources {
 public:

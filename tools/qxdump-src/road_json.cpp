@@ -1,7 +1,6 @@
 #include "road_json.h"
 
 #include "report_json.h"
-#include "text.h"
 
 namespace qxdump {
 
