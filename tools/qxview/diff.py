@@ -6,7 +6,7 @@ all show. Entry point addresses and the module's path are not compared
 import difflib
 import json
 
-from family import RESOURCE_TYPES
+from family import RESOURCE_TYPES, number_of
 from pictures import changed_pixels, png_chunks
 
 SECTIONS = ("exports", "tables", "resources")
@@ -194,10 +194,6 @@ def _bytes(old_hex, new_hex, **where):
 
 
 # ---- resources ----------------------------------------------------------
-def _key(resource):
-    return resource.get("id", resource.get("name"))
-
-
 def resource_changes(a, b):
     ra, rb = a.resources, b.resources
     out = []
@@ -205,8 +201,8 @@ def resource_changes(a, b):
         if kind == "version":
             out += _version(ra.get("version"), rb.get("version"))
             continue
-        old = {_key(r): r for r in ra.get(kind, [])}
-        new = {_key(r): r for r in rb.get(kind, [])}
+        old = {number_of(r): r for r in ra.get(kind, [])}
+        new = {number_of(r): r for r in rb.get(kind, [])}
         for number in list(old) + [n for n in new if n not in old]:
             where = {"type": label, "id": number}
             if number not in new:
@@ -231,7 +227,7 @@ def resource_changes(a, b):
 
 def _other_key(r):
     kind = r.get("type", r.get("typeName"))
-    return (f"type {kind}" if isinstance(kind, int) else str(kind), _key(r))
+    return (f"type {kind}" if isinstance(kind, int) else str(kind), number_of(r))
 
 
 COMPARED_APART = {"id", "name", "images", "strings", "type", "typeName", "sha256"}

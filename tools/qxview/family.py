@@ -72,3 +72,8 @@ class Roads:
         r = self.printer_row_of(ARROW_CLASS)
         number = self.printer[r].get("bitmapId") if r is not None else None
         return number if number in self.bitmap_numbers else None
+
+
+def number_of(resource):
+    """A resource's number, or its name for a named one."""
+    return resource.get("id", resource.get("name"))

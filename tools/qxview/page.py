@@ -5,15 +5,12 @@ version block, reached from a table of contents."""
 import shutil
 from pathlib import Path
 
-from family import COMPRESSION, MAGENTA, PNG_COLOUR_TYPES, BITMAP_SETTING, Roads, has_terminator
+from family import (BITMAP_SETTING, COMPRESSION, MAGENTA, PNG_COLOUR_TYPES, Roads, has_terminator,
+                    number_of)
 from markup import document, esc, facts, figure, img, link, scale_for, table
 from pictures import distinct_colours, png_chunks, save_light
 
 PICTURE_PATTERNS = ("bitmap-*.png", "icon-*.png", "rcdata-*.png")
-
-
-def number_of(resource):
-    return resource.get("id", resource.get("name"))
 
 
 def row_anchor(table_name, row):
@@ -154,7 +151,6 @@ class Page:
             last = t["rowCount"] - 1
             about = (f"N {t['size']} bytes, C {t['rowCount']} rows of {t['recordSize']} bytes; "
                      + ("the last row is the terminator row" if terminator else "no terminator row"))
-            problem = (f'<p class="problem">{esc(t["problem"])}</p>' if t.get("problem") else "")
             rows = [[str(r) + (" (terminator)" if terminator and r == last else "")]
                     + [self.cell(name, f, row.get(f), r) for f in t["fields"]]
                     for r, row in enumerate(t["rows"])]
@@ -162,7 +158,7 @@ class Page:
                          row_class=lambda r: "terminator" if terminator and r == last else None,
                          row_id=lambda r, n=name: row_anchor(n, r))
             parts.append(f'<section id="table-{esc(name)}"><h3>{esc(name)}</h3>'
-                         f"<p>{esc(about)}</p>{problem}{html}</section>")
+                         f"<p>{esc(about)}</p>{problem(t)}{html}</section>")
         for name, b in self.m.blocks.items():
             headers = list(b["fields"])
             cells = [self.cell(name, f, v, 0) for f, v in b["fields"].items()]
