@@ -1,11 +1,9 @@
 #!/bin/sh
 # Creates the Wine prefix once, before the tests or the inspector use it;
 # --remove removes it.
-# One prefix serves every build tree of the user (about 600 MB):
-# $QX_WINEPREFIX, else ~/.cache/qx_tbl07/wineprefix.
-: "${QX_WINEPREFIX:=${XDG_CACHE_HOME:-$HOME/.cache}/qx_tbl07/wineprefix}"
-export WINEPREFIX="$QX_WINEPREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
+# The prefix and Wine's settings: wine-env.sh.
+. "$(dirname "$0")/wine-env.sh"
+export WINEDEBUG=-all
 
 # --remove (make clean-prefix): only a folder that Wine made.
 if [ "${1:-}" = --remove ]; then
