@@ -83,24 +83,6 @@ inline const Field *field_at(const Layout &fields, size_t offset, size_t *start)
     return nullptr;
 }
 
-// A field's value as a message shows it: 1-byte and 8-byte fields
-// unsigned (8-byte in hex), 2- and 4-byte fields signed.
-inline std::string field_value(const uint8_t *bytes, int width) {
-    uint64_t value = 0;
-    for (int i = width - 1; i >= 0; --i)
-        value = value << 8 | bytes[i];
-    char text[32];
-    if (width == 8)
-        std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(value));
-    else if (width == 1)
-        std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
-    else if (width == 2)
-        std::snprintf(text, sizeof text, "%d", static_cast<int16_t>(value));
-    else
-        std::snprintf(text, sizeof text, "%ld", static_cast<long>(static_cast<int32_t>(value)));
-    return text;
-}
-
 // "01 00 FF" -> {0x01, 0x00, 0xFF}; anything but hex digits separates.
 inline Bytes hex(std::string_view text) {
     auto digit = [](char c) -> int {
@@ -150,6 +132,23 @@ inline uint64_t read_le(const Bytes &image, size_t offset, int width) {
         value = value << 8 | image[offset + i];
     return value;
 }
+
+// A field's value as a message shows it: 1-byte and 8-byte fields
+// unsigned (8-byte in hex), 2- and 4-byte fields signed.
+inline std::string field_value(const Bytes &image, size_t offset, int width) {
+    const uint64_t value = read_le(image, offset, width);
+    char text[32];
+    if (width == 8)
+        std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(value));
+    else if (width == 1)
+        std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
+    else if (width == 2)
+        std::snprintf(text, sizeof text, "%d", static_cast<int16_t>(value));
+    else
+        std::snprintf(text, sizeof text, "%ld", static_cast<long>(static_cast<int32_t>(value)));
+    return text;
+}
+
 inline uint8_t u8(const Bytes &image, size_t offset) {
     return static_cast<uint8_t>(read_le(image, offset, 1));
 }

@@ -33,8 +33,8 @@ void check_image(const tables::ExpectedTable &t, const Bytes &got, const char *v
             same = false;
             ok(false, "%s (%s) row %u field %s: got %s, expected %s (%s:%u; row is %s, expected %s)",
                t.name, via, static_cast<unsigned>(row), field ? field->name : "?",
-               tables::field_value(got.data() + from, static_cast<int>(width)).c_str(),
-               tables::field_value(expected.data() + from, static_cast<int>(width)).c_str(),
+               tables::field_value(got, from, static_cast<int>(width)).c_str(),
+               tables::field_value(expected, from, static_cast<int>(width)).c_str(),
                t.expected.where.file_name(), static_cast<unsigned>(t.expected.where.line()),
                tables::to_hex(got.data() + row * t.record, t.record).c_str(),
                tables::to_hex(expected.data() + row * t.record, t.record).c_str());
