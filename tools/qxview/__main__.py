@@ -6,9 +6,11 @@ Exit status, as the inspector's and diff(1)'s: the page: 0 written, 1
 written and the check found problems, 2 the module cannot be used or the
 command line is wrong; the diff: 0 the same in everything a host sees, 1
 they differ, 2 either cannot be used (named) or the command line is wrong;
-both: 3 when Wine could not run the inspector."""
+both: 2 too when the inspector failed on a module (named, with its exit
+status), 3 when Wine could not run the inspector."""
 import json
 import sys
+import traceback
 import tempfile
 from pathlib import Path
 
@@ -18,6 +20,7 @@ import diff as module_diff  # noqa: E402
 import diffpage  # noqa: E402
 import page  # noqa: E402
 from reader import Module, NotRun, Unusable, read_both  # noqa: E402
+from terminal import shown  # noqa: E402
 
 
 class Usage(Exception):
@@ -55,7 +58,7 @@ def parse(args):
     if options["json"] and (not options["diff"] or options["html"]):
         raise Usage("--json goes with --diff alone")
     if options["html"] and Path(options["html"]).exists() and not Path(options["html"]).is_dir():
-        raise OSError(0, "not a folder", options["html"])
+        raise NotADirectoryError(0, "not a folder", options["html"])
     return options
 
 
@@ -86,15 +89,24 @@ def main(args):
         options = parse(args)
         return compare(options) if options["diff"] else explore(options)
     except Usage as e:
-        print(f"qxdump: {e}\n{__doc__}", file=sys.stderr)
+        print(f"qxdump: {shown(e)}\n{__doc__}", file=sys.stderr)
     except Unusable as e:
         print(f"qxdump: {e}", file=sys.stderr)
     except NotRun as e:
         print(e, file=sys.stderr)
         return 3
     except OSError as e:
-        print(f"qxdump: {e.filename or ''}: {e.strerror}", file=sys.stderr)
+        print(f"qxdump: {shown(e.filename or '')}: {shown(e.strerror)}", file=sys.stderr)
+    except Exception as e:  # noqa: BLE001 - a fault of ours: said in one line, not a traceback
+        where = traceback.extract_tb(e.__traceback__)[-1]
+        print(f"qxdump: internal error of the page and diff ({type(e).__name__} at "
+              f"{Path(where.filename).name}:{where.lineno}: {shown(e)}); please report it",
+              file=sys.stderr)
     return 2
 
 
+# The inspector writes UTF-8 whatever the locale; so does this side, and a
+# string that cannot be encoded is written escaped rather than stopping it.
+for stream in (sys.stdout, sys.stderr):
+    stream.reconfigure(encoding="utf-8", errors="backslashreplace")
 sys.exit(main(sys.argv[1:]))

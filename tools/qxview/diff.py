@@ -8,8 +8,13 @@ import json
 
 from family import RESOURCE_TYPES, number_of
 from pictures import changed_pixels, png_chunks
+from terminal import shown
 
 SECTIONS = ("exports", "tables", "resources")
+# Rows of tables whose counts differ are lined up as diff(1) lines up lines
+# up to this many rows (the family's largest table has 34); longer tables,
+# which only a hostile module has, pair by position, keeping the time bound.
+MOST_ALIGNED_ROWS = 1024
 
 
 def compare(a, b):
@@ -145,8 +150,10 @@ def _aligned(old, new):
     """(old row, new row) pairs, None where a row was added or removed. Rows
     pair by position when the counts agree (a host reads row R); otherwise
     as diff(1) lines up lines, so one inserted row is one change."""
-    if len(old) == len(new):
-        return [(r, r) for r in range(len(old))]
+    if len(old) == len(new) or max(len(old), len(new)) > MOST_ALIGNED_ROWS:
+        common = min(len(old), len(new))
+        return ([(r, r) for r in range(common)] + [(r, None) for r in range(common, len(old))]
+                + [(None, r) for r in range(common, len(new))])
     keys = lambda rows: [json.dumps(r, sort_keys=True) for r in rows]
     pairs = []
     matcher = difflib.SequenceMatcher(None, keys(old), keys(new), autojunk=False)
@@ -183,9 +190,16 @@ def _fields(old, new, fields, **where):
     return out
 
 
+def _unhex(text):
+    try:
+        return bytes.fromhex(text)
+    except ValueError:  # not the hex the schema says: compared as text
+        return text.encode("utf-8", "backslashreplace")
+
+
 def _bytes(old_hex, new_hex, **where):
     """Bytes that differ where no field shows it (text after a NUL)."""
-    x, y = bytes.fromhex(old_hex), bytes.fromhex(new_hex)
+    x, y = _unhex(old_hex), _unhex(new_hex)
     if x == y:
         return []
     first = next((i for i in range(min(len(x), len(y))) if x[i] != y[i]), min(len(x), len(y)))
@@ -260,8 +274,7 @@ def _resource(kind, old, new, a, b, where):
         if kind == "rcdata":
             out += _chunks(a.picture_file("rcdata", where["id"]),
                            b.picture_file("rcdata", where["id"]), where)
-        out += _pixels(a.picture(picture_kind, where["id"]),
-                       b.picture(picture_kind, where["id"]), where)
+        out += _pixels(a, b, picture_kind, where)
     if kind == "iconGroups":
         ia, ib = old["images"], new["images"]
         if [i["id"] for i in ia] != [i["id"] for i in ib]:
@@ -281,7 +294,11 @@ def _resource(kind, old, new, a, b, where):
     return _stored(old, new, where, out)
 
 
-def _pixels(old, new, where):
+def _pixels(a, b, kind, where):
+    stored = a.picture_bytes(kind, where["id"]), b.picture_bytes(kind, where["id"])
+    if stored[0] is not None and stored[0] == stored[1]:
+        return []  # the same file: the same pixels, nothing to decode
+    old, new = a.picture(kind, where["id"]), b.picture(kind, where["id"])
     if (old is None) != (new is None):
         return [_changed(**where, field="decoded", old=old is not None, new=new is not None)]
     if old is None:
@@ -313,7 +330,7 @@ def _version(old, new):
             return []
         return [dict(where, change="removed" if new is None else "added")]
     out = _header(old, new, where)
-    sa, sb = old["strings"], new["strings"]
+    sa, sb = old.get("strings", {}), new.get("strings", {})
     for key in list(sa) + [k for k in sb if k not in sa]:
         if sa.get(key) != sb.get(key):
             out.append(_changed(**where, field="string", string=key,
@@ -328,7 +345,7 @@ def value(v):
     if isinstance(v, bool):
         return "true" if v else "false"
     if isinstance(v, str):
-        return json.dumps(v, ensure_ascii=False)
+        return f'"{v}"'  # the inspector's text, its control characters already escaped
     if isinstance(v, list):
         return "[" + ", ".join(value(x) for x in v) + "]"
     if isinstance(v, dict):
@@ -389,7 +406,7 @@ def summary(changes):
 
 
 def identity(module):
-    return f"{module.path} ({module.size} bytes, sha256 {module.sha256})"
+    return f"{shown(module.path)} ({module.size} bytes, sha256 {module.sha256})"
 
 
 def report(a, b, changes):
@@ -399,7 +416,8 @@ def report(a, b, changes):
             lines.append(f"{section}:")
             lines += [f"  {describe(section, c)}" for c in changes[section]]
     lines.append(summary(changes))
-    return "\n".join(lines) + "\n"
+    # Whatever a module holds stays on its line and drives no terminal.
+    return "".join(shown(line) + "\n" for line in lines)
 
 
 def document(a, b, changes):

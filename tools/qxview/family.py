@@ -16,6 +16,12 @@ COMPRESSION = {0: "none", 1: "RLE8", 2: "RLE4", 3: "bit fields"}
 PNG_COLOUR_TYPES = {0: "grey", 2: "RGB", 3: "indexed", 4: "grey + alpha", 6: "RGBA"}
 
 
+def whole(value):
+    """A field's value when it is a number; None for anything else (a
+    broken document's list or text never becomes a key)."""
+    return value if isinstance(value, int) and not isinstance(value, bool) else None
+
+
 def has_terminator(name, table):
     return name not in NO_TERMINATOR and table["rowCount"] > 0
 
@@ -27,34 +33,35 @@ class Roads:
 
     def __init__(self, module):
         tables = module.tables
-        rows = lambda name: tables.get(name, {}).get("rows", [])
+        rows = lambda name: tables[name]["rows"] if name in tables else []
         self.yielded_by = {}   # status code -> status code table rows
         for r, row in enumerate(rows("GetStatusCode")):
-            self.yielded_by.setdefault(row.get("statusCode"), []).append(r)
+            self.yielded_by.setdefault(whole(row.get("statusCode")), []).append(r)
         self.keyed_rows = {}   # status code -> status information rows
         for r, row in enumerate(rows("GetStatusInfo")):
-            self.keyed_rows.setdefault(row.get("statusCode"), []).append(r)
+            self.keyed_rows.setdefault(whole(row.get("statusCode")), []).append(r)
         printer = rows("GetPrinterBmpTable")
         last = len(printer) - 1
         self.printer_rows = {}  # picture class -> printer picture rows (terminator left out)
         for r, row in enumerate(printer):
             if r != last:
-                self.printer_rows.setdefault(row.get("pictureClass"), []).append(r)
+                self.printer_rows.setdefault(whole(row.get("pictureClass")), []).append(r)
         self.printer = printer
         self.bitmap_numbers = {b["id"] for b in module.resources["bitmaps"] if "id" in b}
         self.settings = [(r, row) for r, row in enumerate(rows("GetMonitorSettingInfo"))
-                         if row.get("settingId") == BITMAP_SETTING]
+                         if whole(row.get("settingId")) == BITMAP_SETTING]
         info = rows("GetStatusInfo")
         # bitmap -> {"classes": [(class, printer row)], "statuses": {...}, "settings": [...]}
         self.reaching = {}
         for cls, prows in self.printer_rows.items():
             for pr in prows:
-                entry = self._reach(printer[pr].get("bitmapId"))
+                entry = self._reach(whole(printer[pr].get("bitmapId")))
                 entry["classes"].append((cls, pr))
-                entry["statuses"].update(row.get("statusCode") for row in info
-                                         if row.get("pictureClass") == cls)
+                entry["statuses"].update(whole(row.get("statusCode")) for row in info
+                                         if whole(row.get("pictureClass")) == cls)
+                entry["statuses"].discard(None)
         for r, row in self.settings:
-            self._reach(row.get("settingValue"))["settings"].append(r)
+            self._reach(whole(row.get("settingValue")))["settings"].append(r)
 
     def _reach(self, number):
         return self.reaching.setdefault(number, {"classes": [], "statuses": set(), "settings": []})
@@ -70,7 +77,7 @@ class Roads:
     def arrow_backdrop(self):
         """The bitmap that pointer arrows are laid over, or None."""
         r = self.printer_row_of(ARROW_CLASS)
-        number = self.printer[r].get("bitmapId") if r is not None else None
+        number = whole(self.printer[r].get("bitmapId")) if r is not None else None
         return number if number in self.bitmap_numbers else None
 
 

@@ -5,10 +5,11 @@ version block, reached from a table of contents."""
 import shutil
 from pathlib import Path
 
-from family import (BITMAP_SETTING, COMPRESSION, MAGENTA, PNG_COLOUR_TYPES, Roads, has_terminator,
-                    number_of)
+from family import (BITMAP_SETTING, COMPRESSION, PNG_COLOUR_TYPES, Roads, has_terminator, number_of,
+                    whole)
 from markup import document, esc, facts, figure, img, link, scale_for, table
-from pictures import distinct_colours, png_chunks, save_light
+from pictures import MOST_COLOURS, distinct_colours, png_chunks, save_light
+from reader import undecodable
 
 PICTURE_PATTERNS = ("bitmap-*.png", "icon-*.png", "rcdata-*.png")
 
@@ -27,9 +28,22 @@ def hex_bytes(values):
     return " ".join(f"{v:02X}" for v in values)
 
 
+def undecoded(module, kind, number, resource):
+    """Why a picture is not shown, as a paragraph."""
+    why = module.undecoded.get((kind, number))
+    return (f'<p class="problem">not shown: {esc(why)}</p>' if why else
+            problem(resource) or '<p class="problem">not decoded by the inspector</p>')
+
+
+def hex_number(resource, key):
+    value = resource.get(key)
+    return f"0x{value:X}" if isinstance(value, int) else esc(value)
+
+
 class Page:
-    def __init__(self, module):
+    def __init__(self, module, written):
         self.m = module
+        self.written = written  # (kind, number) of each picture beside the page
         self.roads = Roads(module)
         self.bitmaps = {number_of(b): b for b in module.resources["bitmaps"]}
 
@@ -41,6 +55,8 @@ class Page:
             return hex_bytes(value) if field == "detail" else esc(" ".join(map(str, value)))
         if isinstance(value, str):
             return (esc(value), "text")
+        if not isinstance(value, int):
+            return esc(value)
         target = None
         if field == "statusCode" and table_name in ("GetStatusCode", "GetStatusInfo"):
             target = f"status-{value}"
@@ -111,7 +127,7 @@ class Page:
             # A name the module does not export shows the ordinal it belongs at.
             shown = e["ordinal"] if e["ordinal"] is not None else family_ordinal
             rows.append([esc(shown), (esc(name), "text"),
-                         (f"<code>{esc(e.get('entry') or 'forwarded to ' + e['forwarder'])}</code>"
+                         (f"<code>{esc(e['entry'] or 'forwarded to ' + str(e['forwarder']))}</code>"
                           if e["present"] else "not exported"),
                          (esc(", ".join(partners)), "text"), (esc(e["shape"]), "text nowrap"),
                          (self.export_value(e), "text")])
@@ -197,7 +213,7 @@ class Page:
             if r is None:
                 lines.append(f'<li class="problem">picture class {esc(cls)}: no printer picture row</li>')
                 continue
-            number = self.roads.printer[r].get("bitmapId")
+            number = whole(self.roads.printer[r].get("bitmapId"))
             target = (link(f"bitmap-{number}", f"bitmap {number}") if number in self.bitmaps
                       else f'<span class="problem">bitmap {esc(number)} (missing)</span>')
             lines.append(f"<li>picture class {esc(cls)} \u2192 printer picture row "
@@ -207,15 +223,16 @@ class Page:
     def bitmap_sections(self):
         parts = []
         for number, b in self.bitmaps.items():
-            picture = self.m.picture("bitmap", number)
+            picture = self.m.picture("bitmap", number) if ("bitmap", number) in self.written else None
             if picture:
-                colours = distinct_colours(picture)
+                colours, magenta = distinct_colours(picture)
                 shown = img(self.m.files[("bitmap", number)]["file"], *picture.size,
                             f"bitmap {number}")
-                pixel_facts = [("colours in the pixels", str(len(colours))),
-                               ("magenta key colour", "present" if MAGENTA in colours else "absent")]
+                pixel_facts = [("colours in the pixels",
+                                str(colours) if colours is not None else f"more than {MOST_COLOURS}"),
+                               ("magenta key colour", "present" if magenta else "absent")]
             else:
-                shown = '<p class="problem">not decoded by the inspector</p>'
+                shown = undecoded(self.m, "bitmap", number, b) if not b.get("problem") else ""
                 pixel_facts = []
             reach = self.roads.reaching.get(number)
             reached = []
@@ -229,12 +246,12 @@ class Page:
                 reached.append(("named by setting", ", ".join(
                     f"{BITMAP_SETTING} ({link(row_anchor('GetMonitorSettingInfo', r), f'row {r}')})"
                     for r in reach["settings"])))
-            header = [] if "width" not in b else [
-                ("size", f"{esc(b['width'])} \u00d7 {esc(b['height'])}"),
-                ("bits per pixel", esc(b["bitCount"])),
-                ("compression", esc(COMPRESSION.get(b["compression"], b["compression"]))),
-                ("colour table", f"{esc(b['colorTable'])} entries"),
-                ("colours used (header)", esc(b["colorsUsed"]))]
+            header = [(label, form(b[key])) for label, key, form in (
+                ("size", "width", lambda w: f"{esc(w)} \u00d7 {esc(b.get('height'))}"),
+                ("bits per pixel", "bitCount", esc),
+                ("compression", "compression", lambda c: esc(COMPRESSION.get(c, c))),
+                ("colour table", "colorTable", lambda n: f"{esc(n)} entries"),
+                ("colours used (header)", "colorsUsed", esc)) if key in b]
             about = facts([*header, *pixel_facts, ("bytes", esc(b.get("bytes"))), *reached])
             parts.append(f'<section class="picture" id="bitmap-{esc(number)}">'
                          f"<h3>Bitmap {esc(number)}</h3>{problem(b)}{shown}{about}</section>")
@@ -242,9 +259,10 @@ class Page:
                 f'{"".join(parts)}</section>')
 
     def icon_sections(self):
+        # Arrows are laid over their backdrop only when both are shown.
         backdrop = self.roads.arrow_backdrop()
-        backdrop_size = ((self.bitmaps[backdrop]["width"], self.bitmaps[backdrop]["height"])
-                         if backdrop is not None else None)
+        backdrop_size = (tuple(self.m.files[("bitmap", backdrop)][k] for k in ("width", "height"))
+                         if ("bitmap", backdrop) in self.written else None)
         groups = self.m.resources["iconGroups"]
         icons = {number_of(i): i for i in self.m.resources["icons"]}
         parts = []
@@ -255,9 +273,8 @@ class Page:
                 n = entry["id"]
                 caption = (f"image {esc(n)}: {esc(entry['width'])} \u00d7 {esc(entry['height'])}, "
                            f"{esc(entry['bitCount'])}-bit")
-                if ("icon", n) not in self.m.files:
-                    why = problem(icons.get(n)) or '<p class="problem">not decoded</p>'
-                    figures.append(figure(why, caption))
+                if ("icon", n) not in self.written:
+                    figures.append(figure(undecoded(self.m, "icon", n, icons.get(n)), caption))
                     continue
                 source = self.m.files[("icon", n)]
                 w, h = source["width"], source["height"]
@@ -284,7 +301,7 @@ class Page:
         for r in self.m.resources["rcdata"]:
             number = number_of(r)
             path = self.m.picture_file("rcdata", number)
-            if r.get("png") and "width" in r and path:
+            if ("rcdata", number) in self.written and {"width", "height"} <= r.keys():
                 shown = img(path.name, r["width"], r["height"], f"raw data {number}", scale=1)
                 chunks = png_chunks(path.read_bytes())
                 chunk_table = table(["chunk", "type", "length", "CRC"], [
@@ -292,12 +309,13 @@ class Page:
                      (f"{crc:08X}" if crc is not None else "cut short")
                      + ("" if ok else " (wrong)")] for i, (kind, length, crc, ok) in enumerate(chunks)])
                 about = facts([("size", f"{esc(r['width'])} \u00d7 {esc(r['height'])}"),
-                               ("PNG", f"{esc(r['bitDepth'])}-bit "
-                                       f"{esc(PNG_COLOUR_TYPES.get(r['colorType'], r['colorType']))}"),
-                               ("bytes", esc(r["bytes"]))]) + chunk_table
+                               ("PNG", f"{esc(r.get('bitDepth'))}-bit "
+                                       f"{esc(PNG_COLOUR_TYPES.get(r.get('colorType'), r.get('colorType')))}"),
+                               ("bytes", esc(r.get("bytes")))]) + chunk_table
             else:
-                shown, about = "", facts([("bytes", esc(r.get("bytes"))),
-                                          ("PNG", "yes" if r.get("png") else "no")])
+                shown = (undecoded(self.m, "rcdata", number, r)
+                         if r.get("png") and not r.get("problem") else "")
+                about = facts([("bytes", esc(r.get("bytes"))), ("PNG", "yes" if r.get("png") else "no")])
             parts.append(f"<h3>Raw data {esc(number)}</h3>{problem(r)}{shown}{about}")
         if not parts:
             parts.append('<p class="muted">No raw-data resource.</p>')
@@ -321,10 +339,10 @@ class Page:
         if not v:
             return '<section id="version"><h2>Version</h2><p class="muted">No version block.</p></section>'
         fixed = [] if "fileVersion" not in v else [
-            ("file version", esc(v["fileVersion"])), ("product version", esc(v["productVersion"])),
-            ("flags mask", f"0x{v['fileFlagsMask']:X}"), ("flags", f"0x{v['fileFlags']:X}"),
-            ("OS", f"0x{v['fileOS']:X}"), ("type", esc(v["fileType"])),
-            ("subtype", esc(v["fileSubtype"]))]
+            ("file version", esc(v["fileVersion"])), ("product version", esc(v.get("productVersion"))),
+            ("flags mask", hex_number(v, "fileFlagsMask")), ("flags", hex_number(v, "fileFlags")),
+            ("OS", hex_number(v, "fileOS")), ("type", esc(v.get("fileType"))),
+            ("subtype", esc(v.get("fileSubtype")))]
         fixed = facts(fixed + [
             ("bytes", esc(v.get("bytes"))),
             ("translations", esc(", ".join(f"language {lang} (0x{lang:04X}), code page {cp}"
@@ -353,15 +371,23 @@ class Page:
 
 def copy_pictures(module, folder):
     """Bitmaps and icon images re-encoded (same pixels, a fraction of the
-    bytes); a raw-data PNG copied as it is."""
+    bytes); a raw-data PNG copied as it is, once its header is read. Returns
+    the (kind, number) of each picture written."""
+    written = set()
     for (kind, number), entry in module.files.items():
         target = folder / entry["file"]
         if kind == "rcdata":
-            shutil.copyfile(module.folder / entry["file"], target)
+            if not undecodable(module.folder / entry["file"]):
+                shutil.copyfile(module.folder / entry["file"], target)
+                written.add((kind, number))
+            else:
+                module.undecoded[kind, number] = undecodable(module.folder / entry["file"])
         else:
             picture = module.picture(kind, number)
             if picture:
                 save_light(picture, target)
+                written.add((kind, number))
+    return written
 
 
 def write(module, folder):
@@ -370,7 +396,7 @@ def write(module, folder):
     for pattern in PICTURE_PATTERNS:
         for stale in folder.glob(pattern):
             stale.unlink()
-    copy_pictures(module, folder)
+    written = copy_pictures(module, folder)
     page = folder / "index.html"
-    page.write_text(Page(module).html(), encoding="utf-8")
+    page.write_text(Page(module, written).html(), encoding="utf-8")
     return page

@@ -5,14 +5,42 @@ import zlib
 
 from PIL import Image, ImageChops
 
+from family import MAGENTA
+
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 HIGHLIGHT = (255, 0, 0, 255)
 
 
+# Pictures are compared and drawn in bands of about this many pixels, so
+# that the work beside the two pictures stays small whatever their size.
+BAND_PIXELS = 1 << 20
+# Colours are counted up to this many; a picture with more is said to.
+MOST_COLOURS = 65536
+
+
+def _bands(image):
+    """(top, bottom) rows of each band of a picture."""
+    rows = max(1, BAND_PIXELS // max(1, image.width))
+    return [(top, min(image.height, top + rows)) for top in range(0, image.height, rows)]
+
+
+def _band(image, top, bottom):
+    return image.crop((0, top, image.width, bottom))
+
+
 def distinct_colours(image):
-    """The opaque colours a picture shows (RGBA input)."""
-    colours = image.getcolors(maxcolors=image.width * image.height + 1) or []
-    return {c[:3] for _, c in colours if c[3] > 0}
+    """(number of opaque colours, whether MAGENTA is one), the number None
+    when there are more than MOST_COLOURS (RGBA input)."""
+    colours, magenta = set(), False
+    for top, bottom in _bands(image):
+        found = _band(image, top, bottom).getcolors(maxcolors=BAND_PIXELS + 1) or []
+        opaque = {c[:3] for _, c in found if c[3] > 0}
+        magenta = magenta or MAGENTA in opaque
+        if colours is not None:
+            colours |= opaque
+            if len(colours) > MOST_COLOURS:
+                colours = None
+    return (len(colours) if colours is not None else None), magenta
 
 
 def changed_pixels(old, new):
@@ -20,12 +48,17 @@ def changed_pixels(old, new):
     sizes differ. Colour is ignored where both pixels are fully transparent."""
     if old.size != new.size:
         return None
-    mask = _difference(old, new)
-    box = mask.getbbox()
-    if box is None:
-        return 0, None
-    count = mask.histogram()[255]
-    return count, (box[0], box[1], box[2] - 1, box[3] - 1)
+    count, box = 0, None
+    for top, bottom in _bands(old):
+        mask = _difference(_band(old, top, bottom), _band(new, top, bottom))
+        found = mask.getbbox()
+        if found is None:
+            continue
+        count += mask.histogram()[255]
+        x0, y0, x1, y1 = found[0], found[1] + top, found[2] - 1, found[3] - 1 + top
+        box = (x0, y0, x1, y1) if box is None else (
+            min(box[0], x0), min(box[1], y0), max(box[2], x1), max(box[3], y1))
+    return (count, box) if count else (0, None)
 
 
 def _difference(old, new):
@@ -46,19 +79,27 @@ def _visible(image):
 
 def highlight(old, new):
     """The new picture faded to a pale ghost, with every changed pixel red."""
-    mask = _difference(old, new)
-    white = Image.new("RGBA", new.size, (255, 255, 255, 255))
-    ghost = Image.blend(white, Image.alpha_composite(white, new), 0.25)
-    return Image.composite(Image.new("RGBA", new.size, HIGHLIGHT), ghost, mask)
+    out = Image.new("RGBA", new.size)
+    for top, bottom in _bands(new):
+        a, b = _band(old, top, bottom), _band(new, top, bottom)
+        mask = _difference(a, b)
+        white = Image.new("RGBA", b.size, (255, 255, 255, 255))
+        ghost = Image.blend(white, Image.alpha_composite(white, b), 0.25)
+        out.paste(Image.composite(Image.new("RGBA", b.size, HIGHLIGHT), ghost, mask), (0, top))
+    return out
+
+
+# A PNG file's chunks are listed up to this many (the family's have 5).
+MOST_CHUNKS = 1024
 
 
 def png_chunks(data):
-    """[(type, length, crc, crc_ok)] of a PNG file's bytes; [] if not a PNG.
-    A chunk that runs past the end closes the list."""
+    """[(type, length, crc, crc_ok)] of a PNG file's first MOST_CHUNKS
+    chunks; [] if not a PNG. A chunk that runs past the end closes the list."""
     if not data.startswith(PNG_SIGNATURE):
         return []
     chunks, at = [], len(PNG_SIGNATURE)
-    while at + 8 <= len(data):
+    while at + 8 <= len(data) and len(chunks) < MOST_CHUNKS:
         length, kind = struct.unpack(">I4s", data[at:at + 8])
         end = at + 8 + length
         if end + 4 > len(data):

@@ -1,8 +1,10 @@
 """A module as the inspector reads it: its qxdump/1 document (findings
 included) and its pictures as exported PNG files; from the file itself only
-its size and hash."""
+its size and hash. Whatever the inspector hands back is checked before use:
+a document off its schema, a run that ends without one, a picture larger
+than the inspector decodes are each named, never followed."""
 import hashlib
-import json
+import struct
 import subprocess
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
@@ -10,11 +12,21 @@ from pathlib import Path
 
 from PIL import Image
 
+from document import Broken, export_index, qxdump_document
+from terminal import shown
+
 QXDUMP = Path(__file__).resolve().parent.parent / "qxdump"
+# The inspector decodes and exports no picture of more pixels than this
+# (tools/README.md, its limits): neither does this side, whatever a file
+# claims, and Pillow's own guard is set to the same.
+PICTURE_PIXELS = 16777216
+Image.MAX_IMAGE_PIXELS = PICTURE_PIXELS
+PNG_HEAD = struct.Struct(">8sI4sII")  # signature, IHDR length and type, width, height
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
 class Unusable(Exception):
-    """The inspector refused the module; the message is its own."""
+    """The inspector refused the module, or failed on it: no verdict (exit 2)."""
 
 
 class NotRun(Exception):
@@ -22,26 +34,49 @@ class NotRun(Exception):
 
 
 def run_qxdump(args, timeout=None):
-    """Exit code, stdout and stderr of one inspector run. Files, not pipes:
-    Wine's helpers would hold a pipe open for seconds after it ends."""
+    """Exit code, stdout (bytes) and stderr of one inspector run. Files, not
+    pipes: Wine's helpers would hold a pipe open for seconds after it ends."""
     if timeout is not None:
         args = ["--timeout", timeout, *args]
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         code = subprocess.call([str(QXDUMP), *map(str, args)], stdout=out, stderr=err)
         out.seek(0)
         err.seek(0)
-        return (code, out.read().decode("utf-8", "replace"),
-                err.read().decode("utf-8", "replace"))
+        return code, out.read(), err.read().decode("utf-8", "replace")
+
+
+def reasons(err):
+    """The inspector's messages, one line each, escaped for the terminal."""
+    lines = [shown(line.removeprefix("qxdump: ").strip()) for line in err.split("\n")]
+    return [line for line in lines if line and not line.startswith("finding: ")]
 
 
 def refusal(path, err):
     """The inspector's reasons, after the path as the user gave it."""
-    reasons = []
-    for line in err.splitlines():
-        line = line.removeprefix("qxdump: ").strip()
+    name = shown(Path(path).name)
+    said = []
+    for line in reasons(err):
         head, _, rest = line.partition(": ")
-        reasons.append(rest if rest and head.replace("\\", "/").endswith(Path(path).name) else line)
-    return f"{path}: " + ("; ".join(r for r in reasons if r) or "the inspector could not read it")
+        said.append(rest if rest and head.replace("\\", "/").endswith(name) else line)
+    return f"{shown(path)}: " + ("; ".join(said) or "the inspector could not read it")
+
+
+def failure(path, mode, code, err, why=None):
+    """An inspector run that ended without what it owes: which, and why."""
+    said = reasons(err)
+    return (f"{shown(path)}: the inspector's {mode} "
+            + (why if why else f"ended with exit status {code}")
+            + (f" ({said[-1]})" if said else ""))
+
+
+def file_facts(path):
+    """Size and SHA-256, read a piece at a time (a module may be any size)."""
+    digest, size = hashlib.sha256(), 0
+    with open(path, "rb") as f:
+        while piece := f.read(1 << 20):
+            digest.update(piece)
+            size += len(piece)
+    return size, digest.hexdigest()
 
 
 class Module:
@@ -51,27 +86,41 @@ class Module:
         self.path = Path(path)
         self.folder = Path(folder)
         if not self.path.exists():
-            raise Unusable(f"{path}: no such file")
+            raise Unusable(f"{shown(path)}: no such file")
         if not self.path.is_file():
-            raise Unusable(f"{path}: {'a folder' if self.path.is_dir() else 'not a regular file'}, "
+            raise Unusable(f"{shown(path)}: {'a folder' if self.path.is_dir() else 'not a regular file'}, "
                            "not a DLL")
-        data = self.path.read_bytes()
-        self.size, self.sha256 = len(data), hashlib.sha256(data).hexdigest()
+        self.size, self.sha256 = file_facts(self.path)
         self.folder.mkdir(parents=True, exist_ok=True)
         with ThreadPoolExecutor(2) as pool:
             dump = pool.submit(run_qxdump, ["--json", "--", self.path], timeout)
             export = pool.submit(run_qxdump, ["--export", self.folder, "--", self.path],
                                  timeout)
-            code, out, err = dump.result()
-            export.result()  # a picture it could not write is missing from index.json
-        if code == 3:
-            raise NotRun(err.strip())
-        if code == 2 or not out.strip():
+            (code, out, err), (export_code, _, export_err) = dump.result(), export.result()
+        for c, e in ((code, err), (export_code, export_err)):
+            if c == 3:
+                raise NotRun("\n".join(f"qxdump: {line}" for line in reasons(e)))
+        if code == 2:
             raise Unusable(refusal(path, err))
-        self.doc = json.loads(out)
+        if code not in (0, 1):
+            raise Unusable(failure(path, "--json", code, err))
+        if export_code not in (0, 1):
+            raise Unusable(failure(path, "--export", export_code, export_err))
+        try:
+            self.doc = qxdump_document(out.decode("utf-8"))
+        except UnicodeDecodeError as e:
+            raise Unusable(failure(path, "--json", code, "",
+                                   f"document is not UTF-8 (byte {e.start})")) from None
+        except Broken as e:
+            raise Unusable(failure(path, "--json", code, err, str(e).removeprefix(
+                "the inspector's --json "))) from None
         index_file = self.folder / "index.json"
-        self.index = (json.loads(index_file.read_text()) if index_file.is_file()
-                      else {"files": [], "iconGroups": []})
+        try:
+            self.index = export_index(index_file.read_text(encoding="utf-8")
+                                      if index_file.is_file() else "")
+        except (Broken, UnicodeDecodeError) as e:
+            raise Unusable(failure(path, "--export", export_code, export_err,
+                                   f"gave no usable index.json ({e})")) from None
         self.files = {(f["kind"], f["id"]): f for f in self.index["files"]}
         doc = self.doc
         self.findings, self.other_exports = doc["findings"], doc["otherExports"]
@@ -80,18 +129,46 @@ class Module:
         # The 28 family names in the family's order, present or not, each
         # with the ordinal the module exports it at (None: not listed).
         self.exports = doc["exports"]
+        # (kind, number) -> why an exported picture was not decoded here
+        self.undecoded = {}
 
     def picture_file(self, kind, number):
         entry = self.files.get((kind, number))
         return self.folder / entry["file"] if entry else None
 
+    def picture_bytes(self, kind, number):
+        path = self.picture_file(kind, number)
+        return path.read_bytes() if path is not None and path.is_file() else None
+
     def picture(self, kind, number):
-        """The exported picture as RGBA, or None when it was not exported."""
+        """The exported picture as RGBA, or None when it was not exported or
+        cannot be decoded (the reason kept in self.undecoded)."""
         path = self.picture_file(kind, number)
         if path is None or not path.is_file():
             return None
-        with Image.open(path) as image:
-            return image.convert("RGBA")
+        why = undecodable(path)
+        if why is None:
+            try:
+                with Image.open(path) as image:
+                    return image.convert("RGBA")
+            except (OSError, ValueError, SyntaxError, EOFError, Image.DecompressionBombError) as e:
+                why = f"the exported PNG file does not decode ({shown(e)})"
+        self.undecoded[kind, number] = why
+        return None
+
+
+def undecodable(path):
+    """Why a PNG file is not to be decoded, from its header alone, or None."""
+    with open(path, "rb") as f:
+        head = f.read(PNG_HEAD.size)
+    if len(head) < PNG_HEAD.size:
+        return "the exported file is no PNG file"
+    signature, _, kind, width, height = PNG_HEAD.unpack(head)
+    if signature != PNG_SIGNATURE or kind != b"IHDR":
+        return "the exported file is no PNG file"
+    if width * height > PICTURE_PIXELS:
+        return f"{width} \u00d7 {height} pixels, over the limit of {PICTURE_PIXELS} pixels to decode"
+    return None
 
 
 def read_both(old, new, scratch, timeout=None):
@@ -100,13 +177,16 @@ def read_both(old, new, scratch, timeout=None):
     with ThreadPoolExecutor(2) as pool:
         jobs = [pool.submit(Module, p, scratch / name, timeout)
                 for p, name in ((old, "old"), (new, "new"))]
-        errors = []
-        modules = []
+        errors, modules, not_run = [], [], None
         for job in jobs:
             try:
                 modules.append(job.result())
             except Unusable as e:
                 errors.append(str(e))
+            except NotRun as e:
+                not_run = e
+        if not_run:
+            raise not_run
         if errors:
             raise Unusable("; ".join(errors))
         return modules

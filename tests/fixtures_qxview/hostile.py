@@ -1,0 +1,156 @@
+"""Hostile copies of the built module, one class of fault each, for the
+tests that every mode survives every module. Each is made in place (the
+file's length kept) from what a host reads: resource headers and
+directories, export names, a getter's first bytes."""
+import struct
+import zlib
+
+from patches import Patch, RT_BITMAP, RT_VERSION
+
+RT_RCDATA = 10
+BANNER = 17541
+# The bitmap that the printer picture row of picture class 1 names, which
+# the pointer-arrow groups are laid over.
+ARROW_BACKDROP = 511
+HUGE = (8192, 8190)
+
+
+def png(width, height, bit_depth, colour_type, rows):
+    """A PNG file of one IDAT chunk, written without a decoder."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data)))
+    header = struct.pack(">IIBBBBB", width, height, bit_depth, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def huge_png():
+    """A sound 1-bit grey picture of 8192 x 8190 pixels in about 8 KB."""
+    width, height = HUGE
+    return png(width, height, 1, 0, bytes((width // 8 + 1) * height))
+
+
+class Hostile(Patch):
+    def data_entry(self, kind, number):
+        """File offset of a resource's IMAGE_RESOURCE_DATA_ENTRY."""
+        for t in self.pe.DIRECTORY_ENTRY_RESOURCE.entries:
+            if t.id == kind:
+                for item in t.directory.entries:
+                    if item.id == number:
+                        return item.directory.entries[0].data.struct.get_file_offset()
+        raise KeyError(f"no resource {kind}/{number}")
+
+    def resource_bytes(self, kind, number, data):
+        """Puts data where the resource's bytes are and sets its size."""
+        offset, size = self.resource(kind, number)
+        assert len(data) <= size, "the new bytes fit where the old ones were"
+        self.data[offset:offset + len(data)] = data
+        struct.pack_into("<I", self.data, self.data_entry(kind, number) + 4, len(data))
+        return self
+
+    def bitmap_header(self, number, **fields):
+        """Sets BITMAPINFOHEADER fields of a bitmap."""
+        layout = {"width": (4, "<i"), "height": (8, "<i"), "bitCount": (14, "<H"),
+                  "compression": (16, "<I"), "imageSize": (20, "<I")}
+        offset, _ = self.resource(RT_BITMAP, number)
+        for name, value in fields.items():
+            at, form = layout[name]
+            struct.pack_into(form, self.data, offset + at, value)
+        return self
+
+    def huge_rle(self, number):
+        """An 8-bit bitmap rewritten as RLE8 8192 x 8192 whose stream is its
+        end-of-bitmap mark alone: every pixel undefined, nothing out of bounds."""
+        table, entries, pixels, *_ = self.indexed_bitmap(number)
+        self.data[pixels:pixels + 2] = b"\x00\x01"
+        return self.bitmap_header(number, width=8192, height=8192, compression=1, imageSize=2)
+
+    def code(self, export, instructions):
+        """Replaces the first bytes of an export's code."""
+        for s in self.pe.DIRECTORY_ENTRY_EXPORT.symbols:
+            if s.name == export.encode():
+                at = self.pe.get_offset_from_rva(s.address)
+                self.data[at:at + len(instructions)] = instructions
+                return self
+        raise KeyError(export)
+
+    def _string_in(self, kind, number, text):
+        """Writes a counted UTF-16 name at the end of a resource's bytes;
+        returns its offset from the resource directory's start."""
+        offset, size = self.resource(kind, number)
+        name = struct.pack("<H", len(text)) + text.encode("utf-16-le")
+        at = (offset + size - len(name)) & ~3
+        self.data[at:at + len(name)] = name
+        return at - self.pe.get_offset_from_rva(self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress)
+
+    def named_resource(self, kind, text, carrier):
+        """The lowest-numbered resource of a type stored under a name
+        instead (first among the entries, as names sort before numbers)."""
+        name = self._string_in(RT_BITMAP, carrier, text)
+        for t in self.pe.DIRECTORY_ENTRY_RESOURCE.entries:
+            if t.id == kind:
+                directory = t.directory.struct.get_file_offset()
+                first = t.directory.entries[0].struct.get_file_offset()
+                struct.pack_into("<I", self.data, first, 0x80000000 | name)
+                named, numbered = struct.unpack_from("<HH", self.data, directory + 12)
+                struct.pack_into("<HH", self.data, directory + 12, named + 1, numbered - 1)
+                return self
+        raise KeyError(kind)
+
+    def named_type(self, kind, text, carrier):
+        """A resource type stored under a name: its entry moved first in the
+        type directory (names sort before numbers), the counts agreeing."""
+        name = self._string_in(RT_BITMAP, carrier, text)
+        root = self.pe.DIRECTORY_ENTRY_RESOURCE
+        entries = [(e.struct.get_file_offset(), e.id) for e in root.entries]
+        raw = [bytes(self.data[at:at + 8]) for at, _ in entries]
+        moved = next(i for i, (_, id_) in enumerate(entries) if id_ == kind)
+        target = struct.pack("<I", 0x80000000 | name) + raw[moved][4:]
+        order = [target] + [r for i, r in enumerate(raw) if i != moved]
+        start = entries[0][0]
+        self.data[start:start + 8 * len(order)] = b"".join(order)
+        directory = root.struct.get_file_offset()
+        named, numbered = struct.unpack_from("<HH", self.data, directory + 12)
+        struct.pack_into("<HH", self.data, directory + 12, named + 1, numbered - 1)
+        return self
+
+
+# Control characters a module could aim at a terminal: clear the screen,
+# set the window title, ring the bell, and a newline that would split one
+# finding into two.
+TERMINAL = "\x1b[2J\x1b]0;pwned\x07\n\t!"
+
+# name -> how the built module is made hostile. The export renames keep
+# the name table sorted and each name's length.
+CASES = {
+    "broken arrow backdrop":
+        lambda p: p.bitmap_header(ARROW_BACKDROP, bitCount=7),
+    "huge PNG frame":
+        lambda p: p.resource_bytes(RT_RCDATA, BANNER, huge_png()),
+    "huge RLE frame":
+        lambda p: p.huge_rle(510),
+    "export name not UTF-8":
+        lambda p: p.replace(b"GetMonitorSettingInfo\0", b"GetMonitorSettingI\xeefo\0"),
+    "control characters in an export name":
+        lambda p: p.replace(b"GetInkGrayOut\0", b"GetInkGr\x1b[2J\n\0"),
+    "control characters in version strings":
+        lambda p: p.version_string("CompanyName", "Qellan Imaging Works", TERMINAL.ljust(20, "x"))
+                   .string("Low Ink Reminder banner", "\x1b]0;x\x07\r\n\x00\x7f".ljust(23, "y")),
+    "lower-case resource name":
+        lambda p: p.named_resource(RT_BITMAP, "logo", carrier=30500),
+    "lower-case resource type":
+        lambda p: p.named_type(RT_VERSION, "ver", carrier=30500),
+    # mov eax, [esp-16] / mov eax, ecx / mov eax, [eax]: a value, and a
+    # fault address, from whatever the caller left behind.
+    "getters read garbage":
+        lambda p: p.code("GetInkCount", b"\x8b\x44\x24\xf0\xc3")
+                   .code("GetInkCountMax", b"\x89\xc8\xc3")
+                   .code("GetPrinterTypeID", b"\x8b\x44\x24\xe0\x8b\x00\xc3"),
+}
+
+
+def make(source, name, path):
+    fixture = Hostile(source)
+    CASES[name](fixture)
+    return fixture.save(path)

@@ -1,0 +1,121 @@
+"""The inspector's documents as the page and the diff read them: a qxdump/1
+document and an --export index.json are checked, before anything uses
+them, for every key and type the page and the diff rely on. A document cut
+short or off its schema is then named as the inspector's fault, instead of
+stopping a page halfway."""
+import json
+import re
+
+INT, STR, BOOL, NULL = int, str, bool, type(None)
+FILE_NAME = re.compile(r"(bitmap|icon|rcdata)-[0-9]+\.png")
+
+
+class Mapping:
+    """An object whose every value has one shape (its keys are names)."""
+
+    def __init__(self, shape):
+        self.shape = shape
+
+
+def _check(value, shape, where):
+    """The first place (a path of keys) where value does not have shape, or None."""
+    if isinstance(shape, list):
+        if not isinstance(value, list):
+            return where
+        return next((w for i, v in enumerate(value) if (w := _check(v, shape[0], f"{where}[{i}]"))),
+                    None)
+    if isinstance(shape, Mapping):
+        if not isinstance(value, dict):
+            return where
+        return next((w for k, v in value.items() if (w := _check(v, shape.shape, f"{where}.{k}"))),
+                    None)
+    if isinstance(shape, dict):
+        if not isinstance(value, dict):
+            return where
+        for key, inner in shape.items():
+            optional = key.endswith("?")
+            key = key.rstrip("?")
+            if key not in value:
+                if optional:
+                    continue
+                return f"{where}.{key} (missing)"
+            if (w := _check(value[key], inner, f"{where}.{key}")):
+                return w
+        return None
+    if shape is object:
+        return None
+    if isinstance(shape, tuple) and not all(isinstance(s, type) for s in shape):
+        # one of several shapes (a version block, or null)
+        found = [_check(value, s, where) for s in shape]
+        return None if None in found else found[-1]
+    kinds = shape if isinstance(shape, tuple) else (shape,)
+    # JSON's true is no number, whatever Python's bool is.
+    if isinstance(value, bool) and BOOL not in kinds:
+        return where
+    return None if isinstance(value, kinds) else where
+
+
+ID = {"id?": INT, "name?": STR}
+RESOURCE = {**ID, "languages?": [INT], "bytes?": (INT, NULL), "sha256?": (STR, NULL),
+            "problem?": (STR, NULL)}
+DIB = {**RESOURCE, "width?": INT, "height?": INT, "planes?": INT, "bitCount?": INT,
+       "compression?": INT, "imageSize?": INT, "colorsUsed?": INT, "colorTable?": INT}
+GROUP_ENTRY = {"id": INT, "width": INT, "height": INT, "colorCount?": INT, "reserved?": INT,
+               "planes?": INT, "bitCount": INT, "bytesInRes?": INT}
+VERSION = {**RESOURCE, "fileVersion?": STR, "productVersion?": STR, "fileFlagsMask?": INT,
+           "fileFlags?": INT, "fileOS?": INT, "fileType?": INT, "fileSubtype?": INT,
+           "translations?": [[INT]], "strings?": Mapping(STR)}
+QXDUMP = {
+    "schema": STR, "module": STR, "findings": [STR],
+    "exports": [{"name": STR, "ordinal": (INT, NULL), "shape": STR, "entry": (STR, NULL),
+                 "present": BOOL, "forwarder": (STR, NULL)}],
+    "otherExports": [{"ordinal": INT, "name": (STR, NULL), "entry": (STR, NULL),
+                      "forwarder": (STR, NULL)}],
+    "scalars": Mapping((INT, NULL)),
+    "bitFieldHelpers": Mapping([{"argument": STR, "result": (INT, NULL)}]),
+    "fixedBlocks": Mapping({"size": INT, "result": (INT, NULL), "fields": Mapping(object),
+                            "image": STR}),
+    "tables": Mapping({"size": INT, "rowCount": INT, "recordSize": INT, "problem": (STR, NULL),
+                       "fields": [STR], "rows": [Mapping(object)], "image": STR}),
+    "resources": {
+        "bitmaps": [DIB], "icons": [{**DIB, "groups?": [INT]}],
+        "iconGroups": [{**RESOURCE, "valid?": BOOL, "images": [GROUP_ENTRY]}],
+        "rcdata": [{**RESOURCE, "png?": BOOL, "width?": INT, "height?": INT, "bitDepth?": INT,
+                    "colorType?": INT}],
+        "stringBlocks": [{**RESOURCE, "empty?": INT, "strings": [{"id": INT, "text": STR}]}],
+        "version": (NULL, VERSION),
+        "others": [{**RESOURCE, "type?": INT, "typeName?": STR}]},
+}
+INDEX = {"files": [{"file": STR, "kind": STR, "id": INT, "width": INT, "height": INT}],
+         "iconGroups?": [{"id": INT, "images": [INT]}]}
+
+
+class Broken(Exception):
+    """The inspector's output is not the document it should be."""
+
+
+def _load(text, shape, what):
+    if not text.strip():
+        raise Broken(f"{what} is empty")
+    try:
+        doc = json.loads(text)
+    except (ValueError, RecursionError) as e:
+        raise Broken(f"{what} is not JSON ({e})") from None
+    where = _check(doc, shape, "")
+    if where is not None:
+        raise Broken(f"{what} does not follow its schema at {where.lstrip('.') or 'the top'}")
+    return doc
+
+
+def qxdump_document(text):
+    """The qxdump/1 document of --json, checked."""
+    return _load(text, QXDUMP, "the inspector's --json document")
+
+
+def export_index(text):
+    """--export's index.json, checked; every file a plain name of its own."""
+    index = _load(text, INDEX, "the inspector's index.json")
+    for f in index["files"]:
+        if not FILE_NAME.fullmatch(f["file"]):
+            raise Broken(f"the inspector's index.json names a file {json.dumps(f['file'])}")
+    return index

@@ -1,0 +1,12 @@
+"""Text bound for a terminal or a log, by the inspector's own rule:
+control characters escaped (a newline as \\n, a tab as \\t, a carriage
+return as \\r, any other C0 character and DEL as \\xHH), so that nothing a
+module holds can break a line, clear the screen or set a window title."""
+import re
+
+_CONTROL = re.compile("[\x00-\x1f\x7f]")
+_NAMED = {"\n": "\\n", "\t": "\\t", "\r": "\\r"}
+
+
+def shown(text):
+    return _CONTROL.sub(lambda m: _NAMED.get(m.group(), f"\\x{ord(m.group()):02X}"), str(text))
