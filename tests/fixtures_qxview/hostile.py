@@ -5,7 +5,7 @@ directories, export names, a getter's first bytes."""
 import struct
 import zlib
 
-from patches import Patch, RT_BITMAP, RT_VERSION
+from patches import Patch, RT_BITMAP
 
 RT_RCDATA = 10
 BANNER = 17541
@@ -140,7 +140,7 @@ CASES = {
     "lower-case resource name":
         lambda p: p.named_resource(RT_BITMAP, "logo", carrier=30500),
     "lower-case resource type":
-        lambda p: p.named_type(RT_VERSION, "ver", carrier=30500),
+        lambda p: p.named_type(RT_BITMAP, "bmp", carrier=30500),
     # mov eax, [esp-16] / mov eax, ecx / mov eax, [eax]: a value, and a
     # fault address, from whatever the caller left behind.
     "getters read garbage":

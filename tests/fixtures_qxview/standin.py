@@ -1,0 +1,42 @@
+"""A stand-in for tools/qxdump under the page and the diff: a copy of
+tools/qxview beside a script that answers --json and --export as one
+behaviour says (an exit status, the bytes it prints, files it exports), so
+that every way the inspector can fail reaches the front end on purpose."""
+import json
+import shutil
+from pathlib import Path
+
+SCRIPT = """#!/usr/bin/python3
+import json, pathlib, sys
+here = pathlib.Path(__file__).resolve().parent
+args = sys.argv[1:]
+mode = "export" if "--export" in args else "json"
+answer = json.loads((here / "behaviour.json").read_text())[mode]
+if mode == "export":
+    folder = pathlib.Path(args[args.index("--export") + 1])
+    folder.mkdir(exist_ok=True)
+    for name, data in answer.get("files", {}).items():
+        (folder / name).write_bytes(bytes.fromhex(data))
+sys.stdout.buffer.write(bytes.fromhex(answer.get("out", "")))
+sys.stderr.write(answer.get("err", ""))
+sys.exit(answer["code"])
+"""
+
+
+def answer(code, out=b"", err="", files=None):
+    return {"code": code, "out": out.hex(), "err": err,
+            "files": {name: data.hex() for name, data in (files or {}).items()}}
+
+
+def install(source_tools, folder, json_answer, export_answer):
+    """tools/qxview copied into folder/tools, the stand-in beside it;
+    returns the path of the copy's qxview (run it with python3)."""
+    tools = Path(folder) / "tools"
+    shutil.copytree(Path(source_tools) / "qxview", tools / "qxview",
+                    ignore=shutil.ignore_patterns("__pycache__"))
+    script = tools / "qxdump"
+    script.write_text(SCRIPT)
+    script.chmod(0o755)
+    (tools / "behaviour.json").write_text(json.dumps({"json": json_answer,
+                                                       "export": export_answer}))
+    return tools / "qxview"

@@ -1,0 +1,349 @@
+#!/usr/bin/python3
+"""Every mode of tools/qxdump survives every module. Seeded random
+mutations of the built module, and one hostile module for each class of
+fault a module can carry, each go through every mode: text, --json,
+--check, --status all, --export, --html, and the diff against the built
+module (text and JSON) and against itself. Each run must exit with a code
+its mode documents, by the one rule of tools/README.md; print no traceback
+and no raw control character, valid UTF-8 only, nothing on stdout when it
+refuses; stay within a memory bound (the largest process of its tree); give
+valid JSON where it gives JSON; the same findings in --check, --json and
+the page; the same output when run again; and "same" for a module against
+itself. Last, a stand-in inspector fails in every way it can under the page
+and the diff, which must say why and exit 2 (3 when Wine could not run it).
+
+QX_FUZZ_SEEDS=FIRST-LAST runs those seeds in place of the suite's own, as a
+campaign by hand; the figures per mode are printed either way."""
+import html
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+from collections import Counter
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
+sys.path.insert(0, str(Path(__file__).resolve().parent / "fixtures_qxview"))
+import hostile
+import standin
+from mutations import mutate, regions
+from qxtest import finish, ok
+
+SOURCE = Path(os.environ["QX_SOURCE_DIR"])
+QXDUMP = SOURCE / "tools" / "qxdump"
+SEEDS = range(1, 9)
+# No process of a run may grow past this (Wine and Python included). The
+# largest picture anything decodes is 16777216 pixels; the family's pictures
+# and these variants stay far below.
+MEMORY_BOUND_KB = 512 * 1024
+# Text on a terminal: no control character but the newline, no C1 control.
+RAW_CONTROL = re.compile("[\x00-\x09\x0b-\x1f\x7f\u0080-\u009f]")
+CHECK_FAILED = "qxdump: check failed: "
+SINGLE_MODES = ("text", "--json", "--check", "--status all", "--export", "--html")
+DIFF_MODES = ("--diff ORIGINAL M", "--diff --json ORIGINAL M", "--diff M M")
+
+
+class Run:
+    def __init__(self, args, cwd=None):
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            start = time.monotonic()
+            process = subprocess.Popen([*map(str, args)], stdin=subprocess.DEVNULL,
+                                       stdout=out, stderr=err, cwd=cwd)
+            # wait4 gives the largest resident size of the process and of
+            # every descendant it waited for.
+            _, status, usage = os.wait4(process.pid, 0)
+            process.returncode = self.code = os.waitstatus_to_exitcode(status)
+            self.seconds = time.monotonic() - start
+            self.peak_kb = usage.ru_maxrss
+            out.seek(0)
+            err.seek(0)
+            self.out, self.err = out.read(), err.read()
+
+    def text(self, stream):
+        return getattr(self, stream).decode("utf-8", "replace")
+
+
+def qxdump(*args):
+    return Run([QXDUMP, *args])
+
+
+def mode_args(mode, module, original, scratch):
+    return {"text": [module], "--json": ["--json", module], "--check": ["--check", module],
+            "--status all": ["--status", "all", module],
+            "--export": ["--export", scratch / "export", module],
+            "--html": ["--html", scratch / "page", module],
+            "--diff ORIGINAL M": ["--diff", original, module],
+            "--diff --json ORIGINAL M": ["--diff", "--json", original, module],
+            "--diff M M": ["--diff", module, module]}[mode]
+
+
+def run_variant(module, original, scratch):
+    """Every mode once, and the inspector's own reports a second time."""
+    runs = {mode: qxdump(*mode_args(mode, module, original, scratch))
+            for mode in SINGLE_MODES + DIFF_MODES}
+    runs["--json again"] = qxdump("--json", module)
+    runs["--check again"] = qxdump("--check", module)
+    return runs
+
+
+def json_of(data):
+    try:
+        return json.loads(data)  # bytes: strictly UTF-8, as any strict reader
+    except ValueError:
+        return None
+
+
+def check_run(name, mode, run, documented=(0, 1, 2)):
+    """What every run of every mode owes, whatever the module (3, Wine not
+    running the inspector, is no verdict on a module)."""
+    where = f"{name}, {mode}"
+    ok(run.code in documented, f"{where}: exit {run.code}, not one its mode documents: "
+                              f"{run.text('err')[-300:]!r}")
+    for stream in ("out", "err"):
+        try:
+            text = getattr(run, stream).decode("utf-8")
+        except UnicodeDecodeError as e:
+            ok(False, f"{where}: std{stream} is not UTF-8 ({e})")
+            continue
+        raw = RAW_CONTROL.search(text)
+        ok(not raw, f"{where}: std{stream} holds a raw control character "
+                    f"{raw and repr(raw.group())} in {raw and text[max(0, raw.start() - 40):raw.end() + 10]!r}")
+    err = run.text("err")
+    ok("Traceback" not in err and "internal error" not in err,
+       f"{where}: a fault of the front end: {err[-600:]!r}")
+    ok(run.peak_kb <= MEMORY_BOUND_KB, f"{where}: a process took {run.peak_kb // 1024} MiB")
+    ok(run.code != 2 or not run.out, f"{where}: exit 2 with output on stdout")
+
+
+def findings_of_page(folder):
+    page = (folder / "index.html").read_text(encoding="utf-8")
+    section = re.search(r'<section id="check">(.*?)</section>', page, re.S)
+    if not section:
+        return None, None
+    items = [html.unescape(i) for i in re.findall(r"<li>(.*?)</li>", section.group(1), re.S)]
+    return items, "Check passed" in section.group(1)
+
+
+def check_variant(name, runs, scratch):
+    for mode, run in runs.items():
+        check_run(name, mode, run)
+    check = runs["--check"].code
+    # One rule: every mode on one module says what --check says.
+    codes = {mode: runs[mode].code for mode in SINGLE_MODES}
+    ok(all(code == check for code in codes.values()),
+       f"{name}: the modes disagree: {codes}")
+    doc = json_of(runs["--json"].out) if runs["--json"].code != 2 else None
+    ok(runs["--json"].code == 2 or doc is not None, f"{name}: --json printed no JSON document")
+    if doc is not None:
+        lines = [line.removeprefix(CHECK_FAILED) for line in runs["--check"].text("err").split("\n")
+                 if line.startswith(CHECK_FAILED)]
+        ok(doc.get("findings") == lines,
+           f"{name}: --json findings {doc.get('findings')} but --check {lines}")
+        ok((check == 0) == (not lines), f"{name}: --check exits {check} with findings {lines}")
+        if runs["--html"].code in (0, 1):
+            items, passed = findings_of_page(scratch / "page")
+            ok(items == lines and passed == (not lines),
+               f"{name}: the page's check lists {items} (passed: {passed}), --check {lines}")
+    if runs["--export"].code in (0, 1):
+        index = scratch / "export" / "index.json"
+        ok(index.is_file() and json_of(index.read_bytes()) is not None,
+           f"{name}: --export wrote no valid index.json")
+    page = runs["--html"]
+    written = (scratch / "page" / "index.html").is_file()
+    ok(written == (page.code in (0, 1)) and (not written or page.text("out").strip() ==
+                                            str((scratch / "page" / "index.html").resolve())),
+       f"{name}: --html exits {page.code}, page written: {written}, prints {page.text('out')!r}")
+    for mode in ("--json", "--check"):
+        again = runs[f"{mode} again"]
+        ok((again.code, again.out, again.err) == (runs[mode].code, runs[mode].out, runs[mode].err),
+           f"{name}: {mode} gave another report the second time")
+    diff, diff_json, itself = (runs[m] for m in DIFF_MODES)
+    unusable = check == 2
+    ok((diff.code == 2) == unusable and diff_json.code == diff.code,
+       f"{name}: the diff exits {diff.code}, as JSON {diff_json.code}, --check {check}")
+    document = json_of(diff_json.out) if diff_json.code != 2 else None
+    ok(diff_json.code == 2 or (document is not None and document.get("same") == (diff_json.code == 0)),
+       f"{name}: --diff --json exits {diff_json.code} with {diff_json.out[:200]!r}")
+    last = itself.text("out").rstrip("\n").split("\n")[-1]
+    ok(itself.code == 2 if unusable else (itself.code == 0 and last.startswith("same: ")),
+       f"{name}: --diff M M exits {itself.code}: {itself.text('out')[-400:]!r}")
+    return doc
+
+
+def resources_named(doc, text):
+    return [r for kind in ("bitmaps", "icons", "iconGroups", "rcdata", "stringBlocks", "others")
+            for r in doc["resources"].get(kind, []) if r.get("name") == text]
+
+
+def exported(scratch, file_name):
+    index = json_of((scratch / "export" / "index.json").read_bytes()) \
+        if (scratch / "export" / "index.json").is_file() else {"files": []}
+    return any(f.get("file") == file_name for f in index["files"])
+
+
+def finds(doc, *pieces):
+    return any(all(p in f for p in pieces) for f in doc["findings"])
+
+
+# Hostile class -> what its runs must show beyond what every module owes.
+def expect(name, doc, runs, scratch):
+    if doc is None:
+        ok(False, f"{name}: no --json document to check")
+        return
+    code = runs["--check"].code
+    if name == "broken arrow backdrop":
+        page = (scratch / "page" / "index.html").read_text() if runs["--html"].code != 2 else ""
+        ok(code == 1 and finds(doc, "bitmap 511") and 'id="bitmap-511"' in page
+           and 'src="bitmap-511.png"' not in page,
+           f"{name}: exit {code}, findings {doc['findings']}, page shows bitmap 511 as broken")
+    elif name == "huge PNG frame":
+        ok(code == 1 and finds(doc, "8192", "8190") and not exported(scratch, "rcdata-17541.png"),
+           f"{name}: exit {code}, findings {doc['findings']}: the frame's size is no finding")
+    elif name == "huge RLE frame":
+        ok(code == 1 and finds(doc, "bitmap 510", "8192") and not exported(scratch, "bitmap-510.png"),
+           f"{name}: exit {code}, findings {doc['findings']}: the frame's size is no finding")
+    elif name == "export name not UTF-8":
+        names = [o["name"] for o in doc["otherExports"]]
+        ok(code == 1 and "GetMonitorSettingI\\xEEfo" in names,
+           f"{name}: exit {code}, other exports {names}: the byte is not shown as \\xEE")
+    elif name == "control characters in an export name":
+        names = [o["name"] for o in doc["otherExports"]]
+        ok(code == 1 and "GetInkGr\\x1B[2J\\n" in names,
+           f"{name}: exit {code}, other exports {names}")
+    elif name == "control characters in version strings":
+        company = ((doc["resources"].get("version") or {}).get("strings") or {}).get("CompanyName")
+        ok(company == "\\x1B[2J\\x1B]0;pwned\\x07\\n\\t!xxx", f"{name}: CompanyName is {company!r}")
+    elif name == "lower-case resource name":
+        found = resources_named(doc, "logo")
+        ok(code == 1 and found and all(r.get("problem") for r in found),
+           f"{name}: exit {code}, resources named logo: {found}")
+    elif name == "lower-case resource type":
+        others = [r for r in doc["resources"]["others"] if r.get("typeName") == "bmp"]
+        ok(code == 1 and doc["resources"]["version"] is not None and len(others) == 43,
+           f"{name}: exit {code}, version {doc['resources']['version'] is not None}, "
+           f"{len(others)} resources of type bmp listed, expected 43")
+
+
+def standin_cases(document):
+    """name -> (the --json answer, the --export answer, exit status, a piece
+    of the message) for a stand-in inspector."""
+    good_json = standin.answer(0, document)
+    empty_export = standin.answer(0, files={"index.json": b'{"files": [], "iconGroups": []}'})
+    doc = json.loads(document)
+    off_schema = json.dumps({k: v for k, v in doc.items() if k != "tables"}).encode()
+    huge = {"index.json": json.dumps({"files": [{"file": "bitmap-510.png", "kind": "bitmap",
+                                                 "id": 510, "width": 8192, "height": 8190}]}).encode(),
+            "bitmap-510.png": hostile.huge_png()}
+    return {
+        "no document": (standin.answer(1), empty_export, 2, "is empty"),
+        "a document cut short": (standin.answer(1, document[:5000]), empty_export, 2, "not JSON"),
+        "a document off its schema": (standin.answer(0, off_schema), empty_export, 2,
+                                      "schema at tables"),
+        "a document not UTF-8": (standin.answer(0, document.replace(b'"GetInkCount"', b'"Get\xeeInkCount"', 1)),
+                                 empty_export, 2, "not UTF-8"),
+        "the inspector crashes": (standin.answer(139, b"", "Segmentation fault\n"), empty_export, 2,
+                                  "exit status 139"),
+        "the module is refused": (standin.answer(2, b"", "qxdump: M.dll: not a PE image\n"),
+                                  empty_export, 2, "not a PE image"),
+        "Wine cannot run it": (standin.answer(3, b"", "qxdump: Wine could not run qxdump.exe\n"),
+                               empty_export, 3, "Wine could not run"),
+        "the export fails": (good_json, standin.answer(2, b"", "qxdump: std::bad_alloc\n"), 2,
+                             "--export ended with exit status 2 (std::bad_alloc)"),
+        "the export lacks its index": (good_json, standin.answer(0), 2, "no usable index.json"),
+        "the index names a file elsewhere": (
+            good_json, standin.answer(0, files={"index.json": json.dumps({"files": [
+                {"file": "../../escape.png", "kind": "bitmap", "id": 1, "width": 1,
+                 "height": 1}]}).encode()}), 2, "names a file"),
+        # Over the pixel limit, exported anyway: not decoded, the page still written.
+        "an exported picture over the limit": (good_json, standin.answer(0, files=huge), 0,
+                                               "8192 \u00d7 8190 pixels, over the limit"),
+    }
+
+
+def check_standins(dll, document, scratch):
+    cases = standin_cases(document)
+    runs = {}
+    with ThreadPoolExecutor(4) as pool:
+        for name, (json_answer, export_answer, _, _) in cases.items():
+            qxview = standin.install(SOURCE / "tools", scratch / "standin" / name, json_answer,
+                                     export_answer)
+            page = scratch / "standin" / name / "page"
+            runs[name, "--html"] = pool.submit(Run, ["/usr/bin/python3", qxview, "--html", page, dll])
+            runs[name, "--diff --json"] = pool.submit(Run, ["/usr/bin/python3", qxview, "--diff",
+                                                            "--json", dll, dll])
+        runs = {k: v.result() for k, v in runs.items()}
+    for name, (_, _, code, message) in cases.items():
+        page = scratch / "standin" / name / "page" / "index.html"
+        for mode in ("--html", "--diff --json"):
+            run = runs[name, mode]
+            check_run(f"stand-in: {name}", mode, run, documented=(0, 1, 2, 3))
+            # A page names what it could not show; the diff of a module
+            # with itself has nothing to decode.
+            said = (page.read_text() if page.exists() else "") if code == 0 else run.text("err")
+            ok(run.code == code and (message in said or mode != "--html" and code == 0),
+               f"stand-in, {name}, {mode}: exit {run.code}, expected {code} "
+               f"and {message!r}: {run.text('err')[-300:]!r}")
+        ok(page.exists() == (code in (0, 1)), f"stand-in, {name}: page written {page.exists()}")
+
+
+def summary(variants):
+    """Per mode: runs, exit codes, the largest process, the slowest run."""
+    lines = []
+    for mode in SINGLE_MODES + DIFF_MODES:
+        runs = [(name, r[mode]) for name, r in variants.items()]
+        codes = Counter(r.code for _, r in runs)
+        slow_name, slow = max(runs, key=lambda nr: nr[1].seconds)
+        lines.append(f"  {mode:<26} {len(runs):>5} runs  exit "
+                     + ", ".join(f"{c}: {n}" for c, n in sorted(codes.items()))
+                     + f"  peak {max(r.peak_kb for _, r in runs) // 1024} MiB"
+                     + f"  slowest {slow.seconds:.2f} s ({slow_name})")
+    return "\n".join(lines)
+
+
+def seeds():
+    wanted = os.environ.get("QX_FUZZ_SEEDS")
+    if not wanted:
+        return SEEDS
+    first, _, last = wanted.partition("-")
+    return range(int(first), int(last or first) + 1)
+
+
+def main(dll):
+    source = dll.read_bytes()
+    table = regions(source)
+    with tempfile.TemporaryDirectory(prefix="qxfuzz-") as scratch:
+        scratch = Path(scratch)
+        variants = {}
+        for name in hostile.CASES:
+            folder = scratch / f"hostile-{len(variants)}"
+            folder.mkdir()
+            variants[f"hostile: {name}"] = (hostile.make(dll, name, folder / "module.dll"), folder)
+        for seed in seeds():
+            folder = scratch / f"seed-{seed}"
+            folder.mkdir()
+            data, what = mutate(source, seed, table)
+            (folder / "module.dll").write_bytes(data)
+            variants[what] = (folder / "module.dll", folder)
+        with ThreadPoolExecutor(4) as pool:
+            jobs = {name: pool.submit(run_variant, module, dll, folder)
+                    for name, (module, folder) in variants.items()}
+            document = pool.submit(qxdump, "--json", dll)
+            results = {name: job.result() for name, job in jobs.items()}
+            document = document.result()
+        for name, runs in results.items():
+            folder = variants[name][1]
+            doc = check_variant(name, runs, folder)
+            if name.startswith("hostile: "):
+                expect(name.removeprefix("hostile: "), doc, runs, folder)
+        ok(document.code == 0, f"the built module's --json exits {document.code}")
+        check_standins(dll, document.out, scratch)
+        print(f"fuzz: {len(results)} modules, every mode:\n{summary(results)}")
+    return finish("test_fuzz")
+
+
+if __name__ == "__main__":
+    sys.exit(main(Path(sys.argv[1]).resolve()))
