@@ -1,10 +1,11 @@
 """Text bound for a terminal or a log, by the inspector's own rule:
 control characters escaped (a newline as \\n, a tab as \\t, a carriage
-return as \\r, any other C0 character and DEL as \\xHH), so that nothing a
-module holds can break a line, clear the screen or set a window title."""
+return as \\r, any other C0 or C1 character and DEL as \\xHH), so that nothing
+a module or a file name holds can break a line, clear the screen or set a
+window title."""
 import re
 
-_CONTROL = re.compile("[\x00-\x1f\x7f]")
+_CONTROL = re.compile("[\x00-\x1f\x7f-\x9f]")
 _NAMED = {"\n": "\\n", "\t": "\\t", "\r": "\\r"}
 
 
