@@ -8,8 +8,6 @@ also shown laid over printer picture 511.
 usage: contact_sheet.py MODULE.dll OUT.png   (QX_BUILD names the build
 whose qxdump.exe reads the module)
 """
-import json
-import subprocess
 import sys
 import tempfile
 from pathlib import Path
@@ -17,6 +15,10 @@ from pathlib import Path
 from PIL import Image, ImageDraw, ImageFont
 
 HERE = Path(__file__).resolve().parent
+sys.dont_write_bytecode = True  # nothing left behind in the source tree
+sys.path.insert(0, str(HERE / "qxview"))
+# The explorer's reading of a module: checked documents, bounded pictures.
+from reader import Module, NotRun, Unusable  # noqa: E402
 SCALE = 3
 WIDTH = 1800
 MARGIN = 16
@@ -115,23 +117,21 @@ class Sheet:
         return sheet
 
 
-def export(module, folder):
+def read(module, folder):
     progress(f"reading the resources of {module} through qxdump --export")
-    with tempfile.TemporaryFile() as err:
-        code = subprocess.call([str(HERE / "qxdump"), "--export", str(folder), str(module)],
-                               stdout=subprocess.DEVNULL, stderr=err)
-        if code != 0:
-            err.seek(0)
-            sys.exit(f"contact sheet: qxdump --export failed ({code}): {err.read().decode()}")
-    return json.loads((folder / "index.json").read_text())
+    try:
+        return Module(module, folder)
+    except (Unusable, NotRun) as e:
+        sys.exit(f"contact sheet: {e}")
 
 
 def main(module, output):
     with tempfile.TemporaryDirectory() as scratch:
-        folder = Path(scratch)
-        index = export(module, folder)
-        pictures = {(f["kind"], f["id"]): f for f in index["files"]}
-        load = lambda f: Image.open(folder / f["file"]).convert("RGBA")
+        m = read(module, Path(scratch) / "export")
+        index = m.index
+        # A picture the module holds broken, or too large, is left out.
+        pictures = {k: f for k, f in m.files.items() if m.picture(*k) is not None}
+        load = lambda f: m.picture(f["kind"], f["id"])
         sheet = Sheet()
 
         bitmaps = [pictures[k] for k in sorted(k for k in pictures if k[0] == "bitmap")]
@@ -140,7 +140,7 @@ def main(module, output):
         for f in bitmaps:
             sheet.block([(load(f), f"{f['id']}  {depth_label(f)}")])
 
-        groups = index["iconGroups"]
+        groups = index.get("iconGroups", [])
         images = sum(len(g["images"]) for g in groups)
         progress(f"placing {images} icon images of {len(groups)} groups")
         sheet.title(f"Icon images by group ({len(groups)} groups, {images} images)")
@@ -151,12 +151,14 @@ def main(module, output):
                 sheet.block(tiles, caption=f"group {g['id']}")
 
         backdrop = pictures.get(("bitmap", ARROW_BACKDROP))
+        if backdrop and (backdrop["width"], backdrop["height"]) != (111, 88):
+            backdrop = None
         arrows = [(g["id"], pictures[("icon", n)]) for g in groups if g["id"] in ARROW_GROUPS
                   for n in g["images"] if ("icon", n) in pictures
                   and (pictures[("icon", n)]["width"], pictures[("icon", n)]["height"]) == (111, 88)]
         if arrows:
-            progress(f"laying {len(arrows)} pointer arrows over bitmap {ARROW_BACKDROP}")
-            over = f"bitmap {ARROW_BACKDROP}" if backdrop else "grey (no bitmap 511 yet)"
+            over = f"bitmap {ARROW_BACKDROP}" if backdrop else "grey (no bitmap 511 of 111 × 88)"
+            progress(f"laying {len(arrows)} pointer arrows over {over}")
             sheet.title(f"Pointer arrows over {over}")
             for group, f in arrows:
                 base = (load(backdrop) if backdrop else
