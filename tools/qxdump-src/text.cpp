@@ -72,7 +72,8 @@ std::string escaped(std::wstring_view text, bool backslash) {
             static_cast<uint16_t>(text[i + 1]) >= 0xDC00 &&
             static_cast<uint16_t>(text[i + 1]) < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint16_t>(text[++i]) - 0xDC00);
-        } else if (c >= 0xD800 && c < 0xE000) {
+        } else if ((c >= 0xD800 && c < 0xE000) || c == 0x2028 || c == 0x2029) {
+            // No character, or one that readers take for the end of a line.
             char code[8];
             std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(c));
             out += code;

@@ -15,7 +15,8 @@ std::wstring widen(const std::string &text);
 std::string shown_path(const std::wstring &path);
 // Text read from the module, as every mode shows it (text and JSON alike):
 // control characters escaped as in a path, and `\` as `\\`, so the stored
-// text can be read back; a lone surrogate is `\uD800`. UTF-16 text...
+// text can be read back; a lone surrogate is `\uD800`, a line or paragraph
+// separator `\u2028`, `\u2029`. UTF-16 text...
 std::string shown_text(std::wstring_view text);
 // ...and bytes the format gives as ANSI (export, forwarder and imported DLL
 // names): a byte that is not printable ASCII is `\xHH`. Either way the
