@@ -667,6 +667,33 @@ def every_byte_exports(pe, image):
     poke(image, pe, d.AddressOfFunctions + 4 * (ordinal - d.Base), "<I", start)
 
 
+def rle8_only_end_mark(pe, image):
+    """An RLE4 bitmap rewritten as an 8192 x 8192 RLE8 one whose stream is
+    only its end-of-bitmap mark: a few bytes that claim 64 Mi pixels."""
+    data, raw = resource_entry(pe, 2, pick=is_rle4)
+    colours = struct.unpack_from("<I", raw, 32)[0] or 16
+    header = struct.pack("<IiiHHIIiiII", 40, 8192, 8192, 1, 8, 1, 2, 0, 0, colours, 0)
+    poke(image, pe, data.OffsetToData, f"{len(header)}s", header)
+    poke(image, pe, data.OffsetToData + 40 + 4 * colours, "2s", b"\0\1")
+
+
+def png_frame(width, height):
+    """The banner replaced by a sound grey PNG of 1 bit per pixel and the
+    given frame, a few kilobytes that decode to width x height pixels."""
+    def change(pe, image):
+        data, raw = resource_entry(pe, 10, pick=lambda b: b[:4] == b"\x89PNG")
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body +
+                    struct.pack(">I", zlib.crc32(kind + body)))
+        rows = zlib.compress(b"\0" * ((1 + (width + 7) // 8) * height), 9)
+        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0)) +
+               chunk(b"IDAT", rows) + chunk(b"IEND", b""))
+        assert len(png) <= len(raw)
+        poke(image, pe, data.OffsetToData, f"{len(png)}s", png)
+        struct.pack_into("<I", image, data.get_file_offset() + 4, len(png))
+    return change
+
+
 def is_uncompressed(raw):
     return struct.unpack_from("<I", raw, 16)[0] == 0
 
@@ -732,6 +759,11 @@ HOSTILE = [
      every(1, "IDAT: not a zlib stream")),
     ("a PNG cut short", patched(None, resource_size(10, lambda n: n - 12)),
      every(1, "no IEND chunk (the file is cut short)")),
+    # Every picture's size capped before any memory is taken, in every mode.
+    ("an RLE8 picture of 64 Mi pixels in 2 bytes", patched(None, rle8_only_end_mark),
+     every(1, ": 8192x8192 pixels, over the limit of 16777216 pixels to decode")),
+    ("a PNG of 64 Mi pixels in a few kilobytes", patched(None, png_frame(8192, 8190)),
+     every(1, "rcdata (PNG) 17541: 8192x8190 pixels, over the limit of 16777216 pixels")),
     ("a PNG of 4 billion pixels",
      patched(None, png_chunk(b"IHDR", lambda c: struct.pack_into(">II", c, 8, 65536, 65536), True)),
      every(1, "a 65536x65536 frame needs")),
