@@ -813,6 +813,8 @@ HOSTILE = [
      every(1, "GetInkCountRemain: ended its thread")),
     ("a getter leaves the direction flag set", fixture("qxdump_fault_direction_flag.dll"),
      every(1, "GetPaperPathInfoTypeID returned with the direction flag set")),
+    ("a getter reads registers and stack it was not given", fixture("qxdump_fault_reads_garbage.dll"),
+     every(1, "GetPaperPathInfoTypeID: access violation reading 0xCDCDCDCD at module + 0x")),
     ("a copy writes 64 KiB before its buffer", fixture("qxdump_fault_underflow_far.dll"),
      every(1, "GetInkCsicCartTable copy call: access violation writing 0x")
      | {"json": (1, ", 65536 bytes before the 32 bytes it declared")}),
@@ -1069,6 +1071,34 @@ def test_named_resources(dll):
            f"a lower-case named type: the text report lacks it or RT_VERSION: {out[-600:]!r}")
 
 
+def test_same_report(dll):
+    """The same module gives the same bytes in every mode, run after run,
+    even where its getters read registers, stack and buffer addresses that
+    nobody set: those hold the documented fill, and a fault on a pointer
+    read from them lies at the same address every time."""
+    garbage = FIXTURES / "qxdump_fault_reads_garbage.dll"
+    with tempfile.TemporaryDirectory() as scratch:
+        def run(job):
+            mode, attempt = job
+            folder = Path(scratch) / f"{mode}-{attempt}"
+            args = [a.replace("EXPORT", str(folder)) for a in MODES[mode]]
+            code, out, err = qxdump(*args, garbage)
+            files = ({p.name: p.read_bytes() for p in folder.iterdir()} if folder.is_dir() else {})
+            return mode, (code, out, err.replace(str(folder), "EXPORT"), files)
+        with ThreadPoolExecutor(4) as pool:
+            runs = list(pool.map(run, [(mode, attempt) for mode in MODES for attempt in (1, 2)]))
+    for mode in MODES:
+        first, second = [result for m, result in runs if m == mode]
+        ok(first == second, f"{mode}: two runs of one module differ: exit {first[0]} and "
+                            f"{second[0]}, stderr {first[2][-200:]!r} and {second[2][-200:]!r}")
+    doc = json.loads(next(r for m, r in runs if m == "json")[1] or "{}")
+    scalars = doc.get("scalars", {})
+    fill = -842150451  # 0xCDCDCDCD
+    ok([scalars.get(name) for name in ("GetInkGrayOut", "RCALLCOLOR", "GetInkCountMax")] ==
+       [fill] * 3,
+       f"the stack below the arguments and eax, ecx, edx do not hold the fill 0xCD: {scalars}")
+
+
 def main():
     dll = Path(sys.argv[1]).resolve()
     resources = resources_of(dll)
@@ -1083,6 +1113,7 @@ def main():
     test_json_additions(dll)
     test_module_text(dll)
     test_named_resources(dll)
+    test_same_report(dll)
     test_hostile(dll)
     return finish("qxdump")
 

@@ -296,8 +296,8 @@ uint32_t address_of(const void *p) {
 // A copy it must refuse reports only how many bytes it changed.
 CallReply guarded_call(void *function, bool sized, bool query, uint32_t declared, bool keep) {
     CallReply reply;
-    Guarded buffer(query ? 0 : declared);
-    Guarded outs(8);
+    Guarded buffer(query ? 0 : declared, Guarded::Place::Buffer);
+    Guarded outs(8, Guarded::Place::Integers);
     auto *integers = reinterpret_cast<uint32_t *>(outs.data());
     integers[0] = sized && !query ? declared : 0xCDCDCDCDu;
     integers[1] = 0xCDCDCDCDu;
