@@ -8,6 +8,7 @@ mode must do about each."""
 import hashlib
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -594,6 +595,105 @@ def rsrc_raw_size(pe, image):
     struct.pack_into("<I", image, section.get_file_offset() + 16, 0x10000000)
 
 
+def named_entry(pe, image, directory, entry, text):
+    """Makes `entry` of `directory` named `text` (written over the data of
+    its first resource), the counts kept true and the entry moved first, as
+    a resource compiler lays out a named entry."""
+    root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
+    leaf = entry
+    while hasattr(leaf, "directory"):
+        leaf = leaf.directory.entries[0]
+    data = leaf.data.struct
+    name = struct.pack("<H", len(text.encode("utf-16-le", "surrogatepass")) // 2)
+    name += text.encode("utf-16-le", "surrogatepass")
+    at = pe.get_offset_from_rva(data.OffsetToData)
+    image[at:at + len(name)] = name
+    d = directory.struct
+    base = d.get_file_offset()
+    struct.pack_into("<HH", image, base + 12, d.NumberOfNamedEntries + 1, d.NumberOfIdEntries - 1)
+    first = base + 16
+    entries = [bytes(image[first + 8 * i:first + 8 * i + 8]) for i in range(len(directory.entries))]
+    k = directory.entries.index(entry)
+    moved = struct.pack("<I", 0x80000000 | (data.OffsetToData - root)) + entries[k][4:]
+    image[first:first + 8 * len(entries)] = b"".join([moved] + entries[:k] + entries[k + 1:])
+
+
+def type_named(kind, text):
+    def change(pe, image):
+        res = pe.DIRECTORY_ENTRY_RESOURCE
+        named_entry(pe, image, res, next(t for t in res.entries if t.id == kind), text)
+    return change
+
+
+def resource_named(kind, text):
+    def change(pe, image):
+        t = next(t for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == kind)
+        named_entry(pe, image, t.directory, t.directory.entries[0], text)
+    return change
+
+
+# Every byte value in an export name (in descending order, so that the name
+# table is out of order and a finding quotes it), and a forwarder string of
+# control characters, a backslash and high bytes.
+EVERY_BYTE = bytes(range(255, 0, -1))
+FORWARDER_BYTES = bytes(range(1, 0x20)) + b"\\\x7f" + bytes(range(0x80, 0x100, 3))
+# UTF-16 code units of every kind: every value below 0x100, a backslash,
+# lone surrogates, a pair, a line separator and a non-character.
+EVERY_UNIT = ("".join(map(chr, range(1, 0x100))) + "\\\ud800x\udfff" + "\U0001F600" +
+              "\u2028\u2029\uffff")
+
+
+def every_byte_exports(pe, image):
+    """FixtureNamed renamed to EVERY_BYTE (written over .eh_frame, which
+    nothing reads) and GetInkCount forwarded to FORWARDER_BYTES (in the
+    slack of .edata, the section and the export directory grown over it)."""
+    eh = next(s for s in pe.sections if s.Name.startswith(b".eh_fram"))
+    image[eh.PointerToRawData:eh.PointerToRawData + 256] = EVERY_BYTE + b"\0"
+    d = pe.DIRECTORY_ENTRY_EXPORT.struct
+    names = pe.get_offset_from_rva(d.AddressOfNames)
+    index = next(i for i in range(d.NumberOfNames)
+                 if pe.get_string_at_rva(struct.unpack_from("<I", image, names + 4 * i)[0]) ==
+                 b"FixtureNamed")
+    struct.pack_into("<I", image, names + 4 * index, eh.VirtualAddress)
+    directory = pe.OPTIONAL_HEADER.DATA_DIRECTORY[0]
+    edata = next(s for s in pe.sections if s.contains_rva(directory.VirtualAddress))
+    start = directory.VirtualAddress + directory.Size
+    at = pe.get_offset_from_rva(start)
+    image[at:at + len(FORWARDER_BYTES) + 1] = FORWARDER_BYTES + b"\0"
+    grown = edata.VirtualAddress + edata.SizeOfRawData
+    struct.pack_into("<I", image, directory.get_file_offset() + 4, grown - directory.VirtualAddress)
+    struct.pack_into("<I", image, edata.get_file_offset() + 8, edata.SizeOfRawData)
+    ordinal = next(s.ordinal for s in pe.DIRECTORY_ENTRY_EXPORT.symbols if s.name == b"GetInkCount")
+    poke(image, pe, d.AddressOfFunctions + 4 * (ordinal - d.Base), "<I", start)
+
+
+def rle8_only_end_mark(pe, image):
+    """An RLE4 bitmap rewritten as an 8192 x 8192 RLE8 one whose stream is
+    only its end-of-bitmap mark: a few bytes that claim 64 Mi pixels."""
+    data, raw = resource_entry(pe, 2, pick=is_rle4)
+    colours = struct.unpack_from("<I", raw, 32)[0] or 16
+    header = struct.pack("<IiiHHIIiiII", 40, 8192, 8192, 1, 8, 1, 2, 0, 0, colours, 0)
+    poke(image, pe, data.OffsetToData, f"{len(header)}s", header)
+    poke(image, pe, data.OffsetToData + 40 + 4 * colours, "2s", b"\0\1")
+
+
+def png_frame(width, height):
+    """The banner replaced by a sound grey PNG of 1 bit per pixel and the
+    given frame, a few kilobytes that decode to width x height pixels."""
+    def change(pe, image):
+        data, raw = resource_entry(pe, 10, pick=lambda b: b[:4] == b"\x89PNG")
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body +
+                    struct.pack(">I", zlib.crc32(kind + body)))
+        rows = zlib.compress(b"\0" * ((1 + (width + 7) // 8) * height), 9)
+        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0)) +
+               chunk(b"IDAT", rows) + chunk(b"IEND", b""))
+        assert len(png) <= len(raw)
+        poke(image, pe, data.OffsetToData, f"{len(png)}s", png)
+        struct.pack_into("<I", image, data.get_file_offset() + 4, len(png))
+    return change
+
+
 def is_uncompressed(raw):
     return struct.unpack_from("<I", raw, 16)[0] == 0
 
@@ -659,6 +759,11 @@ HOSTILE = [
      every(1, "IDAT: not a zlib stream")),
     ("a PNG cut short", patched(None, resource_size(10, lambda n: n - 12)),
      every(1, "no IEND chunk (the file is cut short)")),
+    # Every picture's size capped before any memory is taken, in every mode.
+    ("an RLE8 picture of 64 Mi pixels in 2 bytes", patched(None, rle8_only_end_mark),
+     every(1, ": 8192x8192 pixels, over the limit of 16777216 pixels to decode")),
+    ("a PNG of 64 Mi pixels in a few kilobytes", patched(None, png_frame(8192, 8190)),
+     every(1, "rcdata (PNG) 17541: 8192x8190 pixels, over the limit of 16777216 pixels")),
     ("a PNG of 4 billion pixels",
      patched(None, png_chunk(b"IHDR", lambda c: struct.pack_into(">II", c, 8, 65536, 65536), True)),
      every(1, "a 65536x65536 frame needs")),
@@ -708,6 +813,8 @@ HOSTILE = [
      every(1, "GetInkCountRemain: ended its thread")),
     ("a getter leaves the direction flag set", fixture("qxdump_fault_direction_flag.dll"),
      every(1, "GetPaperPathInfoTypeID returned with the direction flag set")),
+    ("a getter reads registers and stack it was not given", fixture("qxdump_fault_reads_garbage.dll"),
+     every(1, "GetPaperPathInfoTypeID: access violation reading 0xCDCDCDCD at module + 0x")),
     ("a copy writes 64 KiB before its buffer", fixture("qxdump_fault_underflow_far.dll"),
      every(1, "GetInkCsicCartTable copy call: access violation writing 0x")
      | {"json": (1, ", 65536 bytes before the 32 bytes it declared")}),
@@ -722,6 +829,14 @@ HOSTILE = [
      every(2, "its entry point (RVA 0x7FFF0000) lies in no section")),
     ("an import from a missing DLL", patched(FIXTURES / "qxdump_fault_exit_process.dll", import_renamed),
      every(2, "error 126: Module not found (it imports from NOSUCH32.dll)")),
+    # Named as stored, and never lost: the resource API upper-cases the
+    # names it is asked for.
+    ("a named type in lower case", patched(None, type_named(6, "mytype")),
+     every(1, 'resource of type "mytype" 1096: the resource API cannot find it: it upper-cases '
+              'the type name "mytype"')),
+    ("a resource named in lower case", patched(None, resource_named(10, "banner")),
+     every(1, 'resource of type 10 "banner": the resource API cannot find it: it upper-cases the '
+              'name "banner"')),
     ("a module that imports", fixture("qxdump_fault_exit_process.dll"),
      {"check": (1, "the module imports from KERNEL32.dll: a module of this family imports nothing")}),
 ]
@@ -849,6 +964,141 @@ def test_json_additions(dll):
        f"--json --status all: schema {doc.get('schema')!r}, findings {doc.get('findings')}")
 
 
+def unshown(text):
+    """The stored bytes or UTF-16 code units back from text the inspector
+    shows by its one rule (tools/README.md)."""
+    units, i = [], 0
+    while i < len(text):
+        if text[i] == "\\":
+            kind = text[i + 1]
+            if kind in "ntr\\":
+                units.append({"n": 10, "t": 9, "r": 13, "\\": 92}[kind])
+                i += 2
+            else:
+                digits = 2 if kind == "x" else 4
+                units.append(int(text[i + 2:i + 2 + digits], 16))
+                i += 2 + digits
+            continue
+        code = ord(text[i])
+        units.extend([0xD800 + ((code - 0x10000) >> 10), 0xDC00 + ((code - 0x10000) & 0x3FF)]
+                     if code > 0xFFFF else [code])
+        i += 1
+    return units
+
+
+def utf16_units(text):
+    data = text.encode("utf-16-le", "surrogatepass")
+    return list(struct.unpack(f"<{len(data) // 2}H", data))
+
+
+RAW_CONTROL = re.compile("[\x00-\x09\x0b-\x1f\x7f-\x9f\u2028\u2029]")
+
+
+def test_module_text(dll):
+    """Names and strings of every byte value and every kind of UTF-16 code
+    unit, in every mode: the output is UTF-8 with no raw control character,
+    every finding one line, and the JSON gives back the stored text by the
+    stated rule; the text report shows it the same way."""
+    with tempfile.TemporaryDirectory() as scratch:
+        exports = patched(FIXTURES / "qxdump_fixture.dll", every_byte_exports)(scratch, dll)
+        folder = Path(scratch) / "units"
+        folder.mkdir()
+        units = patched(None, type_named(16, EVERY_UNIT))(folder, dll)
+        for module in (exports, units):
+            outputs = {}
+            for mode, args in MODES.items():
+                args = [a.replace("EXPORT", str(Path(scratch) / f"export-{mode}")) for a in args]
+                with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+                    code = subprocess.call([str(QXDUMP), *args, str(module)], stdout=out, stderr=err)
+                    out.seek(0)
+                    err.seek(0)
+                    raw = out.read(), err.read()
+                try:
+                    text = [r.decode() for r in raw]
+                except UnicodeDecodeError as e:
+                    ok(False, f"{module.name}, {mode}: output is not UTF-8: {e}")
+                    continue
+                ok(code == 1 and not any(RAW_CONTROL.search(t) for t in text),
+                   f"{module.name}, {mode}: exit {code}, raw control characters: "
+                   f"{[RAW_CONTROL.findall(t)[:5] for t in text]}")
+                outputs[mode] = raw, text
+            if set(outputs) != set(MODES):
+                continue
+            check = outputs["check"][1][1].split("\n")
+            failed = [line for line in check if line.startswith("qxdump: check failed: ")]
+            counted = next((line for line in check if line.endswith((" problem", " problems"))), "")
+            ok(counted.endswith(f": {len(failed)} problem" + ("s" if len(failed) > 1 else "")),
+               f"{module.name}: {len(failed)} findings listed, the count line says {counted!r}")
+            doc = json.loads(outputs["json"][0][0])
+            ok(doc["findings"] == [line[len("qxdump: check failed: "):] for line in failed],
+               f"{module.name}: --json findings differ from --check's")
+            report = outputs["text"][1][0]
+            if module == exports:
+                name = next(x["name"] for x in doc["otherExports"] if x["ordinal"] == 30)
+                forwarder = next(e["forwarder"] for e in doc["exports"]
+                                 if e["name"] == "GetInkCount")
+                ok(unshown(name) == list(EVERY_BYTE) and
+                   unshown(forwarder) == list(FORWARDER_BYTES),
+                   f"every byte: the name reads back as {unshown(name)[:8]}..., the forwarder "
+                   f"as {unshown(forwarder)[:8]}...")
+                ok(any(name in f for f in doc["findings"]) and name in report and
+                   f"forwarded to {forwarder}" in report,
+                   f"every byte: the findings or the text report do not show {name[:40]!r}")
+            else:
+                other = next((o for o in doc["resources"]["others"] if "typeName" in o), {})
+                ok(unshown(other.get("typeName", "")) == utf16_units(EVERY_UNIT) and
+                   other.get("typeName") in report,
+                   f"every code unit: the type name reads back as "
+                   f"{unshown(other.get('typeName', ''))[:8]}...")
+
+
+def test_named_resources(dll):
+    """A named type beside the numbered ones hides none of them, in the
+    JSON as in the text report."""
+    with tempfile.TemporaryDirectory() as scratch:
+        module = patched(None, type_named(6, "mytype"))(scratch, dll)
+        code, out, err = qxdump("--json", module)
+        doc = json.loads(out) if out else {"resources": {}}
+        res = doc["resources"]
+        others = [(o.get("typeName"), o.get("id")) for o in res.get("others", [])]
+        ok(code == 1 and res.get("version") and
+           len(res.get("bitmaps", [])) == sum(1 for (t, n) in resources_of(dll) if t == 2) and
+           others == [("mytype", 1096)] and res.get("stringBlocks") == [],
+           f"a lower-case named type: exit {code}, others {others}, version "
+           f"{bool(res.get('version'))}, {len(res.get('bitmaps', []))} bitmaps")
+        code, out, err = qxdump(module)
+        ok('type "mytype"  1096  lang 1033' in out and "RT_VERSION: 1" in out,
+           f"a lower-case named type: the text report lacks it or RT_VERSION: {out[-600:]!r}")
+
+
+def test_same_report(dll):
+    """The same module gives the same bytes in every mode, run after run,
+    even where its getters read registers, stack and buffer addresses that
+    nobody set: those hold the documented fill, and a fault on a pointer
+    read from them lies at the same address every time."""
+    garbage = FIXTURES / "qxdump_fault_reads_garbage.dll"
+    with tempfile.TemporaryDirectory() as scratch:
+        def run(job):
+            mode, attempt = job
+            folder = Path(scratch) / f"{mode}-{attempt}"
+            args = [a.replace("EXPORT", str(folder)) for a in MODES[mode]]
+            code, out, err = qxdump(*args, garbage)
+            files = ({p.name: p.read_bytes() for p in folder.iterdir()} if folder.is_dir() else {})
+            return mode, (code, out, err.replace(str(folder), "EXPORT"), files)
+        with ThreadPoolExecutor(4) as pool:
+            runs = list(pool.map(run, [(mode, attempt) for mode in MODES for attempt in (1, 2)]))
+    for mode in MODES:
+        first, second = [result for m, result in runs if m == mode]
+        ok(first == second, f"{mode}: two runs of one module differ: exit {first[0]} and "
+                            f"{second[0]}, stderr {first[2][-200:]!r} and {second[2][-200:]!r}")
+    doc = json.loads(next(r for m, r in runs if m == "json")[1] or "{}")
+    scalars = doc.get("scalars", {})
+    fill = -842150451  # 0xCDCDCDCD
+    ok([scalars.get(name) for name in ("GetInkGrayOut", "RCALLCOLOR", "GetInkCountMax")] ==
+       [fill] * 3,
+       f"the stack below the arguments and eax, ecx, edx do not hold the fill 0xCD: {scalars}")
+
+
 def main():
     dll = Path(sys.argv[1]).resolve()
     resources = resources_of(dll)
@@ -861,6 +1111,9 @@ def main():
     test_bad_input(dll)
     test_command_line(dll)
     test_json_additions(dll)
+    test_module_text(dll)
+    test_named_resources(dll)
+    test_same_report(dll)
     test_hostile(dll)
     return finish("qxdump")
 

@@ -110,7 +110,19 @@ int GetInkCsicCartTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
 FIXTURE_SIZED(GetInkCsicCartTable, cartridges)
 #endif
 FIXTURE_SIZED(GetInkErrReportIDTable, reports)
+#ifdef QXDUMP_FAULT_READS_GARBAGE
+// Where its buffer and its row count lie, as the first row's first fields.
+int GetInkIOCartSxTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
+    int result = serve(cartridges, buffer, bufferSize, rowCount);
+    if (buffer && result) {
+        static_cast<int32_t *>(buffer)[0] = reinterpret_cast<int32_t>(buffer);
+        static_cast<int32_t *>(buffer)[1] = reinterpret_cast<int32_t>(rowCount);
+    }
+    return result;
+}
+#else
 FIXTURE_SIZED(GetInkIOCartSxTable, cartridges)
+#endif
 FIXTURE_SIZED(GetInkIOCartTable, cartridges)
 FIXTURE_SIZED(GetInkWrnReportIDTable, reports)
 FIXTURE_SIZED(GetMonitorSettingInfo, settings)
@@ -209,6 +221,39 @@ int GetCountryID(void) {
     return 1;
 }
 
+#ifdef QXDUMP_FAULT_READS_GARBAGE
+// Getters that read what no caller set: the registers as they find them,
+// their own stack address, the stack below it, and memory at an address
+// found there (which faults when the garbage points nowhere).
+__asm__(R"(
+    .text
+    .globl _GetInkGrayOut
+_GetInkGrayOut:
+    movl -16(%esp), %eax
+    xorl -1000(%esp), %eax
+    xorl -40000(%esp), %eax
+    ret
+    .globl _GetPaperPathInfoTypeID
+_GetPaperPathInfoTypeID:
+    movl -64(%esp), %eax
+    movl (%eax), %eax
+    ret
+    .globl _RCALLCOLOR
+_RCALLCOLOR:
+    movl %ecx, %eax
+    ret
+    .globl _GetInkCount
+_GetInkCount:
+    movl %esp, %eax
+    xorl %ebp, %eax
+    ret
+    .globl _GetInkCountMax
+_GetInkCountMax:
+    movl %edx, %eax
+    ret
+)");
+int GetInkCountRemain(void) { return 4; }
+#else
 int GetInkGrayOut(void) {
 #ifdef QXDUMP_FAULT_SCALAR_NULL
     return *static_cast<volatile int *>(nullptr);
@@ -245,6 +290,7 @@ int GetPaperPathInfoTypeID(void) {
     return 1;
 }
 int RCALLCOLOR(void) { return 15; }
+#endif
 int GETW3RDPARTY(uint32_t value) { return static_cast<int>(value >> 8 & 15); }
 int GETWRCMASK(uint32_t value) { return static_cast<int>(value & 15); }
 int GETWREFILLED(uint32_t value) { return static_cast<int>(value & 15); }

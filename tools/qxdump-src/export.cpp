@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <new>
+
 #include "gdi.h"
 #include "json.h"
 #include "png.h"
@@ -107,6 +109,16 @@ bool decode_icon(HDC dc, const Bytes &bytes, const DibHeader &dib, Picture &pict
         gdi::functions().DeleteObject(info.hbmMask);
     gdi::functions().DestroyIcon(icon);
     return ok;
+}
+
+// Pictures are held to largestPicture pixels before they get here; memory
+// running out anyway fails the one picture, not the export.
+template <typename Decode> bool decoded(Decode decode) {
+    try {
+        return decode();
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
 }
 
 std::string reason(DWORD code) {
@@ -255,7 +267,7 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
         DibLayout layout;
         validate_bitmap(*bytes, layout);
         Picture picture;
-        if (!decode_bitmap(dc, *bytes, b.dib, layout, picture)) {
+        if (!decoded([&] { return decode_bitmap(dc, *bytes, b.dib, layout, picture); })) {
             failed("bitmap " + decimal(id));
             continue;
         }
@@ -276,7 +288,7 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
         WORD id = i.entry->name.id;
         auto bytes = resources.find(3, id, i.entry->language());
         Picture picture;
-        if (!bytes || !decode_icon(dc, *bytes, i.dib, picture)) {
+        if (!bytes || !decoded([&] { return decode_icon(dc, *bytes, i.dib, picture); })) {
             failed("icon image " + decimal(id));
             continue;
         }

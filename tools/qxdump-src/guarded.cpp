@@ -14,16 +14,42 @@ constexpr size_t page = 4096;
 // Buffers alive at once: a copy call's buffer and its two integers.
 const Guarded *live[4];
 
+// Where a call's stack and buffers lie: far from the worker's own stack,
+// heap and images, and above its stack (Wine takes an exception on a stack
+// below the thread's own for an overflow).
+constexpr uintptr_t stackPlace = 0x30000000;
+constexpr size_t stackBytes = 256 * 1024;
+constexpr uintptr_t bufferPlace = 0x30100000;  // up to 1 MiB and its guard pages
+constexpr uintptr_t integersPlace = 0x30300000;
+
+// The call's stack: a no-access page, then the stack; null when its place is
+// taken (the call then runs on the worker's own stack).
+uint8_t *call_stack() {
+    static uint8_t *stack = [] {
+        auto *low = static_cast<uint8_t *>(VirtualAlloc(reinterpret_cast<void *>(stackPlace),
+                                                        page + stackBytes,
+                                                        MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        DWORD old = 0;
+        if (low && !VirtualProtect(low, page, PAGE_NOACCESS, &old))
+            return static_cast<uint8_t *>(nullptr);
+        return low ? low + page : nullptr;
+    }();
+    return stack;
+}
+
 } // namespace
 
 // No-access pages below the buffer's first page: a write there faults.
 constexpr size_t lowPages = protocol::guardPages + 1;
 
-Guarded::Guarded(uint32_t size) : size_(size) {
+Guarded::Guarded(uint32_t size, Place place) : size_(size) {
     dataPages_ = size ? (size + page - 1) / page : 1;
     const size_t total = (lowPages + dataPages_ + protocol::guardPages + 1) * page;
-    low_ = static_cast<uint8_t *>(
-        VirtualAlloc(nullptr, total, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    void *fixed = reinterpret_cast<void *>(place == Place::Buffer ? bufferPlace : integersPlace);
+    low_ = static_cast<uint8_t *>(VirtualAlloc(fixed, total, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (low_ == nullptr)
+        low_ = static_cast<uint8_t *>(
+            VirtualAlloc(nullptr, total, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     if (low_ == nullptr)
         return;
     std::memset(low_, protocol::pattern, total);
@@ -109,10 +135,11 @@ const Guarded *Guarded::beyond(uintptr_t address, uint32_t &past, bool &below) {
 // The thunk keeps what it needs across the call in these, not on the stack
 // or in registers the callee might spoil (the worker makes one call at a time).
 extern "C" {
-uint32_t qxdump_expected_esp, qxdump_saved_ebp, qxdump_after[6];
+uint32_t qxdump_expected_esp, qxdump_saved_ebp, qxdump_callee, qxdump_after[6];
 }
 
-// int qxdump_thunk(void *function, const uint32_t *args, uint32_t count)
+// int qxdump_thunk(void *function, const uint32_t *args, uint32_t count, void *stackTop)
+// stackTop null: the call runs on this stack.
 asm(R"(
     .text
     .globl _qxdump_thunk
@@ -122,20 +149,31 @@ _qxdump_thunk:
     pushl %ebx
     pushl %esi
     pushl %edi
-    movl 16(%ebp), %ecx
+    movl 20(%ebp), %eax
+    testl %eax, %eax
+    jz 1f
+    movl %eax, %esp
+1:  movl 16(%ebp), %ecx
     movl 12(%ebp), %edx
-1:  testl %ecx, %ecx
+3:  testl %ecx, %ecx
     jz 2f
     decl %ecx
     pushl (%edx,%ecx,4)
-    jmp 1b
+    jmp 3b
 2:  movl %esp, _qxdump_expected_esp
     movl %ebp, _qxdump_saved_ebp
     movl 8(%ebp), %eax
+    movl %eax, _qxdump_callee
+    pushl $0x202
+    popfl
+    movl $0xCDCDCDCD, %eax
+    movl %eax, %ecx
+    movl %eax, %edx
     movl $0x5EB05EB0, %ebx
     movl $0x5E515E51, %esi
     movl $0x5ED15ED1, %edi
-    call *%eax
+    movl $0x5EBD5EBD, %ebp
+    call *_qxdump_callee
     pushfl
     popl _qxdump_after+20
     cld
@@ -153,17 +191,20 @@ _qxdump_thunk:
     ret
 )");
 
-extern "C" int qxdump_thunk(void *function, const uint32_t *args, uint32_t count);
+extern "C" int qxdump_thunk(void *function, const uint32_t *args, uint32_t count, void *stackTop);
 
 namespace qxdump {
 
 CallTrace traced_call(void *function, const uint32_t *args, uint32_t count) {
     CallTrace trace{};
-    trace.result = qxdump_thunk(function, args, count);
+    uint8_t *stack = call_stack();
+    if (stack)
+        std::memset(stack, protocol::pattern, stackBytes);
+    trace.result = qxdump_thunk(function, args, count, stack ? stack + stackBytes : nullptr);
     trace.popped = qxdump_after[0] - qxdump_expected_esp;
     trace.registers =
         (qxdump_after[1] != 0x5EB05EB0u ? 1 : 0) | (qxdump_after[2] != 0x5E515E51u ? 2 : 0) |
-        (qxdump_after[3] != 0x5ED15ED1u ? 4 : 0) | (qxdump_after[4] != qxdump_saved_ebp ? 8 : 0) |
+        (qxdump_after[3] != 0x5ED15ED1u ? 4 : 0) | (qxdump_after[4] != 0x5EBD5EBDu ? 8 : 0) |
         (qxdump_after[5] & 0x400 ? 16 : 0);
     return trace;
 }

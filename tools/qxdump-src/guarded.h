@@ -11,7 +11,11 @@ namespace qxdump {
 
 class Guarded {
 public:
-    explicit Guarded(uint32_t size); // size at most protocol::largestCopy
+    // Each buffer of a call has a fixed place in memory (so that a getter
+    // that reads its buffer's address reads the same every run), or, when
+    // that place is taken, wherever the system puts it.
+    enum class Place { Buffer, Integers };
+    Guarded(uint32_t size, Place place); // size at most protocol::largestCopy
     ~Guarded();
     Guarded(const Guarded &) = delete;
     Guarded &operator=(const Guarded &) = delete;
@@ -41,6 +45,11 @@ private:
 
 // Calls a cdecl function with `count` 32-bit arguments through a thunk that
 // sees what the callee did to the stack and to the registers it must keep.
+// The call runs in the same context every time: on a stack of its own at a
+// fixed place, filled with the pattern, the arguments at its top; eax, ecx
+// and edx holding the pattern, ebx, esi, edi and ebp fixed marks, the flags
+// clear. So a getter that reads registers or stack it was never given reads
+// the same garbage every run, and faults, if it does, at the same address.
 struct CallTrace {
     int32_t result;
     uint32_t popped;    // bytes of arguments the callee removed

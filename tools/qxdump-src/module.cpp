@@ -96,8 +96,8 @@ void read_layout(const IMAGE_NT_HEADERS32 &nt, LONG at, uint64_t fileSize, ReadA
         if (s.SizeOfRawData && uint64_t(s.PointerToRawData) + s.SizeOfRawData > fileSize)
             facts.findings.push_back(
                 "section " + decimal(static_cast<int64_t>(i + 1)) + " (" +
-                std::string(reinterpret_cast<const char *>(s.Name),
-                            strnlen(reinterpret_cast<const char *>(s.Name), 8)) +
+                shown_ansi(std::string(reinterpret_cast<const char *>(s.Name),
+                                       strnlen(reinterpret_cast<const char *>(s.Name), 8))) +
                 "): its raw data, " + decimal(s.SizeOfRawData) + " bytes from offset " +
                 hex(s.PointerToRawData, 8) + ", runs past the end of the " +
                 decimal(static_cast<int64_t>(fileSize)) + "-byte file");
@@ -147,7 +147,7 @@ void read_layout(const IMAGE_NT_HEADERS32 &nt, LONG at, uint64_t fileSize, ReadA
         for (LONG n = 1; n < 256 && name[n - 1] && read_at(where + n, name + n, 1); ++n) {
         }
         name[256] = 0;
-        facts.imports.push_back(name);
+        facts.imports.push_back(shown_ansi(name));
     }
 }
 
@@ -288,7 +288,7 @@ Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD 
                             ": a module of this family imports nothing");
     auto leaf = [](const std::wstring &p) { return lower(p.substr(p.find_last_of(L"\\/") + 1)); };
     if (leaf(reply.file) != leaf(copy_))
-        throw Fatal(shown + ": the loader handed back another module (" + utf8(reply.file) + ")",
+        throw Fatal(shown + ": the loader handed back another module (" + shown_path(reply.file) + ")",
                     exitUnusable);
     resolve_exports(reply);
 }
@@ -318,7 +318,7 @@ void Module::resolve_exports(const LoadReply &reply) {
             continue;
         }
         present_[index(e)] = true;
-        findings_.push_back(std::string(e.name) + " is forwarded to " + forwarders_[index(e)]);
+        findings_.push_back(std::string(e.name) + " is forwarded to " + shown_ansi(forwarders_[index(e)]));
     }
     for (size_t next = 0; next < names.size();) {
         Writer request(Kind::Resolve);

@@ -121,6 +121,7 @@ struct ResourceKey {
     uint32_t nameId = 0;
     std::wstring name;
     uint32_t language = 0;
+    bool operator==(const ResourceKey &) const = default;
 };
 
 struct EnumerateReply {

@@ -13,7 +13,7 @@ Value cell_json(const Cell &cell) {
     switch (cell.kind) {
     case Cell::Kind::Integer: return Value(static_cast<long long>(cell.integer));
     case Cell::Kind::Mask64: return Value(hex(cell.mask, 16));
-    case Cell::Kind::Label: return Value(utf8(cell.text()));
+    case Cell::Kind::Label: return Value(shown_text(cell.text()));
     case Cell::Kind::List: {
         Value list = Value::array();
         for (int64_t v : cell.list)
@@ -63,7 +63,7 @@ Value resource_object(const Resources &resources, const ResourceEntry &e, DWORD 
                       const std::string &problem) {
     Value o = Value::object();
     if (e.name.named())
-        o.set("name", utf8(e.name.text));
+        o.set("name", shown_text(e.name.text));
     else
         o.set("id", static_cast<unsigned>(e.name.id));
     o.set("languages", languages(e));
@@ -175,7 +175,7 @@ Value resources_json(const Inspection &in, const Resources &resources) {
         for (const auto &[id, text] : b.block.strings) {
             Value s = Value::object();
             s.set("id", id);
-            s.set("text", utf8(text));
+            s.set("text", shown_text(text));
             strings.push(std::move(s));
         }
         o.set("strings", std::move(strings));
@@ -213,7 +213,7 @@ Value resources_json(const Inspection &in, const Resources &resources) {
         o.set("translations", std::move(translations));
         Value strings = Value::object();
         for (const auto &[key, value] : v.strings)
-            strings.set(key, utf8(value));
+            strings.set(key, shown_text(value));
         o.set("strings", std::move(strings));
         r.set("version", std::move(o));
     } else {
@@ -224,7 +224,7 @@ Value resources_json(const Inspection &in, const Resources &resources) {
     for (const auto &o : in.others) {
         Value x = resource_object(resources, *o.entry, o.bytes, o.problem);
         if (o.entry->type.named())
-            x.set("typeName", utf8(o.entry->type.text));
+            x.set("typeName", shown_text(o.entry->type.text));
         else
             x.set("type", static_cast<unsigned>(o.entry->type.id));
         others.push(std::move(x));
@@ -249,7 +249,7 @@ Value inspection_json(const Inspection &in, const Resources &resources) {
         o.set("shape", shape_name(e.name->shape));
         o.set("entry", e.present && e.forwarder.empty() ? Value(hex(e.rva, 8)) : Value());
         o.set("present", e.present);
-        o.set("forwarder", e.forwarder.empty() ? Value() : Value(e.forwarder));
+        o.set("forwarder", e.forwarder.empty() ? Value() : Value(shown_ansi(e.forwarder)));
         exports.push(std::move(o));
     }
     doc.set("exports", std::move(exports));
@@ -257,9 +257,9 @@ Value inspection_json(const Inspection &in, const Resources &resources) {
     for (const auto &x : in.otherExports) {
         Value o = Value::object();
         o.set("ordinal", x.ordinal);
-        o.set("name", x.named ? Value(x.name) : Value());
+        o.set("name", x.named ? Value(shown_ansi(x.name)) : Value());
         o.set("entry", x.forwarder.empty() ? Value(hex(x.rva, 8)) : Value());
-        o.set("forwarder", x.forwarder.empty() ? Value() : Value(x.forwarder));
+        o.set("forwarder", x.forwarder.empty() ? Value() : Value(shown_ansi(x.forwarder)));
         others.push(std::move(o));
     }
     doc.set("otherExports", std::move(others));

@@ -13,7 +13,7 @@ std::string cell_text(const Cell &cell) {
     switch (cell.kind) {
     case Cell::Kind::Integer: return decimal(cell.integer);
     case Cell::Kind::Mask64: return hex(cell.mask, 16);
-    case Cell::Kind::Label: return "\"" + utf8(cell.text()) + "\"";
+    case Cell::Kind::Label: return "\"" + shown_text(cell.text()) + "\"";
     case Cell::Kind::List: {
         std::string text;
         for (size_t i = 0; i < cell.list.size(); ++i) {
@@ -76,7 +76,7 @@ std::string exports_section(const Inspection &in) {
                 shared += (shared.empty() ? "" : ", ") + std::string(other.name->name);
         const std::string entry = !e.present          ? "missing"
                                   : e.forwarder.empty() ? hex(e.rva, 8)
-                                                        : "forwarded to " + e.forwarder;
+                                                        : "forwarded to " + shown_ansi(e.forwarder);
         table.row({e.name->name, shape_name(e.name->shape), entry, shared});
     }
     text += table.render();
@@ -87,8 +87,8 @@ std::string exports_section(const Inspection &in) {
         others.column("name", Align::Left);
         others.column("entry", Align::Left);
         for (const auto &x : in.otherExports)
-            others.row({decimal(x.ordinal), x.named ? x.name : "(no name)",
-                        x.forwarder.empty() ? hex(x.rva, 8) : "forwarded to " + x.forwarder});
+            others.row({decimal(x.ordinal), x.named ? shown_ansi(x.name) : "(no name)",
+                        x.forwarder.empty() ? hex(x.rva, 8) : "forwarded to " + shown_ansi(x.forwarder)});
         text += others.render();
     }
     return text;
@@ -255,7 +255,7 @@ std::string other_resources_section(const Inspection &in) {
         if (!b.problem.empty())
             text += "    broken: " + b.problem + "\n";
         for (const auto &[id, s] : b.block.strings)
-            text += "    " + decimal(id) + "  \"" + utf8(s) + "\"\n";
+            text += "    " + decimal(id) + "  \"" + shown_text(s) + "\"\n";
     }
     text += "\nRT_VERSION: " + std::string(in.version ? "1" : "0") + "\n";
     if (in.version) {
@@ -281,7 +281,7 @@ std::string other_resources_section(const Inspection &in) {
         table.column("string", Align::Left);
         table.column("value", Align::Left);
         for (const auto &[key, value] : v.strings)
-            table.row({key, "\"" + utf8(value) + "\""});
+            table.row({key, "\"" + shown_text(value) + "\""});
         if (!v.strings.empty())
             text += table.render();
     }

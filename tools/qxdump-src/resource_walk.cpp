@@ -91,10 +91,7 @@ private:
     static std::string shown(uint32_t id, const std::wstring &text) {
         if (text.empty())
             return decimal(id);
-        std::string narrow = "\"";
-        for (size_t i = 0; i < text.size() && i < 40; ++i)
-            narrow += text[i] >= 0x20 && text[i] < 0x7F ? static_cast<char>(text[i]) : '?';
-        return narrow +
+        return "\"" + shown_text(std::wstring_view(text).substr(0, 40)) +
                (text.size() > 40 ? "...\" (" + decimal(text.size()) + " characters)" : "\"");
     }
 
@@ -183,6 +180,9 @@ private:
             } else if (!inside(target, sizeof(IMAGE_RESOURCE_DATA_ENTRY))) {
                 fatal("the resource directory: the data entry of " + here + " lies at offset " +
                       hex(target, 8) + ", past the directory's " + decimal(size_) + " bytes");
+            } else if (walk_.keys.size() <= protocol::mostResources) {
+                key_.language = id;
+                walk_.keys.push_back(key_);
             }
         }
         path_.pop_back();

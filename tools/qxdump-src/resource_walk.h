@@ -22,6 +22,11 @@ struct ResourceWalk {
     // Type and name entries a loop starts from (name 0 and no text: the
     // type entry itself).
     std::vector<protocol::ResourceKey> loops;
+    // Every resource (type, name, language) the directory stores, as stored:
+    // the resource API upper-cases the names it is asked for, and so cannot
+    // list or find one whose name holds lower-case letters. At most
+    // protocol::mostResources + 1; kept in the worker.
+    std::vector<protocol::ResourceKey> keys;
 };
 
 // Whether a resource of this type and name lies on one of the loops.

@@ -11,7 +11,7 @@
 namespace qxdump {
 
 std::string ResourceName::shown() const {
-    return named() ? "\"" + utf8(text) + "\"" : decimal(id);
+    return named() ? "\"" + shown_text(text) + "\"" : decimal(id);
 }
 
 WORD ResourceEntry::language() const {
@@ -56,6 +56,25 @@ Batch enumerate_from(Sandbox &sandbox, size_t first) {
     return sandbox.run(request);
 }
 
+// A host asks for a named type or resource by its name, which the resource
+// API upper-cases before it compares: one stored with lower-case letters is
+// never found.
+bool upper_cased(const std::wstring &text) {
+    std::wstring upper = text;
+    if (!upper.empty())
+        CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    return upper == text;
+}
+
+std::string unreachable(const protocol::ResourceKey &k) {
+    const bool type = !upper_cased(k.typeName);
+    if (!type && upper_cased(k.name))
+        return "";
+    return std::string("the resource API cannot find it: it upper-cases the ") +
+           (type ? "type name \"" + shown_text(k.typeName) : "name \"" + shown_text(k.name)) +
+           "\" it is asked for, and this one holds lower-case letters";
+}
+
 } // namespace
 
 bool operator==(const ResourceName &a, const ResourceName &b) {
@@ -72,6 +91,7 @@ Resources::Resources(Module &module) {
         return n;
     };
     std::vector<ResourceKey> keys;
+    std::vector<bool> enumerated; // by the API, not only stored
     std::vector<ResourceKey> loops;
     uint64_t total = 0;
     // Stores the fetch result of key i.
@@ -81,7 +101,12 @@ Resources::Resources(Module &module) {
                  static_cast<WORD>(k.language), {}, failure};
         if (reply) {
             uint32_t found = reply->u32(), size = reply->u32();
-            if (found == 0 || found == 3)
+            if (const std::string why = unreachable(k); !why.empty())
+                s.problem = why;
+            else if (!enumerated[i])
+                s.problem = "stored in the resource directory, but the resource API does not "
+                            "enumerate it";
+            else if (found == 0 || found == 3)
                 s.problem =
                     std::string("enumerated, but ") +
                     (found == 0 ? "FindResourceExW does not find it"
@@ -112,8 +137,10 @@ Resources::Resources(Module &module) {
         if (first == 0) {
             Reader &r = b.results.front();
             uint32_t count = r.u32();
-            for (uint32_t i = 0; i < count && i < mostResources && r.ok(); ++i)
+            for (uint32_t i = 0; i < count && i < mostResources && r.ok(); ++i) {
                 keys.push_back(read_key(r));
+                enumerated.push_back(r.u32() != 0);
+            }
             if (r.u32())
                 findings_.push_back("the resource directory lists more than " +
                                     decimal(mostResources) + " resources; the rest are not read");

@@ -330,19 +330,23 @@ std::string failure_text(const Batch &o, const Sandbox &sandbox) {
     case Batch::How::Crashed: break;
     }
     const auto &c = o.crash;
+    // An address in the module is told from its base, which another run
+    // (or another machine) may place elsewhere.
+    auto where = [&](uint32_t address) {
+        if (base && address >= base && address - base < sandbox.image_size())
+            return "module + " + hex(address - base, 8);
+        return hex(address, 8);
+    };
     std::string text = (o.thread ? "a thread the module started: " : "") + exception_name(c.code);
     if (c.code == EXCEPTION_ACCESS_VIOLATION) {
         text += c.access == 1 ? " writing " : c.access == 8 ? " executing " : " reading ";
-        text += hex(c.target, 8);
+        text += where(c.target);
         if (c.guarded)
             text += ", " + decimal(c.past) + (c.past == 1 ? " byte" : " bytes") +
                     (c.guarded == 2 ? " before the " : " past the ") + decimal(c.declared) +
                     " bytes it declared";
     }
-    text += " at " + hex(c.address, 8);
-    if (base && c.address >= base && c.address - base < sandbox.image_size())
-        text += " (module + " + hex(c.address - base, 4) + ")";
-    return text;
+    return text + " at " + where(c.address);
 }
 
 } // namespace qxdump

@@ -42,6 +42,13 @@ bool is_png(const Bytes &bytes);
 std::string validate_png(const Bytes &bytes, PngFacts &facts);
 constexpr uint64_t largestFrame = 64u << 20; // bytes of filtered pixel data
 
+// Pictures of more pixels than this are not decoded, in any mode: a header
+// can claim a frame whose RGBA copy takes gigabytes while its data is a few
+// bytes (an RLE stream that is only its end mark).
+constexpr uint64_t largestPicture = 1u << 24;
+// Why a picture of this size is not decoded (empty: it is not too large).
+std::string picture_size_problem(uint64_t width, uint64_t height);
+
 struct VersionInfo {
     DWORD bytes = 0;
     bool fixedValid = false;

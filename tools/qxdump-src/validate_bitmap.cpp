@@ -79,6 +79,11 @@ std::string check_dib(const Bytes &b, bool icon, DibLayout &layout) {
     if (h.biWidth <= 0 || h.biWidth > largestSide || height == 0 || height > largestSide ||
         height < -largestSide || (icon && (h.biHeight <= 0 || h.biHeight % 2)))
         return "header claims a " + decimal(h.biWidth) + "x" + decimal(h.biHeight) + " picture";
+    if (std::string fault = picture_size_problem(static_cast<uint64_t>(h.biWidth),
+                                                 static_cast<uint64_t>(height < 0 ? -int64_t(height)
+                                                                                  : height));
+        !fault.empty())
+        return fault;
     if (h.biPlanes != 1)
         return decimal(h.biPlanes) + " planes, expected 1";
     const uint16_t bits = h.biBitCount;
@@ -132,6 +137,14 @@ std::string check_dib(const Bytes &b, bool icon, DibLayout &layout) {
 }
 
 } // namespace
+
+std::string picture_size_problem(uint64_t width, uint64_t height) {
+    if (width * height <= largestPicture)
+        return "";
+    return decimal(static_cast<int64_t>(width)) + "x" + decimal(static_cast<int64_t>(height)) +
+           " pixels, over the limit of " + decimal(static_cast<int64_t>(largestPicture)) +
+           " pixels to decode";
+}
 
 std::string validate_bitmap(const Bytes &bytes, DibLayout &layout) {
     return check_dib(bytes, false, layout);

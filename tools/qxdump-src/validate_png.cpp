@@ -137,6 +137,8 @@ std::string validate_png(const Bytes &b, PngFacts &facts) {
         return "a " + decimal(facts.width) + "x" + decimal(facts.height) + " frame needs " +
                decimal(static_cast<int64_t>(need)) + " bytes, over the limit of " +
                decimal(static_cast<int64_t>(largestFrame)) + ": not inflated";
+    if (std::string fault = picture_size_problem(facts.width, facts.height); !fault.empty())
+        return fault;
     if (compressed.size() < 6)
         return "IDAT holds " + decimal(static_cast<int64_t>(compressed.size())) +
                " bytes, too few for a zlib stream";

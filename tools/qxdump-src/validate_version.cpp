@@ -49,11 +49,11 @@ std::string read_node(const Bytes &b, size_t start, size_t limit, Node &node) {
         node.key += static_cast<wchar_t>(c);
     }
     if (node.type > 1)
-        return "node \"" + utf8(node.key) + "\" has type " + decimal(node.type);
+        return "node \"" + shown_text(node.key) + "\" has type " + decimal(node.type);
     node.value = align4(at + 2);
     node.valueBytes = node.type == 1 ? 2u * node.valueLength : node.valueLength;
     if (node.valueLength && (node.value > node.end || node.valueBytes > node.end - node.value))
-        return "the value of \"" + utf8(node.key) + "\" (" + decimal(node.valueLength) +
+        return "the value of \"" + shown_text(node.key) + "\" (" + decimal(node.valueLength) +
                (node.type == 1 ? " characters" : " bytes") + ") runs past its node";
     node.children = node.valueLength ? align4(node.value + node.valueBytes) : node.value;
     return "";
@@ -100,7 +100,7 @@ std::string validate_version(const Bytes &b, VersionInfo &version) {
     if (!fault.empty())
         return fault;
     if (root.key != L"VS_VERSION_INFO")
-        return "the root key is \"" + utf8(root.key) + "\", not VS_VERSION_INFO";
+        return "the root key is \"" + shown_text(root.key) + "\", not VS_VERSION_INFO";
     if (b.size - root.end > 3)
         return decimal(static_cast<int64_t>(b.size - root.end)) + " bytes after the block's " +
                decimal(static_cast<int64_t>(root.end));
@@ -126,7 +126,7 @@ std::string validate_version(const Bytes &b, VersionInfo &version) {
             return each_child(b, child, [&](const Node &table) -> std::string {
                 Table t{};
                 if (!hex_key(table.key, t.language, t.codePage))
-                    return "string table key \"" + utf8(table.key) + "\" is not 8 hex digits";
+                    return "string table key \"" + shown_text(table.key) + "\" is not 8 hex digits";
                 std::string inner = each_child(b, table, [&](const Node &s) -> std::string {
                     std::wstring text;
                     for (size_t i = 0; i + 2 <= s.valueBytes; i += 2) {
@@ -136,7 +136,7 @@ std::string validate_version(const Bytes &b, VersionInfo &version) {
                             break;
                         text += static_cast<wchar_t>(c);
                     }
-                    t.strings.emplace_back(utf8(s.key), text);
+                    t.strings.emplace_back(shown_text(s.key), text);
                     return "";
                 });
                 tables.push_back(std::move(t));
@@ -145,7 +145,7 @@ std::string validate_version(const Bytes &b, VersionInfo &version) {
         if (child.key == L"VarFileInfo")
             return each_child(b, child, [&](const Node &var) -> std::string {
                 if (var.key != L"Translation")
-                    return "VarFileInfo holds \"" + utf8(var.key) + "\", not Translation";
+                    return "VarFileInfo holds \"" + shown_text(var.key) + "\", not Translation";
                 if (var.valueBytes % 4)
                     return "the translation list has " +
                            decimal(static_cast<int64_t>(var.valueBytes)) +
@@ -157,7 +157,7 @@ std::string validate_version(const Bytes &b, VersionInfo &version) {
                 }
                 return "";
             });
-        return "unknown key \"" + utf8(child.key) + "\" under VS_VERSION_INFO";
+        return "unknown key \"" + shown_text(child.key) + "\" under VS_VERSION_INFO";
     });
     if (!fault.empty())
         return fault;

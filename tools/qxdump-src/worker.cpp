@@ -7,6 +7,7 @@
 #include "guarded.h"
 #include "protocol.h"
 #include "resource_walk.h"
+#include "text.h"
 
 namespace qxdump {
 
@@ -192,7 +193,7 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
             return;
         }
         if (ordinals[i] >= e->NumberOfFunctions) {
-            reply.exportProblem = "export name " + name + " has ordinal index " +
+            reply.exportProblem = "export name " + shown_ansi(name) + " has ordinal index " +
                                   std::to_string(ordinals[i]) + ", past the " +
                                   std::to_string(e->NumberOfFunctions) + " functions";
             return;
@@ -206,15 +207,16 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
     // GetProcAddress searches the names by halves: they must be sorted and distinct.
     for (size_t i = 1; i < listed.size(); ++i)
         if (listed[i - 1] > listed[i]) {
-            reply.nameTable += "the export name table is out of order: " + listed[i] +
-                               " follows " + listed[i - 1] + "\n";
+            reply.nameTable += "the export name table is out of order: " + shown_ansi(listed[i]) +
+                               " follows " + shown_ansi(listed[i - 1]) + "\n";
             break;
         }
     std::vector<std::string> sorted = listed;
     std::sort(sorted.begin(), sorted.end());
     for (size_t i = 1, shown = 0; i < sorted.size() && shown < 20; ++i)
         if (sorted[i] == sorted[i - 1] && (i + 1 == sorted.size() || sorted[i + 1] != sorted[i])) {
-            reply.nameTable += "the export name table lists " + sorted[i] + " more than once\n";
+            reply.nameTable +=
+                "the export name table lists " + shown_ansi(sorted[i]) + " more than once\n";
             ++shown;
         }
     for (uint32_t i = 0; i < e->NumberOfFunctions; ++i) {
@@ -294,8 +296,8 @@ uint32_t address_of(const void *p) {
 // A copy it must refuse reports only how many bytes it changed.
 CallReply guarded_call(void *function, bool sized, bool query, uint32_t declared, bool keep) {
     CallReply reply;
-    Guarded buffer(query ? 0 : declared);
-    Guarded outs(8);
+    Guarded buffer(query ? 0 : declared, Guarded::Place::Buffer);
+    Guarded outs(8, Guarded::Place::Integers);
     auto *integers = reinterpret_cast<uint32_t *>(outs.data());
     integers[0] = sized && !query ? declared : 0xCDCDCDCDu;
     integers[1] = 0xCDCDCDCDu;
@@ -406,11 +408,26 @@ void resources(Reader &request) {
                : ResourceWalk{};
     if (module && walk.enumerable)
         EnumResourceTypesW(module, on_type, reinterpret_cast<LONG_PTR>(&e));
+    // What the directory stores is listed too, where the API passes over it
+    // (0: not enumerated by the API).
+    std::vector<uint32_t> enumerated(e.reply.keys.size(), 1);
+    for (const auto &k : walk.keys) {
+        if (std::find(e.reply.keys.begin(), e.reply.keys.end(), k) != e.reply.keys.end())
+            continue;
+        if (e.reply.keys.size() >= mostResources) {
+            e.reply.truncated = 1;
+            break;
+        }
+        e.reply.keys.push_back(k);
+        enumerated.push_back(0);
+    }
     {
         Writer message(Kind::Reply);
         message.u32(static_cast<uint32_t>(e.reply.keys.size()));
-        for (const auto &k : e.reply.keys)
-            write(message, k);
+        for (size_t i = 0; i < e.reply.keys.size(); ++i) {
+            write(message, e.reply.keys[i]);
+            message.u32(enumerated[i]);
+        }
         message.u32(e.reply.truncated);
         write(message, walk);
         result(message);
