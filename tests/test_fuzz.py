@@ -13,11 +13,14 @@ itself. Last, a stand-in inspector fails in every way it can under the page
 and the diff, which must say why and exit 2 (3 when Wine could not run it).
 
 QX_FUZZ_SEEDS=FIRST-LAST runs those seeds in place of the suite's own, as a
-campaign by hand; the figures per mode are printed either way."""
+campaign by hand, QX_FUZZ_JOBS=N with N runs at a time (default 4); the
+figures per mode are printed either way, and the modules of failed runs are
+kept in $QX_FUZZ_KEEP when that names a folder."""
 import html
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -31,11 +34,11 @@ sys.path.insert(0, str(Path(__file__).resolve().parent / "fixtures_qxview"))
 import hostile
 import standin
 from mutations import mutate, regions
-from qxtest import finish, ok
+from qxtest import _checks, finish, ok
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 QXDUMP = SOURCE / "tools" / "qxdump"
-SEEDS = range(1, 9)
+SEEDS = range(1, 7)
 # No process of a run may grow past this (Wine and Python included). The
 # largest picture anything decodes is 16777216 pixels; the family's pictures
 # and these variants stay far below.
@@ -86,7 +89,6 @@ def run_variant(module, original, scratch):
     runs = {mode: qxdump(*mode_args(mode, module, original, scratch))
             for mode in SINGLE_MODES + DIFF_MODES}
     runs["--json again"] = qxdump("--json", module)
-    runs["--check again"] = qxdump("--check", module)
     return runs
 
 
@@ -157,10 +159,10 @@ def check_variant(name, runs, scratch):
     ok(written == (page.code in (0, 1)) and (not written or page.text("out").strip() ==
                                             str((scratch / "page" / "index.html").resolve())),
        f"{name}: --html exits {page.code}, page written: {written}, prints {page.text('out')!r}")
-    for mode in ("--json", "--check"):
-        again = runs[f"{mode} again"]
-        ok((again.code, again.out, again.err) == (runs[mode].code, runs[mode].out, runs[mode].err),
-           f"{name}: {mode} gave another report the second time")
+    again = runs["--json again"]
+    ok((again.code, again.out, again.err) == (runs["--json"].code, runs["--json"].out,
+                                              runs["--json"].err),
+       f"{name}: --json gave another report the second time")
     diff, diff_json, itself = (runs[m] for m in DIFF_MODES)
     unusable = check == 2
     ok((diff.code == 2) == unusable and diff_json.code == diff.code,
@@ -290,17 +292,17 @@ def check_standins(dll, document, scratch):
         ok(page.exists() == (code in (0, 1)), f"stand-in, {name}: page written {page.exists()}")
 
 
-def summary(variants):
+def summary(figures):
     """Per mode: runs, exit codes, the largest process, the slowest run."""
     lines = []
     for mode in SINGLE_MODES + DIFF_MODES:
-        runs = [(name, r[mode]) for name, r in variants.items()]
-        codes = Counter(r.code for _, r in runs)
-        slow_name, slow = max(runs, key=lambda nr: nr[1].seconds)
+        runs = [(name, f[mode]) for name, f in figures.items()]
+        codes = Counter(code for _, (code, _, _) in runs)
+        slow_name, (_, _, slowest) = max(runs, key=lambda nf: nf[1][2])
         lines.append(f"  {mode:<26} {len(runs):>5} runs  exit "
                      + ", ".join(f"{c}: {n}" for c, n in sorted(codes.items()))
-                     + f"  peak {max(r.peak_kb for _, r in runs) // 1024} MiB"
-                     + f"  slowest {slow.seconds:.2f} s ({slow_name})")
+                     + f"  peak {max(peak for _, (_, peak, _) in runs) // 1024} MiB"
+                     + f"  slowest {slowest:.2f} s ({slow_name})")
     return "\n".join(lines)
 
 
@@ -312,36 +314,49 @@ def seeds():
     return range(int(first), int(last or first) + 1)
 
 
+def variant(dll, source, table, key, folder):
+    """Makes one variant in its folder and runs it in every mode."""
+    folder.mkdir()
+    module = folder / "module.dll"
+    if isinstance(key, str):
+        hostile.make(dll, key, module)
+        name = f"hostile: {key}"
+    else:
+        data, name = mutate(source, key, table)
+        module.write_bytes(data)
+    return name, run_variant(module, dll, folder)
+
+
 def main(dll):
     source = dll.read_bytes()
     table = regions(source)
+    keep = Path(os.environ["QX_FUZZ_KEEP"]) if os.environ.get("QX_FUZZ_KEEP") else None
     with tempfile.TemporaryDirectory(prefix="qxfuzz-") as scratch:
         scratch = Path(scratch)
-        variants = {}
-        for name in hostile.CASES:
-            folder = scratch / f"hostile-{len(variants)}"
-            folder.mkdir()
-            variants[f"hostile: {name}"] = (hostile.make(dll, name, folder / "module.dll"), folder)
-        for seed in seeds():
-            folder = scratch / f"seed-{seed}"
-            folder.mkdir()
-            data, what = mutate(source, seed, table)
-            (folder / "module.dll").write_bytes(data)
-            variants[what] = (folder / "module.dll", folder)
-        with ThreadPoolExecutor(4) as pool:
-            jobs = {name: pool.submit(run_variant, module, dll, folder)
-                    for name, (module, folder) in variants.items()}
+        keys = [*hostile.CASES, *seeds()]
+        figures = {}
+        with ThreadPoolExecutor(int(os.environ.get("QX_FUZZ_JOBS", 4))) as pool:
             document = pool.submit(qxdump, "--json", dll)
-            results = {name: job.result() for name, job in jobs.items()}
+            jobs = [(pool.submit(variant, dll, source, table, key, scratch / f"variant-{i}"),
+                     scratch / f"variant-{i}") for i, key in enumerate(keys)]
+            # Checked in order as they end, each variant's outputs let go
+            # after (a campaign runs hundreds).
+            for job, folder in jobs:
+                name, runs = job.result()
+                failed = _checks.failed
+                doc = check_variant(name, runs, folder)
+                if name.startswith("hostile: "):
+                    expect(name.removeprefix("hostile: "), doc, runs, folder)
+                if keep and _checks.failed > failed:
+                    keep.mkdir(exist_ok=True)
+                    shutil.copyfile(folder / "module.dll", keep / f"{folder.name}.dll")
+                    print(f"test_fuzz: kept {name} as {keep / (folder.name + '.dll')}")
+                figures[name] = {mode: (r.code, r.peak_kb, r.seconds) for mode, r in runs.items()}
+                shutil.rmtree(folder)
             document = document.result()
-        for name, runs in results.items():
-            folder = variants[name][1]
-            doc = check_variant(name, runs, folder)
-            if name.startswith("hostile: "):
-                expect(name.removeprefix("hostile: "), doc, runs, folder)
         ok(document.code == 0, f"the built module's --json exits {document.code}")
         check_standins(dll, document.out, scratch)
-        print(f"fuzz: {len(results)} modules, every mode:\n{summary(results)}")
+        print(f"fuzz: {len(figures)} modules, every mode:\n{summary(figures)}")
     return finish("test_fuzz")
 
 

@@ -1,7 +1,8 @@
-"""Random byte mutations of a module, the same for the same seed: a few
-bytes (a ratio of 1e-5 to 1e-2 of one region) set to a random value or with
-one bit flipped, the region one of the headers, the code, the tables, the
-export data, the resource directory or the resource data."""
+"""Random mutations of a module, the same for the same seed, in one region
+(the headers, the code, the tables, the export data, the resource directory
+or the resource data): a few bytes (a ratio of 1e-5 to 1e-2 of the region)
+set to a random value or with one bit flipped; or a run of up to 256 bytes
+set to 0x00 or 0xFF; or the file cut short inside the region."""
 import random
 
 import pefile
@@ -34,6 +35,15 @@ def mutate(source, seed, region_table):
     data = bytearray(source)
     name = rng.choice(sorted(region_table))
     start, end = region_table[name]
+    kind = rng.choices(("bytes", "run", "cut"), weights=(8, 2, 1))[0]
+    if kind == "cut":
+        at = rng.randrange(start, end)
+        return bytes(data[:at]), f"seed {seed}: cut short at {at}, in the {name}"
+    if kind == "run":
+        at, fill = rng.randrange(start, end), rng.choice((0x00, 0xFF))
+        length = min(rng.randint(1, 256), end - at)
+        data[at:at + length] = bytes([fill]) * length
+        return bytes(data), f"seed {seed}: {length} bytes of 0x{fill:02X} in the {name}"
     ratio = rng.choice(RATIOS)
     count = max(1, round(ratio * (end - start)))
     for _ in range(count):
