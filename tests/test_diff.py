@@ -4,7 +4,10 @@ from the built module in exactly one thing (a table field, a picture pixel,
 a version string, an export name, two names' ordinals, a colour-table entry
 no pixel uses): the text report, the qxdump-diff/1 document and the diff
 page name exactly that change and nothing else, and the exit codes are
-diff(1)'s: 0 the same, 1 different, 2 either module unusable."""
+diff(1)'s: 0 the same, 1 different, 2 either module unusable. Every fixture
+module of the inspector, against the built module and against itself,
+gets the same: never a traceback, "same" for itself unless --check finds
+it unusable."""
 import hashlib
 import json
 import shutil
@@ -19,7 +22,7 @@ from PIL import Image
 from patches import Patch
 from qxresources import resources_of
 from qxtest import finish, ok
-from runner import qxdump
+from runner import fixture_modules, qxdump
 
 RT_BITMAP = 2
 
@@ -132,6 +135,25 @@ def refused_command_lines(dll, a_file):
             (["--html", a_file, dll], str(a_file))]
 
 
+def check_fixtures(runs):
+    for name in sorted({n for n, _ in runs}):
+        check = runs[name, "check"][0]
+        (code, out, err), (same_code, same_out, same_err) = runs[name, "json"], runs[name, "itself"]
+        for mode, e in (("--diff --json", err), ("--diff itself", same_err)):
+            ok("Traceback" not in e and "internal error" not in e,
+               f"{name}: {mode} fails: {e.strip()[-400:]!r}")
+        try:
+            doc = json.loads(out) if code != 2 else None
+        except ValueError:
+            doc = "not JSON"
+        ok((code == 2) == (check == 2) and (doc is None if code == 2 else
+                                            isinstance(doc, dict) and doc.get("same") == (code == 0)),
+           f"{name}: --diff --json exits {code} with {out[:200]!r}, --check {check}")
+        last = same_out.rstrip("\n").split("\n")[-1]
+        ok(same_code == 2 if check == 2 else (same_code == 0 and last.startswith("same: ")),
+           f"{name}: against itself exits {same_code}: {same_out[-300:]!r} {same_err[-300:]!r}")
+
+
 def main(dll):
     with tempfile.TemporaryDirectory(prefix="qxview-diff-") as scratch:
         scratch = Path(scratch)
@@ -164,7 +186,14 @@ def main(dll):
             runs["new missing"] = pool.submit(qxdump, "--diff", dll, scratch / "absent.dll")
             for args, _ in refused_command_lines(dll, text):
                 runs[tuple(map(str, args))] = pool.submit(qxdump, *args)
+            # Each fault a fixture holds costs a deadline: 1 s, not 5.
+            inspector_fixtures = {(name, mode): pool.submit(qxdump, "--timeout", "1", *args)
+                        for name, module in fixture_modules().items()
+                        for mode, args in (("check", ["--check", module]),
+                                           ("json", ["--diff", "--json", dll, module]),
+                                           ("itself", ["--diff", module, module]))}
         runs = {k: v.result() for k, v in runs.items()}
+        check_fixtures({k: v.result() for k, v in inspector_fixtures.items()})
 
         for name, _, lines, summary, (section, changes) in CASES:
             if callable(changes):

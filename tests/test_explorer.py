@@ -6,9 +6,13 @@ the Win32 API reads from the module, every internal link landing, every
 table with its rows, and the road from status 20 to bitmap 510. Also: a
 broken module (a cross-reference broken, an export name missing) gets its
 page with its findings at the top, text in a
-module (and in the diff page) that looks like markup stays text, and a
-file that is no module is refused. Screenshots go to the build folder."""
+module (and in the diff page) that looks like markup stays text, a
+hostile module (a broken picture under the arrows, a picture over the
+pixel limit, control characters, a resource the API cannot reach) gets a
+whole page that lists exactly --check's findings, and a file that is no
+module is refused. Screenshots go to the build folder."""
 import base64
+import html
 import os
 import sys
 import tempfile
@@ -17,10 +21,11 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 sys.path.insert(0, str(Path(__file__).resolve().parent / "fixtures_qxview"))
+import hostile
 from PIL import Image
 from patches import Patch
 from qxtest import finish, ok
-from runner import qxdump
+from runner import check_lines, fixture_modules, page_findings, qxdump
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
@@ -36,6 +41,8 @@ ROWS = {"GetCartColorCode": 4, "GetColorNotifyTable": 5, "GetCsicCheck": 5, "Get
 # The fixed blocks' fields, as the header names them.
 BLOCK_FIELDS = {"GetCheckBeforePrintingTable": ["checkCount", "checkValues"],
                 "GetCompileSw": ["switchValues"]}
+HOSTILE = ("broken arrow backdrop", "huge PNG frame", "control characters in an export name",
+           "control characters in version strings", "lower-case resource name")
 SCRIPT = "<script>document.title='pwned'</script>"  # as long as the LegalCopyright it replaces
 ELEMENT = "<i id=injected>xxxx</i>"                  # as long as string 17535
 
@@ -155,6 +162,40 @@ def check_markup_is_text(driver, name):
     ok(SCRIPT in page and ELEMENT in page, f"{name}: the markup is not shown as text")
 
 
+def check_fixture_pages(folder, runs):
+    """The page of every fixture module of the inspector: written exactly
+    when --check gives a verdict, with --check's exit status and findings;
+    never a traceback."""
+    for name in sorted({n for n, _ in runs}):
+        (code, out, err), check = runs[name, "html"], runs[name, "check"]
+        written = (folder / name / "index.html").exists()
+        ok("Traceback" not in err and "internal error" not in err,
+           f"{name}: --html fails: {err.strip()[-400:]!r}")
+        ok(code == check[0] and written == (code in (0, 1)) and (written or not out),
+           f"{name}: --html exits {code} (page written: {written}), --check {check[0]}")
+        if written:
+            items, passed = page_findings(folder / name)
+            expected = check_lines(check[2])
+            ok(items == expected and passed == (not expected),
+               f"{name}: the page's check lists {items} (passed: {passed}), --check {expected}")
+
+
+def check_hostile_page(driver, name, folder, page_run, check_run):
+    """A hostile module's page: written, whole in the browser, and its check
+    section --check's findings, one item each."""
+    code, _, err = page_run
+    if not ok(code == check_run[0] in (0, 1) and (folder / "index.html").exists(),
+              f"{name}: --html exits {code}, --check {check_run[0]}: {err.strip()[-300:]!r}"):
+        return
+    open_page(driver, folder / "index.html", f"the page of {name}")
+    expected = check_lines(check_run[2])
+    shown = [html.unescape(li.get_attribute("innerHTML"))
+             for li in driver.find_elements(By.CSS_SELECTOR, "#check li")]
+    passed = "Check passed" in driver.find_element(By.ID, "check").text
+    ok(shown == expected and passed == (not expected),
+       f"{name}: the page's check lists {shown} (passed: {passed}), --check {expected}")
+
+
 def main(dll):
     out = BUILD / "test_explorer"
     out.mkdir(exist_ok=True)
@@ -168,7 +209,18 @@ def main(dll):
         renamed = Patch(dll).export_name("GetInkGrayOut", "GetInkGrayOff").save(scratch / "qxrenamed.dll")
         not_module = scratch / "qxtext.dll"
         not_module.write_text("not a module\n")
+        hostiles = {name: hostile.make(dll, name, scratch / f"qxhostile-{i}.dll")
+                    for i, name in enumerate(HOSTILE)}
         with ThreadPoolExecutor(6) as pool:
+            hostile_runs = {(name, mode): pool.submit(qxdump, *args, module)
+                            for name, module in hostiles.items()
+                            for mode, args in (("html", ["--html", scratch / name]),
+                                               ("check", ["--check"]))}
+            # Each fault a fixture holds costs a deadline: 1 s, not 5.
+            fixture_runs = {(name, mode): pool.submit(qxdump, "--timeout", "1", *args, module)
+                            for name, module in fixture_modules().items()
+                            for mode, args in (("html", ["--html", scratch / "fixtures" / name]),
+                                               ("check", ["--check"]))}
             runs = {"page": pool.submit(qxdump, "--html", out / "page", dll),
                     "export": pool.submit(qxdump, "--export", scratch / "export", dll),
                     "markup": pool.submit(qxdump, "--html", scratch / "markup", markup),
@@ -177,6 +229,9 @@ def main(dll):
                     "renamed": pool.submit(qxdump, "--html", scratch / "renamed", renamed),
                     "refused": pool.submit(qxdump, "--html", scratch / "refused", not_module)}
             runs = {k: v.result() for k, v in runs.items()}
+            hostile_runs = {k: v.result() for k, v in hostile_runs.items()}
+            fixture_runs = {k: v.result() for k, v in fixture_runs.items()}
+        check_fixture_pages(scratch / "fixtures", fixture_runs)
 
         index = out / "page" / "index.html"
         code, printed, err = runs["page"]
@@ -216,6 +271,14 @@ def main(dll):
                 for name in ("markup", "diff"):
                     open_page(driver, scratch / name / "index.html", f"the {name} page")
                     check_markup_is_text(driver, f"the {name} page")
+
+                for name in HOSTILE:
+                    check_hostile_page(driver, name, scratch / name, hostile_runs[name, "html"],
+                                       hostile_runs[name, "check"])
+                for name in sorted({n for n, _ in fixture_runs}):
+                    if (scratch / "fixtures" / name / "index.html").exists():
+                        open_page(driver, scratch / "fixtures" / name / "index.html",
+                                  f"the page of {name}")
             finally:
                 driver.quit()
     return finish("test_explorer")

@@ -16,7 +16,6 @@ QX_FUZZ_SEEDS=FIRST-LAST runs those seeds in place of the suite's own, as a
 campaign by hand, QX_FUZZ_JOBS=N with N runs at a time (default 4); the
 figures per mode are printed either way, and the modules of failed runs are
 kept in $QX_FUZZ_KEEP when that names a folder."""
-import html
 import json
 import os
 import re
@@ -35,6 +34,7 @@ import hostile
 import standin
 from mutations import mutate, regions
 from qxtest import _checks, finish, ok
+from runner import check_lines, page_findings
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 QXDUMP = SOURCE / "tools" / "qxdump"
@@ -45,7 +45,6 @@ SEEDS = range(1, 7)
 MEMORY_BOUND_KB = 512 * 1024
 # Text on a terminal: no control character but the newline, no C1 control.
 RAW_CONTROL = re.compile("[\x00-\x09\x0b-\x1f\x7f\u0080-\u009f]")
-CHECK_FAILED = "qxdump: check failed: "
 SINGLE_MODES = ("text", "--json", "--check", "--status all", "--export", "--html")
 DIFF_MODES = ("--diff ORIGINAL M", "--diff --json ORIGINAL M", "--diff M M")
 
@@ -121,15 +120,6 @@ def check_run(name, mode, run, documented=(0, 1, 2)):
     ok(run.code != 2 or not run.out, f"{where}: exit 2 with output on stdout")
 
 
-def findings_of_page(folder):
-    page = (folder / "index.html").read_text(encoding="utf-8")
-    section = re.search(r'<section id="check">(.*?)</section>', page, re.S)
-    if not section:
-        return None, None
-    items = [html.unescape(i) for i in re.findall(r"<li>(.*?)</li>", section.group(1), re.S)]
-    return items, "Check passed" in section.group(1)
-
-
 def check_variant(name, runs, scratch):
     for mode, run in runs.items():
         check_run(name, mode, run)
@@ -141,13 +131,12 @@ def check_variant(name, runs, scratch):
     doc = json_of(runs["--json"].out) if runs["--json"].code != 2 else None
     ok(runs["--json"].code == 2 or doc is not None, f"{name}: --json printed no JSON document")
     if doc is not None:
-        lines = [line.removeprefix(CHECK_FAILED) for line in runs["--check"].text("err").split("\n")
-                 if line.startswith(CHECK_FAILED)]
+        lines = check_lines(runs["--check"].text("err"))
         ok(doc.get("findings") == lines,
            f"{name}: --json findings {doc.get('findings')} but --check {lines}")
         ok((check == 0) == (not lines), f"{name}: --check exits {check} with findings {lines}")
         if runs["--html"].code in (0, 1):
-            items, passed = findings_of_page(scratch / "page")
+            items, passed = page_findings(scratch / "page")
             ok(items == lines and passed == (not lines),
                f"{name}: the page's check lists {items} (passed: {passed}), --check {lines}")
     if runs["--export"].code in (0, 1):

@@ -1,5 +1,8 @@
-"""tools/qxdump as the explorer and diff tests run it."""
+"""tools/qxdump as the explorer, diff and fuzz tests run it, and what they
+read of its output."""
+import html
 import os
+import re
 import subprocess
 import tempfile
 from pathlib import Path
@@ -15,3 +18,29 @@ def qxdump(*args):
         out.seek(0)
         err.seek(0)
         return code, out.read().decode(), err.read().decode()
+
+
+CHECK_FAILED = "qxdump: check failed: "
+
+
+def check_lines(err):
+    """The findings --check names on stderr, one a line."""
+    return [line.removeprefix(CHECK_FAILED) for line in err.split("\n")
+            if line.startswith(CHECK_FAILED)]
+
+
+def page_findings(folder):
+    """(the findings a page's check section lists, whether it says the check
+    passed), or (None, None) when it has no check section."""
+    page = (Path(folder) / "index.html").read_text(encoding="utf-8")
+    section = re.search(r'<section id="check">(.*?)</section>', page, re.S)
+    if not section:
+        return None, None
+    items = [html.unescape(i) for i in re.findall(r"<li>(.*?)</li>", section.group(1), re.S)]
+    return items, "Check passed" in section.group(1)
+
+
+def fixture_modules():
+    """The inspector's fixture modules (built with the suite), by name."""
+    folder = Path(os.environ["QXDUMP_FIXTURES"])
+    return {p.stem: p for p in sorted(folder.glob("*.dll"))}
