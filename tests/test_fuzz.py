@@ -226,6 +226,9 @@ def standin_cases(document):
     empty_export = standin.answer(0, files={"index.json": b'{"files": [], "iconGroups": []}'})
     doc = json.loads(document)
     off_schema = json.dumps({k: v for k, v in doc.items() if k != "tables"}).encode()
+    long_tables = dict(doc, tables={name: dict(t, rows=t["rows"] * (5000 // max(1, len(t["rows"]))),
+                                               rowCount=5000)
+                                    for name, t in doc["tables"].items()})
     huge = {"index.json": json.dumps({"files": [{"file": "bitmap-510.png", "kind": "bitmap",
                                                  "id": 510, "width": 8192, "height": 8190}]}).encode(),
             "bitmap-510.png": hostile.huge_png()}
@@ -249,6 +252,9 @@ def standin_cases(document):
             good_json, standin.answer(0, files={"index.json": json.dumps({"files": [
                 {"file": "../../escape.png", "kind": "bitmap", "id": 1, "width": 1,
                  "height": 1}]}).encode()}), 2, "names a file"),
+        # Tables far past the family's: the page shows 1024 rows of each.
+        "tables of thousands of rows": (standin.answer(0, json.dumps(long_tables).encode()),
+                                        empty_export, 0, "rows 1024 to "),
         # Over the pixel limit, exported anyway: not decoded, the page still written.
         "an exported picture over the limit": (good_json, standin.answer(0, files=huge), 0,
                                                "8192 \u00d7 8190 pixels, over the limit"),
@@ -279,6 +285,10 @@ def check_standins(dll, document, scratch):
                f"stand-in, {name}, {mode}: exit {run.code}, expected {code} "
                f"and {message!r}: {run.text('err')[-300:]!r}")
         ok(page.exists() == (code in (0, 1)), f"stand-in, {name}: page written {page.exists()}")
+        if page.exists():
+            text = page.read_text()
+            missing = set(re.findall(r'href="#([^"]*)"', text)) - set(re.findall(r'id="([^"]*)"', text))
+            ok(not missing, f"stand-in, {name}: links to missing anchors {sorted(missing)[:5]}")
 
 
 def summary(figures):

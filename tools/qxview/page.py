@@ -12,6 +12,10 @@ from pictures import MOST_COLOURS, distinct_colours, png_chunks, save_light
 from reader import undecodable
 
 PICTURE_PATTERNS = ("bitmap-*.png", "icon-*.png", "rcdata-*.png")
+# A table shows at most this many rows, and the status roads at most this
+# many codes (the family's largest table has 34 rows): a hostile module's
+# tables of a million bytes stay a page a browser opens. The rest are counted.
+MOST_ROWS = 1024
 
 
 def row_anchor(table_name, row):
@@ -46,6 +50,13 @@ class Page:
         self.written = written  # (kind, number) of each picture beside the page
         self.roads = Roads(module)
         self.bitmaps = {number_of(b): b for b in module.resources["bitmaps"]}
+        self.codes = self.roads.status_codes()[:MOST_ROWS]
+        self.code_shown = set(self.codes)
+
+    def row_link(self, table_name, row, text=None):
+        """A link to a table row, plain text for a row the page leaves out."""
+        text = row if text is None else text
+        return link(row_anchor(table_name, row), text) if row < MOST_ROWS else esc(text)
 
     # ---- cells ------------------------------------------------------------
     def cell(self, table_name, field, value, row):
@@ -59,10 +70,10 @@ class Page:
             return esc(value)
         target = None
         if field == "statusCode" and table_name in ("GetStatusCode", "GetStatusInfo"):
-            target = f"status-{value}"
+            target = f"status-{value}" if value in self.code_shown else None
         elif field == "pictureClass" and table_name == "GetStatusInfo":
             r = self.roads.printer_row_of(value)
-            target = row_anchor("GetPrinterBmpTable", r) if r is not None else None
+            target = row_anchor("GetPrinterBmpTable", r) if r is not None and r < MOST_ROWS else None
         elif field == "bitmapId" and table_name == "GetPrinterBmpTable" and value in self.bitmaps:
             target = f"bitmap-{value}"
         elif (field == "settingValue" and table_name == "GetMonitorSettingInfo"
@@ -92,7 +103,7 @@ class Page:
                  link("tables", "Tables and fixed blocks")
                  + inline((f"table-{t}", t) for t in tables),
                  link("statuses", "Status roads")
-                 + inline((f"status-{c}", c) for c in self.roads.status_codes()),
+                 + inline((f"status-{c}", c) for c in self.codes),
                  link("bitmaps", "Bitmaps")
                  + inline((f"bitmap-{n}", n) for n in self.bitmaps),
                  link("icon-groups", "Icon groups")
@@ -169,7 +180,9 @@ class Page:
                      + ("the last row is the terminator row" if terminator else "no terminator row"))
             rows = [[str(r) + (" (terminator)" if terminator and r == last else "")]
                     + [self.cell(name, f, row.get(f), r) for f in t["fields"]]
-                    for r, row in enumerate(t["rows"])]
+                    for r, row in enumerate(t["rows"][:MOST_ROWS])]
+            if len(t["rows"]) > MOST_ROWS:
+                about += f"; rows {MOST_ROWS} to {len(t['rows']) - 1} are not shown"
             html = table(["row", *t["fields"]], rows,
                          row_class=lambda r: "terminator" if terminator and r == last else None,
                          row_id=lambda r, n=name: row_anchor(n, r))
@@ -186,14 +199,14 @@ class Page:
     def statuses(self):
         info = self.m.tables.get("GetStatusInfo", {"fields": [], "rows": []})
         parts = []
-        for code in self.roads.status_codes():
+        for code in self.codes:
             yielded = self.roads.yielded_by.get(code, [])
             keyed = self.roads.keyed_rows.get(code, [])
-            by = (", ".join(link(row_anchor("GetStatusCode", r), r) for r in yielded)
+            by = (", ".join(self.row_link("GetStatusCode", r) for r in yielded)
                   if yielded else '<span class="muted">none</span>')
             html = f"<p>Yielded by status code rows (GetStatusCode): {by}</p>"
             if keyed:
-                rows = [[link(row_anchor("GetStatusInfo", r), r)]
+                rows = [[self.row_link("GetStatusInfo", r)]
                         + [self.cell("GetStatusInfo", f, info["rows"][r].get(f), r)
                            if f != "statusCode" else esc(code) for f in info["fields"]]
                         for r in keyed]
@@ -204,6 +217,9 @@ class Page:
                 html += '<p class="problem">No status information row keys it.</p>'
             parts.append(f'<section id="status-{esc(code)}"><h3>Status {esc(code)}</h3>'
                          f"{html}</section>")
+        left = len(self.roads.status_codes()) - len(self.codes)
+        if left:
+            parts.append(f'<p class="muted">{left} more status codes are not shown.</p>')
         return f'<section id="statuses"><h2>Status roads</h2>{"".join(parts)}</section>'
 
     def printer_road(self, classes):
@@ -217,7 +233,7 @@ class Page:
             target = (link(f"bitmap-{number}", f"bitmap {number}") if number in self.bitmaps
                       else f'<span class="problem">bitmap {esc(number)} (missing)</span>')
             lines.append(f"<li>picture class {esc(cls)} \u2192 printer picture row "
-                         f"{link(row_anchor('GetPrinterBmpTable', r), r)} \u2192 {target}</li>")
+                         f"{self.row_link('GetPrinterBmpTable', r)} \u2192 {target}</li>")
         return f"<p>Printer picture (GetPrinterBmpTable):</p><ul>{''.join(lines)}</ul>"
 
     def bitmap_sections(self):
@@ -238,13 +254,14 @@ class Page:
             reached = []
             if reach and reach["classes"]:
                 reached.append(("picture classes", ", ".join(
-                    f"{esc(c)} ({link(row_anchor('GetPrinterBmpTable', r), f'printer row {r}')})"
+                    f"{esc(c)} ({self.row_link('GetPrinterBmpTable', r, f'printer row {r}')})"
                     for c, r in reach["classes"])))
                 reached.append(("status codes", ", ".join(
-                    link(f"status-{s}", s) for s in sorted(reach["statuses"])) or "none"))
+                    link(f"status-{s}", s) if s in self.code_shown else esc(s)
+                    for s in sorted(reach["statuses"])) or "none"))
             if reach and reach["settings"]:
                 reached.append(("named by setting", ", ".join(
-                    f"{BITMAP_SETTING} ({link(row_anchor('GetMonitorSettingInfo', r), f'row {r}')})"
+                    f"{BITMAP_SETTING} ({self.row_link('GetMonitorSettingInfo', r, f'row {r}')})"
                     for r in reach["settings"])))
             header = [(label, form(b[key])) for label, key, form in (
                 ("size", "width", lambda w: f"{esc(w)} \u00d7 {esc(b.get('height'))}"),
