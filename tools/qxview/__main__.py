@@ -66,7 +66,7 @@ def explore(options):
     with tempfile.TemporaryDirectory(prefix="qxview-") as scratch:
         module = Module(options["paths"][0], Path(scratch) / "export", options["timeout"])
         index = page.write(module, options["html"])
-    print(index.resolve())
+    print(shown(index.resolve()))
     return 1 if module.findings else 0
 
 
@@ -76,7 +76,7 @@ def compare(options):
         a, b = read_both(old, new, scratch, options["timeout"])
         changes = module_diff.compare(a, b)
         if options["html"]:
-            print(diffpage.write(a, b, changes, options["html"]).resolve())
+            print(shown(diffpage.write(a, b, changes, options["html"]).resolve()))
         elif options["json"]:
             print(json.dumps(module_diff.document(a, b, changes), indent=1))
         else:
