@@ -209,6 +209,13 @@ def main(dll):
         renamed = Patch(dll).export_name("GetInkGrayOut", "GetInkGrayOff").save(scratch / "qxrenamed.dll")
         not_module = scratch / "qxtext.dll"
         not_module.write_text("not a module\n")
+        # Folders holding files no page wrote: a page never overwrites them.
+        foreign = {"an index.html": ("index.html", "--html"),
+                   "a picture of a page's name": ("bitmap-510.png", "--html"),
+                   "a diff page's index.html": ("index.html", "--diff")}
+        for case, (file_name, _) in foreign.items():
+            (scratch / case).mkdir()
+            (scratch / case / file_name).write_text("the user's own\n")
         hostiles = {name: hostile.make(dll, name, scratch / f"qxhostile-{i}.dll")
                     for i, name in enumerate(HOSTILE)}
         with ThreadPoolExecutor(6) as pool:
@@ -227,7 +234,10 @@ def main(dll):
                     "diff": pool.submit(qxdump, "--diff", dll, markup, "--html", scratch / "diff"),
                     "broken": pool.submit(qxdump, "--html", scratch / "broken", broken),
                     "renamed": pool.submit(qxdump, "--html", scratch / "renamed", renamed),
-                    "refused": pool.submit(qxdump, "--html", scratch / "refused", not_module)}
+                    "refused": pool.submit(qxdump, "--html", scratch / "refused", not_module),
+                    **{case: pool.submit(qxdump, *(["--html", scratch / case, dll] if mode == "--html"
+                                                   else ["--diff", dll, dll, "--html", scratch / case]))
+                       for case, (_, mode) in foreign.items()}}
             runs = {k: v.result() for k, v in runs.items()}
             hostile_runs = {k: v.result() for k, v in hostile_runs.items()}
             fixture_runs = {k: v.result() for k, v in fixture_runs.items()}
@@ -244,6 +254,13 @@ def main(dll):
         code, printed, err = runs["refused"]
         ok(code == 2 and str(not_module) in err and not (scratch / "refused" / "index.html").exists(),
            f"a text file: exit {code}, expected 2 and no page: {err.strip()!r}")
+
+        for case, (file_name, _) in foreign.items():
+            code, printed, err = runs[case]
+            ok(code == 2 and not printed and "left as it is" in err
+               and (scratch / case / file_name).read_text() == "the user's own\n"
+               and sorted(p.name for p in (scratch / case).iterdir()) == [file_name],
+               f"a folder holding {case}: exit {code}, {err.strip()!r}")
 
         with tempfile.TemporaryDirectory(prefix="qxview-chromium-") as profile:
             driver = browser(profile)

@@ -1,10 +1,10 @@
 """The diff page: DIR/index.html listing every change of the module diff,
 with each changed picture shown old, new, and with its changed pixels
 highlighted, side by side."""
-from pathlib import Path
+from fnmatch import fnmatch
 
 from diff import SECTIONS, describe, identity, summary
-from markup import document, esc, facts, figure, img, link, scale_for
+from markup import document, esc, facts, figure, img, link, prepare, scale_for
 from pictures import highlight, save_light
 
 KINDS = {"RT_BITMAP": "bitmap", "RT_ICON": "icon", "RT_RCDATA": "rcdata"}
@@ -44,11 +44,8 @@ def picture_section(a, b, kind, number, folder):
 
 
 def write(a, b, changes, folder):
-    folder = Path(folder)
-    folder.mkdir(parents=True, exist_ok=True)
-    for stale in folder.glob("*-*-*.png"):
-        if stale.name.split("-")[0] in ("old", "new", "changed"):
-            stale.unlink()
+    folder = prepare(folder, lambda name: fnmatch(name, "*-*-*.png")
+                     and name.split("-")[0] in ("old", "new", "changed"))
     pictures = changed_pictures(changes)
     body = ["<h1>Module diff</h1>",
             facts([("old", f"<code>{esc(identity(a))}</code>"),

@@ -3,11 +3,11 @@ it as PNG files. Sections: the file and its check, the exports, every table
 and fixed block, the status roads, bitmaps, icon groups, banner, strings and
 version block, reached from a table of contents."""
 import shutil
-from pathlib import Path
+from fnmatch import fnmatch
 
 from family import (BITMAP_SETTING, COMPRESSION, PNG_COLOUR_TYPES, Roads, has_terminator, number_of,
                     whole)
-from markup import document, esc, facts, figure, img, link, scale_for, table
+from markup import document, esc, facts, figure, img, link, prepare, scale_for, table
 from pictures import MOST_COLOURS, distinct_colours, png_chunks, save_light
 from reader import undecodable
 
@@ -408,11 +408,7 @@ def copy_pictures(module, folder):
 
 
 def write(module, folder):
-    folder = Path(folder)
-    folder.mkdir(parents=True, exist_ok=True)
-    for pattern in PICTURE_PATTERNS:
-        for stale in folder.glob(pattern):
-            stale.unlink()
+    folder = prepare(folder, lambda name: any(fnmatch(name, p) for p in PICTURE_PATTERNS))
     written = copy_pictures(module, folder)
     page = folder / "index.html"
     page.write_text(Page(module, written).html(), encoding="utf-8")
