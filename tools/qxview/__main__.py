@@ -9,6 +9,7 @@ they differ, 2 either cannot be used (named) or the command line is wrong;
 both: 2 too when the inspector failed on a module (named, with its exit
 status), 3 when Wine could not run the inspector."""
 import json
+import os
 import sys
 import traceback
 import tempfile
@@ -62,11 +63,21 @@ def parse(args):
     return options
 
 
+def emit(text):
+    """Writes the output. A reader that stops early (head) changes nothing:
+    the exit status is still the verdict, as the inspector's is."""
+    try:
+        sys.stdout.write(text)
+        sys.stdout.flush()
+    except BrokenPipeError:
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+
+
 def explore(options):
     with tempfile.TemporaryDirectory(prefix="qxview-") as scratch:
         module = Module(options["paths"][0], Path(scratch) / "export", options["timeout"])
         index = page.write(module, options["html"])
-    print(shown(index.resolve()))
+    emit(f"{shown(index.resolve())}\n")
     return 1 if module.findings else 0
 
 
@@ -76,11 +87,11 @@ def compare(options):
         a, b = read_both(old, new, scratch, options["timeout"])
         changes = module_diff.compare(a, b)
         if options["html"]:
-            print(shown(diffpage.write(a, b, changes, options["html"]).resolve()))
+            emit(f'{shown(diffpage.write(a, b, changes, options["html"]).resolve())}\n')
         elif options["json"]:
-            print(json.dumps(module_diff.document(a, b, changes), indent=1))
+            emit(json.dumps(module_diff.document(a, b, changes), indent=1) + "\n")
         else:
-            sys.stdout.write(module_diff.report(a, b, changes))
+            emit(module_diff.report(a, b, changes))
     return 1 if module_diff.count(changes) else 0
 
 
@@ -95,6 +106,8 @@ def main(args):
     except NotRun as e:
         print(e, file=sys.stderr)
         return 3
+    except KeyboardInterrupt:
+        return 130  # as the inspector's wrapper ends on an interrupt
     except OSError as e:
         print(f"qxdump: {shown(e.filename or '')}: {shown(e.strerror)}", file=sys.stderr)
     except Exception as e:  # noqa: BLE001 - a fault of ours: said in one line, not a traceback
