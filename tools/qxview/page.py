@@ -394,11 +394,12 @@ def copy_pictures(module, folder):
     for (kind, number), entry in module.files.items():
         target = folder / entry["file"]
         if kind == "rcdata":
-            if not undecodable(module.folder / entry["file"]):
+            why = undecodable(module.folder / entry["file"])
+            if why:
+                module.undecoded[kind, number] = why
+            else:
                 shutil.copyfile(module.folder / entry["file"], target)
                 written.add((kind, number))
-            else:
-                module.undecoded[kind, number] = undecodable(module.folder / entry["file"])
         else:
             picture = module.picture(kind, number)
             if picture:
