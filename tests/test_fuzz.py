@@ -257,7 +257,7 @@ def standin_cases(document):
                                         empty_export, 0, "rows 1024 to "),
         # Over the pixel limit, exported anyway: not decoded, the page still written.
         "an exported picture over the limit": (good_json, standin.answer(0, files=huge), 0,
-                                               "8192 \u00d7 8190 pixels, over the limit"),
+                                               "8192x8190 pixels, over the limit"),
     }
 
 

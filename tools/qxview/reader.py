@@ -166,8 +166,8 @@ def undecodable(path):
     signature, _, kind, width, height = PNG_HEAD.unpack(head)
     if signature != PNG_SIGNATURE or kind != b"IHDR":
         return "the exported file is no PNG file"
-    if width * height > PICTURE_PIXELS:
-        return f"{width} \u00d7 {height} pixels, over the limit of {PICTURE_PIXELS} pixels to decode"
+    if width * height > PICTURE_PIXELS:  # worded as the inspector words its finding
+        return f"{width}x{height} pixels, over the limit of {PICTURE_PIXELS} pixels to decode"
     return None
 
 
