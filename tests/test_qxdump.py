@@ -36,7 +36,10 @@ def qxdump(*args, env=None, cwd=None):
                                env=env, cwd=cwd)
         out.seek(0)
         err.seek(0)
-        return code, out.read().decode(), err.read().decode()
+        # Bytes that are not UTF-8 come through as lone surrogates, for
+        # the checks to name (NOT_SHOWN).
+        return (code, out.read().decode(errors="surrogateescape"),
+                err.read().decode(errors="surrogateescape"))
 
 
 # N, C and record size of every sized-table getter, from the module contract.
@@ -755,6 +758,8 @@ HOSTILE = [
      every(1, "the PNG signature reads 89 50 4E 47 0A")),
     ("a PNG with a bad CRC", patched(None, png_chunk(b"IDAT", lambda c: c.__setitem__(20, c[20] ^ 0x55), False)),
      every(1, "chunk IDAT: CRC")),
+    ("a PNG chunk type holding ESC", patched(None, png_chunk(b"IDAT", lambda c: c.__setitem__(6, 0x1B), False)),
+     every(1, "chunk ID\\x1BT: CRC")),
     ("a PNG with a bad IDAT", patched(None, png_chunk(b"IDAT", lambda c: c.__setitem__(8, 0x79), True)),
      every(1, "IDAT: not a zlib stream")),
     ("a PNG cut short", patched(None, resource_size(10, lambda n: n - 12)),
@@ -841,6 +846,11 @@ HOSTILE = [
      {"check": (1, "the module imports from KERNEL32.dll: a module of this family imports nothing")}),
 ]
 WINE_NOISE = ("wine:", "Unhandled", "page fault", "Backtrace", "err:")
+# Characters no module may put on a terminal or in a line: control
+# characters and line separators ...
+RAW_CONTROL = re.compile("[\x00-\x09\x0b-\x1f\x7f-\x9f\u2028\u2029]")
+# ... or bytes that are not UTF-8 (see qxdump()).
+NOT_SHOWN = re.compile("[\x00-\x09\x0b-\x1f\x7f-\x9f\u2028\u2029\udc80-\udcff]")
 
 
 def run_hostile(case, scratch, dll):
@@ -876,6 +886,9 @@ def test_hostile(dll):
            f"{name}, {mode}: exit {code}, stderr {err[-400:]!r}; expected {expected} and {fragment!r}")
         ok(not any(noise in err for noise in WINE_NOISE),
            f"{name}, {mode}: Wine's own messages reached stderr: {err[-400:]!r}")
+        ok(not NOT_SHOWN.search(out + err),
+           f"{name}, {mode}: raw control characters or bytes that are not UTF-8: "
+           f"{NOT_SHOWN.findall(out + err)[:5]}")
         if code not in allowed:
             continue
         if code == 2:
@@ -989,9 +1002,6 @@ def unshown(text):
 def utf16_units(text):
     data = text.encode("utf-16-le", "surrogatepass")
     return list(struct.unpack(f"<{len(data) // 2}H", data))
-
-
-RAW_CONTROL = re.compile("[\x00-\x09\x0b-\x1f\x7f-\x9f\u2028\u2029]")
 
 
 def test_module_text(dll):

@@ -411,7 +411,8 @@ void resources(Reader &request) {
     // What the directory stores is listed too, where the API passes over it
     // (0: not enumerated by the API).
     std::vector<uint32_t> enumerated(e.reply.keys.size(), 1);
-    for (const auto &k : walk.keys) {
+    for (size_t i = 0; walk.enumerable && i < walk.keys.size(); ++i) {
+        const ResourceKey &k = walk.keys[i];
         if (std::find(e.reply.keys.begin(), e.reply.keys.end(), k) != e.reply.keys.end())
             continue;
         if (e.reply.keys.size() >= mostResources) {
