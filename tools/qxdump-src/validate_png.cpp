@@ -155,7 +155,7 @@ std::string validate_png(const Bytes &b, PngFacts &facts) {
                " bytes, the frame needs " + decimal(static_cast<int64_t>(need));
     if (compressed.size() - 2 - used < 4)
         return "IDAT: the zlib stream lacks its checksum";
-    if (be32(compressed.data() + 2 + used) != adler32(raw))
+    if (be32(compressed.data() + 2 + used) != adler32(raw.data(), raw.size()))
         return "IDAT: the zlib checksum does not match the data";
     if (!facts.interlace) {
         const size_t row = static_cast<size_t>(need / facts.height);
