@@ -14,6 +14,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
@@ -1109,6 +1110,27 @@ def test_same_report(dll):
        f"the stack below the arguments and eax, ecx, edx do not hold the fill 0xCD: {scalars}")
 
 
+def test_private_copies(dll):
+    """The private copy of the module is made in $QXDUMP_TEMP and deleted on
+    every way a run ends: a module refused (DllMain faults or hangs), one
+    whose getter hangs, a sound one."""
+    modules = [FIXTURES / f"qxdump_fault_{fault}.dll"
+               for fault in ("dllmain_crash", "dllmain_hang", "getter_hang")] + [dll]
+    for module in modules:
+        with tempfile.TemporaryDirectory() as scratch:
+            env = dict(os.environ, QXDUMP_TEMP=scratch)
+            with tempfile.TemporaryFile() as out:
+                run = subprocess.Popen([str(QXDUMP), "--timeout", "1", "--check", str(module)],
+                                       stdout=out, stderr=out, env=env)
+                seen = 0
+                while run.poll() is None:
+                    seen = max(seen, len(os.listdir(scratch)))
+                    time.sleep(0.02)
+            left = os.listdir(scratch)
+            ok(seen >= 1 and not left,
+               f"{module.name}: {seen} private copies seen in QXDUMP_TEMP, left behind: {left}")
+
+
 def main():
     dll = Path(sys.argv[1]).resolve()
     resources = resources_of(dll)
@@ -1124,6 +1146,7 @@ def main():
     test_module_text(dll)
     test_named_resources(dll)
     test_same_report(dll)
+    test_private_copies(dll)
     test_hostile(dll)
     return finish("qxdump")
 
