@@ -306,7 +306,8 @@ Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD 
                             ": a module of this family imports nothing");
     auto leaf = [](const std::wstring &p) { return lower(p.substr(p.find_last_of(L"\\/") + 1)); };
     if (leaf(reply.file) != leaf(copy_.path))
-        throw Fatal(shown + ": the loader handed back another module (" + shown_path(reply.file) + ")",
+        throw Fatal(shown + ": the loader handed back another module (" + shown_path(reply.file) +
+                        ")",
                     exitUnusable);
     resolve_exports(reply);
 }
@@ -332,7 +333,8 @@ void Module::resolve_exports(const LoadReply &reply) {
             continue;
         }
         present_[index(e)] = true;
-        findings_.push_back(std::string(e.name) + " is forwarded to " + shown_ansi(forwarders_[index(e)]));
+        findings_.push_back(std::string(e.name) + " is forwarded to " +
+                            shown_ansi(forwarders_[index(e)]));
     }
     for (size_t next = 0; next < names.size();) {
         Writer request(Kind::Resolve);

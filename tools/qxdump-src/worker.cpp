@@ -95,7 +95,8 @@ void place_module(uintptr_t address) {
     const std::wstring name(mapped, length < 1024 ? length : 0);
     const size_t slash = name.find_last_of(L"\\/");
     if (slash == std::wstring::npos ||
-        CompareStringOrdinal(name.c_str() + slash + 1, -1, copyLeaf.c_str(), -1, TRUE) != CSTR_EQUAL)
+        CompareStringOrdinal(name.c_str() + slash + 1, -1, copyLeaf.c_str(), -1, TRUE) !=
+            CSTR_EQUAL)
         return;
     const auto *base = static_cast<const uint8_t *>(m.AllocationBase);
     const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
