@@ -137,6 +137,7 @@ const Guarded *Guarded::beyond(uintptr_t address, uint32_t &past, bool &below) {
 // or in registers the callee might spoil (the worker makes one call at a time).
 extern "C" {
 uint32_t qxdump_expected_esp, qxdump_saved_ebp, qxdump_callee, qxdump_after[6];
+uint32_t qxdump_mxcsr = 0x1F80; // every SSE exception masked, round to nearest
 }
 
 // int qxdump_thunk(void *function, const uint32_t *args, uint32_t count, void *stackTop)
@@ -165,6 +166,16 @@ _qxdump_thunk:
     movl %ebp, _qxdump_saved_ebp
     movl 8(%ebp), %eax
     movl %eax, _qxdump_callee
+    fninit
+    ldmxcsr _qxdump_mxcsr
+    xorps %xmm0, %xmm0
+    xorps %xmm1, %xmm1
+    xorps %xmm2, %xmm2
+    xorps %xmm3, %xmm3
+    xorps %xmm4, %xmm4
+    xorps %xmm5, %xmm5
+    xorps %xmm6, %xmm6
+    xorps %xmm7, %xmm7
     pushl $0x202
     popfl
     movl $0xCDCDCDCD, %eax
