@@ -690,8 +690,9 @@ def png_frame(width, height):
             return (struct.pack(">I", len(body)) + kind + body +
                     struct.pack(">I", zlib.crc32(kind + body)))
         rows = zlib.compress(b"\0" * ((1 + (width + 7) // 8) * height), 9)
-        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0)) +
-               chunk(b"IDAT", rows) + chunk(b"IEND", b""))
+        header = struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0)
+        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", rows) +
+               chunk(b"IEND", b""))
         assert len(png) <= len(raw)
         poke(image, pe, data.OffsetToData, f"{len(png)}s", png)
         struct.pack_into("<I", image, data.get_file_offset() + 4, len(png))
@@ -709,7 +710,7 @@ HOSTILE = [
     ("DllMain hangs", fixture("qxdump_fault_dllmain_hang.dll"),
      every(2, "DllMain did not return within 1 s")),
     ("DllMain faults", fixture("qxdump_fault_dllmain_crash.dll"),
-     every(2, "DllMain: access violation reading 0x00000000")),
+     every(2, "DllMain: access violation reading 0x00000000 at module + 0x")),
     ("DllMain fails", fixture("qxdump_fault_dllmain_false.dll"), every(2, "DllMain returned FALSE")),
     ("lacking two exports", fixture("qxdump_missing_exports.dll"),
      every(1, "GetStatusInfo is not exported")),
@@ -810,9 +811,9 @@ HOSTILE = [
     # the module (2); seen during the calls, it is a finding (1). Named the
     # same either way.
     ("a thread of DllMain's faults later", fixture("qxdump_fault_thread_crash.dll"),
-     every((1, 2), "a thread the module started: access violation reading 0x00000000")),
+     every((1, 2), "a thread the module started: access violation reading 0x00000000 at module + 0x")),
     ("a thread of DllMain's faults at once", fixture("qxdump_fault_thread_crash_now.dll"),
-     every((1, 2), "a thread the module started: access violation reading 0x00000000")),
+     every((1, 2), "a thread the module started: access violation reading 0x00000000 at module + 0x")),
     ("a forwarded export", patched(FIXTURES / "qxdump_fixture.dll", forwarded("GetInkCount", "GetInkCountMax")),
      every(1, "GetInkCount is forwarded to GetInkCountMax")),
     ("a getter ends its thread", fixture("qxdump_fault_exit_thread.dll"),

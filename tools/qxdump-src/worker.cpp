@@ -77,6 +77,8 @@ bool receive(Kind &kind, Reader &payload) {
     return true;
 }
 
+bool readable(const void *p, size_t size);
+
 // The private copy's file name, and where it lies once that is known.
 std::wstring copyLeaf;
 
@@ -100,6 +102,9 @@ void place_module(uintptr_t address) {
         return;
     const auto *base = static_cast<const uint8_t *>(m.AllocationBase);
     const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+    if (!readable(dos, sizeof *dos) || dos->e_lfanew < 0 ||
+        !readable(base + dos->e_lfanew, sizeof(IMAGE_NT_HEADERS32)))
+        return;
     const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base + dos->e_lfanew);
     shared->moduleSize = nt->OptionalHeader.SizeOfImage;
     MemoryBarrier();
