@@ -14,6 +14,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
@@ -36,7 +37,10 @@ def qxdump(*args, env=None, cwd=None):
                                env=env, cwd=cwd)
         out.seek(0)
         err.seek(0)
-        return code, out.read().decode(), err.read().decode()
+        # Bytes that are not UTF-8 come through as lone surrogates, for
+        # the checks to name (NOT_SHOWN).
+        return (code, out.read().decode(errors="surrogateescape"),
+                err.read().decode(errors="surrogateescape"))
 
 
 # N, C and record size of every sized-table getter, from the module contract.
@@ -686,8 +690,9 @@ def png_frame(width, height):
             return (struct.pack(">I", len(body)) + kind + body +
                     struct.pack(">I", zlib.crc32(kind + body)))
         rows = zlib.compress(b"\0" * ((1 + (width + 7) // 8) * height), 9)
-        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0)) +
-               chunk(b"IDAT", rows) + chunk(b"IEND", b""))
+        header = struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0)
+        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", rows) +
+               chunk(b"IEND", b""))
         assert len(png) <= len(raw)
         poke(image, pe, data.OffsetToData, f"{len(png)}s", png)
         struct.pack_into("<I", image, data.get_file_offset() + 4, len(png))
@@ -705,7 +710,7 @@ HOSTILE = [
     ("DllMain hangs", fixture("qxdump_fault_dllmain_hang.dll"),
      every(2, "DllMain did not return within 1 s")),
     ("DllMain faults", fixture("qxdump_fault_dllmain_crash.dll"),
-     every(2, "DllMain: access violation reading 0x00000000")),
+     every(2, "DllMain: access violation reading 0x00000000 at module + 0x")),
     ("DllMain fails", fixture("qxdump_fault_dllmain_false.dll"), every(2, "DllMain returned FALSE")),
     ("lacking two exports", fixture("qxdump_missing_exports.dll"),
      every(1, "GetStatusInfo is not exported")),
@@ -755,6 +760,8 @@ HOSTILE = [
      every(1, "the PNG signature reads 89 50 4E 47 0A")),
     ("a PNG with a bad CRC", patched(None, png_chunk(b"IDAT", lambda c: c.__setitem__(20, c[20] ^ 0x55), False)),
      every(1, "chunk IDAT: CRC")),
+    ("a PNG chunk type holding ESC", patched(None, png_chunk(b"IDAT", lambda c: c.__setitem__(6, 0x1B), False)),
+     every(1, "chunk ID\\x1BT: CRC")),
     ("a PNG with a bad IDAT", patched(None, png_chunk(b"IDAT", lambda c: c.__setitem__(8, 0x79), True)),
      every(1, "IDAT: not a zlib stream")),
     ("a PNG cut short", patched(None, resource_size(10, lambda n: n - 12)),
@@ -804,9 +811,9 @@ HOSTILE = [
     # the module (2); seen during the calls, it is a finding (1). Named the
     # same either way.
     ("a thread of DllMain's faults later", fixture("qxdump_fault_thread_crash.dll"),
-     every((1, 2), "a thread the module started: access violation reading 0x00000000")),
+     every((1, 2), "a thread the module started: access violation reading 0x00000000 at module + 0x")),
     ("a thread of DllMain's faults at once", fixture("qxdump_fault_thread_crash_now.dll"),
-     every((1, 2), "a thread the module started: access violation reading 0x00000000")),
+     every((1, 2), "a thread the module started: access violation reading 0x00000000 at module + 0x")),
     ("a forwarded export", patched(FIXTURES / "qxdump_fixture.dll", forwarded("GetInkCount", "GetInkCountMax")),
      every(1, "GetInkCount is forwarded to GetInkCountMax")),
     ("a getter ends its thread", fixture("qxdump_fault_exit_thread.dll"),
@@ -841,6 +848,11 @@ HOSTILE = [
      {"check": (1, "the module imports from KERNEL32.dll: a module of this family imports nothing")}),
 ]
 WINE_NOISE = ("wine:", "Unhandled", "page fault", "Backtrace", "err:")
+# Characters no module may put on a terminal or in a line: control
+# characters and line separators ...
+RAW_CONTROL = re.compile("[\x00-\x09\x0b-\x1f\x7f-\x9f\u2028\u2029]")
+# ... or bytes that are not UTF-8 (see qxdump()).
+NOT_SHOWN = re.compile("[\x00-\x09\x0b-\x1f\x7f-\x9f\u2028\u2029\udc80-\udcff]")
 
 
 def run_hostile(case, scratch, dll):
@@ -876,6 +888,9 @@ def test_hostile(dll):
            f"{name}, {mode}: exit {code}, stderr {err[-400:]!r}; expected {expected} and {fragment!r}")
         ok(not any(noise in err for noise in WINE_NOISE),
            f"{name}, {mode}: Wine's own messages reached stderr: {err[-400:]!r}")
+        ok(not NOT_SHOWN.search(out + err),
+           f"{name}, {mode}: raw control characters or bytes that are not UTF-8: "
+           f"{NOT_SHOWN.findall(out + err)[:5]}")
         if code not in allowed:
             continue
         if code == 2:
@@ -991,9 +1006,6 @@ def utf16_units(text):
     return list(struct.unpack(f"<{len(data) // 2}H", data))
 
 
-RAW_CONTROL = re.compile("[\x00-\x09\x0b-\x1f\x7f-\x9f\u2028\u2029]")
-
-
 def test_module_text(dll):
     """Names and strings of every byte value and every kind of UTF-16 code
     unit, in every mode: the output is UTF-8 with no raw control character,
@@ -1099,6 +1111,27 @@ def test_same_report(dll):
        f"the stack below the arguments and eax, ecx, edx do not hold the fill 0xCD: {scalars}")
 
 
+def test_private_copies(dll):
+    """The private copy of the module is made in $QXDUMP_TEMP and deleted on
+    every way a run ends: a module refused (DllMain faults or hangs), one
+    whose getter hangs, a sound one."""
+    modules = [FIXTURES / f"qxdump_fault_{fault}.dll"
+               for fault in ("dllmain_crash", "dllmain_hang", "getter_hang")] + [dll]
+    for module in modules:
+        with tempfile.TemporaryDirectory() as scratch:
+            env = dict(os.environ, QXDUMP_TEMP=scratch)
+            with tempfile.TemporaryFile() as out:
+                run = subprocess.Popen([str(QXDUMP), "--timeout", "1", "--check", str(module)],
+                                       stdout=out, stderr=out, env=env)
+                seen = 0
+                while run.poll() is None:
+                    seen = max(seen, len(os.listdir(scratch)))
+                    time.sleep(0.02)
+            left = os.listdir(scratch)
+            ok(seen >= 1 and not left,
+               f"{module.name}: {seen} private copies seen in QXDUMP_TEMP, left behind: {left}")
+
+
 def main():
     dll = Path(sys.argv[1]).resolve()
     resources = resources_of(dll)
@@ -1114,6 +1147,7 @@ def main():
     test_module_text(dll)
     test_named_resources(dll)
     test_same_report(dll)
+    test_private_copies(dll)
     test_hostile(dll)
     return finish("qxdump")
 

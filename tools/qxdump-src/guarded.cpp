@@ -19,7 +19,7 @@ const Guarded *live[4];
 // below the thread's own for an overflow).
 constexpr uintptr_t stackPlace = 0x30000000;
 constexpr size_t stackBytes = 256 * 1024;
-constexpr uintptr_t bufferPlace = 0x30100000;  // up to 1 MiB and its guard pages
+constexpr uintptr_t bufferPlace = 0x30100000; // up to 1 MiB and its guard pages
 constexpr uintptr_t integersPlace = 0x30300000;
 
 // The call's stack: a no-access page, then the stack; null when its place is
@@ -27,8 +27,8 @@ constexpr uintptr_t integersPlace = 0x30300000;
 uint8_t *call_stack() {
     static uint8_t *stack = [] {
         auto *low = static_cast<uint8_t *>(VirtualAlloc(reinterpret_cast<void *>(stackPlace),
-                                                        page + stackBytes,
-                                                        MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+                                                        page + stackBytes, MEM_COMMIT | MEM_RESERVE,
+                                                        PAGE_READWRITE));
         DWORD old = 0;
         if (low && !VirtualProtect(low, page, PAGE_NOACCESS, &old))
             return static_cast<uint8_t *>(nullptr);
@@ -46,7 +46,8 @@ Guarded::Guarded(uint32_t size, Place place) : size_(size) {
     dataPages_ = size ? (size + page - 1) / page : 1;
     const size_t total = (lowPages + dataPages_ + protocol::guardPages + 1) * page;
     void *fixed = reinterpret_cast<void *>(place == Place::Buffer ? bufferPlace : integersPlace);
-    low_ = static_cast<uint8_t *>(VirtualAlloc(fixed, total, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    low_ = static_cast<uint8_t *>(
+        VirtualAlloc(fixed, total, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     if (low_ == nullptr)
         low_ = static_cast<uint8_t *>(
             VirtualAlloc(nullptr, total, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
@@ -136,6 +137,7 @@ const Guarded *Guarded::beyond(uintptr_t address, uint32_t &past, bool &below) {
 // or in registers the callee might spoil (the worker makes one call at a time).
 extern "C" {
 uint32_t qxdump_expected_esp, qxdump_saved_ebp, qxdump_callee, qxdump_after[6];
+uint32_t qxdump_mxcsr = 0x1F80; // every SSE exception masked, round to nearest
 }
 
 // int qxdump_thunk(void *function, const uint32_t *args, uint32_t count, void *stackTop)
@@ -164,6 +166,16 @@ _qxdump_thunk:
     movl %ebp, _qxdump_saved_ebp
     movl 8(%ebp), %eax
     movl %eax, _qxdump_callee
+    fninit
+    ldmxcsr _qxdump_mxcsr
+    xorps %xmm0, %xmm0
+    xorps %xmm1, %xmm1
+    xorps %xmm2, %xmm2
+    xorps %xmm3, %xmm3
+    xorps %xmm4, %xmm4
+    xorps %xmm5, %xmm5
+    xorps %xmm6, %xmm6
+    xorps %xmm7, %xmm7
     pushl $0x202
     popfl
     movl $0xCDCDCDCD, %eax
@@ -202,10 +214,10 @@ CallTrace traced_call(void *function, const uint32_t *args, uint32_t count) {
         std::memset(stack, protocol::pattern, stackBytes);
     trace.result = qxdump_thunk(function, args, count, stack ? stack + stackBytes : nullptr);
     trace.popped = qxdump_after[0] - qxdump_expected_esp;
-    trace.registers =
-        (qxdump_after[1] != 0x5EB05EB0u ? 1 : 0) | (qxdump_after[2] != 0x5E515E51u ? 2 : 0) |
-        (qxdump_after[3] != 0x5ED15ED1u ? 4 : 0) | (qxdump_after[4] != 0x5EBD5EBDu ? 8 : 0) |
-        (qxdump_after[5] & 0x400 ? 16 : 0);
+    trace.registers = (qxdump_after[1] != 0x5EB05EB0u ? 1 : 0) |
+                      (qxdump_after[2] != 0x5E515E51u ? 2 : 0) |
+                      (qxdump_after[3] != 0x5ED15ED1u ? 4 : 0) |
+                      (qxdump_after[4] != 0x5EBD5EBDu ? 8 : 0) | (qxdump_after[5] & 0x400 ? 16 : 0);
     return trace;
 }
 

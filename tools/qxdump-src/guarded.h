@@ -48,7 +48,7 @@ private:
 // The call runs in the same context every time: on a stack of its own at a
 // fixed place, filled with the pattern, the arguments at its top; eax, ecx
 // and edx holding the pattern, ebx, esi, edi and ebp fixed marks, the flags
-// clear. So a getter that reads registers or stack it was never given reads
+// clear, the x87 unit reset and the SSE registers zero. So a getter that reads registers or stack it was never given reads
 // the same garbage every run, and faults, if it does, at the same address.
 struct CallTrace {
     int32_t result;

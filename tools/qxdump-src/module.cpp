@@ -209,14 +209,32 @@ FileFacts classify(const UserPath &path) {
     return facts;
 }
 
+// The folder of the private copies: $QXDUMP_TEMP (a Unix path; the wrapper
+// names a folder of its own that it removes however the run ends) when it is
+// a folder with a short plain path, else Wine's temporary folder.
+std::wstring copy_folder() {
+    wchar_t given[MAX_PATH];
+    const DWORD size = GetEnvironmentVariableW(L"QXDUMP_TEMP", given, MAX_PATH);
+    if (size && size < 200 && given[0] == L'/') {
+        std::wstring folder = L"Z:" + std::wstring(given, size);
+        for (auto &c : folder)
+            if (c == L'/')
+                c = L'\\';
+        const DWORD attributes = GetFileAttributesW(folder.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return folder.back() == L'\\' ? folder : folder + L"\\";
+    }
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    return std::wstring(folder, length);
+}
+
 std::wstring private_copy(const UserPath &path) {
     static LONG counter = 0;
-    wchar_t folder[MAX_PATH + 1];
-    DWORD length = GetTempPathW(MAX_PATH + 1, folder);
     wchar_t name[64];
     swprintf(name, 64, L"qxdump-%lu-%ld-%llu.dll", GetCurrentProcessId(),
              InterlockedIncrement(&counter), static_cast<unsigned long long>(GetTickCount64()));
-    std::wstring copy = std::wstring(folder, length) + name;
+    std::wstring copy = copy_folder() + name;
     if (!CopyFileW(path.windows.c_str(), copy.c_str(), FALSE))
         throw Fatal(path.shown + ": cannot copy it for loading: " + last_error_text(GetLastError()),
                     exitUnusable);
@@ -237,8 +255,8 @@ Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD 
       forwarders_(export_names().size()) {
     const FileFacts facts = classify(path_);
     findings_ = facts.findings;
-    copy_ = private_copy(path_);
-    sandbox_ = std::make_unique<Sandbox>(copy_, timeoutMs);
+    copy_.path = private_copy(path_);
+    sandbox_ = std::make_unique<Sandbox>(copy_.path, timeoutMs);
     const std::string &shown = path_.shown;
 
     // The module's DllMain runs here, as it does for any host.
@@ -287,17 +305,14 @@ Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD 
         findings_.push_back("the module imports from " + list_text(facts.imports) +
                             ": a module of this family imports nothing");
     auto leaf = [](const std::wstring &p) { return lower(p.substr(p.find_last_of(L"\\/") + 1)); };
-    if (leaf(reply.file) != leaf(copy_))
-        throw Fatal(shown + ": the loader handed back another module (" + shown_path(reply.file) + ")",
+    if (leaf(reply.file) != leaf(copy_.path))
+        throw Fatal(shown + ": the loader handed back another module (" + shown_path(reply.file) +
+                        ")",
                     exitUnusable);
     resolve_exports(reply);
 }
 
-Module::~Module() {
-    sandbox_.reset(); // the worker ends, so the copy is no longer mapped
-    if (!copy_.empty())
-        DeleteFileW(copy_.c_str());
-}
+Module::~Module() = default;
 
 void Module::resolve_exports(const LoadReply &reply) {
     if (!reply.exportProblem.empty()) {
@@ -318,7 +333,8 @@ void Module::resolve_exports(const LoadReply &reply) {
             continue;
         }
         present_[index(e)] = true;
-        findings_.push_back(std::string(e.name) + " is forwarded to " + shown_ansi(forwarders_[index(e)]));
+        findings_.push_back(std::string(e.name) + " is forwarded to " +
+                            shown_ansi(forwarders_[index(e)]));
     }
     for (size_t next = 0; next < names.size();) {
         Writer request(Kind::Resolve);

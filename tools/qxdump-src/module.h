@@ -134,9 +134,23 @@ private:
     void resolve_exports(const protocol::LoadReply &reply);
     bool killed_by_thread(const Batch &b, size_t made);
 
+    // Deleted when the module is done with, or when it cannot be used at all
+    // (a member, so that a constructor that throws deletes it too), after
+    // the worker that maps it has ended.
+    struct PrivateCopy {
+        std::wstring path;
+        PrivateCopy() = default;
+        PrivateCopy(const PrivateCopy &) = delete;
+        PrivateCopy &operator=(const PrivateCopy &) = delete;
+        ~PrivateCopy() {
+            if (!path.empty())
+                DeleteFileW(path.c_str());
+        }
+    };
+
     UserPath path_;
-    std::wstring copy_;
-    std::unique_ptr<Sandbox> sandbox_;
+    PrivateCopy copy_;
+    std::unique_ptr<Sandbox> sandbox_; // ends before the copy is deleted
     std::vector<bool> present_;
     std::vector<uint32_t> rvas_;
     std::vector<std::optional<uint32_t>> ordinals_;

@@ -110,7 +110,8 @@ Options parse_options(int argc, wchar_t **argv) {
                 // "--status MODULE": the number was forgotten.
                 if (i + 1 == argc && !options.module)
                     refuse("--status needs a status code or \"all\" before the module");
-                refuse("--status takes a decimal status code or \"all\", not \"" + which + "\"");
+                refuse("--status takes a decimal status code or \"all\", not \"" +
+                       shown_path(widen(which)) + "\"");
             }
             options.status = which;
         } else if (arg == L"--export") {
@@ -123,8 +124,8 @@ Options parse_options(int argc, wchar_t **argv) {
             timeoutGiven = true;
             std::string seconds = utf8(value("a number of seconds"));
             if (!parse_seconds(seconds, options.timeoutMs))
-                refuse("--timeout takes seconds in decimal, from 0.001 to 3600, not \"" + seconds +
-                       "\"");
+                refuse("--timeout takes seconds in decimal, from 0.001 to 3600, not \"" +
+                       shown_path(widen(seconds)) + "\"");
         } else if (arg == L"--shown-as") {
             options.shownAs = value("the module path as given");
         } else if (arg == L"--export-shown-as") {

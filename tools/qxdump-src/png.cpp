@@ -22,10 +22,10 @@ uint32_t crc32(const uint8_t *data, size_t size, uint32_t crc) {
     return ~crc;
 }
 
-uint32_t adler32(const std::vector<uint8_t> &data) {
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : data) {
-        a = (a + byte) % 65521;
+uint32_t adler32(const uint8_t *data, size_t size, uint32_t adler) {
+    uint32_t a = adler & 0xFFFF, b = adler >> 16;
+    for (size_t i = 0; i < size; ++i) {
+        a = (a + data[i]) % 65521;
         b = (b + a) % 65521;
     }
     return b << 16 | a;
@@ -48,30 +48,13 @@ void chunk(std::vector<uint8_t> &out, const char type[4], const std::vector<uint
 
 } // namespace
 
+// The file is made in place, its size known first: a picture at the limit
+// is held twice (its pixels and the file), not four times.
 std::vector<uint8_t> encode_png(uint32_t width, uint32_t height, const std::vector<uint8_t> &rgba) {
-    std::vector<uint8_t> raw;
-    raw.reserve(static_cast<size_t>(height) * (1 + width * 4));
-    for (uint32_t y = 0; y < height; ++y) {
-        raw.push_back(0); // filter type None
-        const uint8_t *row = rgba.data() + static_cast<size_t>(y) * width * 4;
-        raw.insert(raw.end(), row, row + width * 4);
-    }
-
-    std::vector<uint8_t> z = {0x78, 0x01}; // deflate, 32 KiB window, no dictionary
-    size_t at = 0;
-    do {
-        size_t length = std::min<size_t>(65535, raw.size() - at);
-        bool last = at + length == raw.size();
-        z.push_back(last ? 1 : 0); // BFINAL, BTYPE 00 (stored)
-        z.push_back(static_cast<uint8_t>(length));
-        z.push_back(static_cast<uint8_t>(length >> 8));
-        z.push_back(static_cast<uint8_t>(~length));
-        z.push_back(static_cast<uint8_t>(~length >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<ptrdiff_t>(at),
-                 raw.begin() + static_cast<ptrdiff_t>(at + length));
-        at += length;
-    } while (at < raw.size());
-    put32(z, adler32(raw));
+    const size_t stride = 1 + static_cast<size_t>(width) * 4; // filter type None, then the row
+    const size_t rawSize = stride * height;
+    const size_t blocks = rawSize ? (rawSize + 65534) / 65535 : 1;
+    const size_t zSize = 2 + 5 * blocks + rawSize + 4;
 
     std::vector<uint8_t> header;
     put32(header, width);
@@ -79,8 +62,37 @@ std::vector<uint8_t> encode_png(uint32_t width, uint32_t height, const std::vect
     header.insert(header.end(), {8, 6, 0, 0, 0}); // 8-bit RGBA, deflate, no filter, no interlace
 
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    png.reserve(8 + 25 + 12 + zSize + 12);
     chunk(png, "IHDR", header);
-    chunk(png, "IDAT", z);
+    put32(png, static_cast<uint32_t>(zSize));
+    const size_t idat = png.size();
+    png.insert(png.end(), {'I', 'D', 'A', 'T', 0x78, 0x01}); // deflate, 32 KiB window
+    uint32_t adler = 1;
+    size_t at = 0; // in the filtered rows
+    do {
+        const size_t length = std::min<size_t>(65535, rawSize - at);
+        png.push_back(at + length == rawSize ? 1 : 0); // BFINAL, BTYPE 00 (stored)
+        png.push_back(static_cast<uint8_t>(length));
+        png.push_back(static_cast<uint8_t>(length >> 8));
+        png.push_back(static_cast<uint8_t>(~length));
+        png.push_back(static_cast<uint8_t>(~length >> 8));
+        for (size_t end = at + length; at < end;) {
+            const size_t y = at / stride, x = at % stride;
+            const size_t start = png.size();
+            if (x == 0) {
+                png.push_back(0);
+                ++at;
+            } else {
+                const size_t n = std::min(stride - x, end - at);
+                const uint8_t *row = rgba.data() + y * (stride - 1) + (x - 1);
+                png.insert(png.end(), row, row + n);
+                at += n;
+            }
+            adler = adler32(png.data() + start, png.size() - start, adler);
+        }
+    } while (at < rawSize);
+    put32(png, adler);
+    put32(png, crc32(png.data() + idat, png.size() - idat));
     chunk(png, "IEND", {});
     return png;
 }

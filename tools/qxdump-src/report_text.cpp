@@ -74,7 +74,7 @@ std::string exports_section(const Inspection &in) {
         for (const auto &other : in.exports)
             if (own(e) && own(other) && other.rva == e.rva && &other != &e)
                 shared += (shared.empty() ? "" : ", ") + std::string(other.name->name);
-        const std::string entry = !e.present          ? "missing"
+        const std::string entry = !e.present            ? "missing"
                                   : e.forwarder.empty() ? hex(e.rva, 8)
                                                         : "forwarded to " + shown_ansi(e.forwarder);
         table.row({e.name->name, shape_name(e.name->shape), entry, shared});
@@ -87,8 +87,9 @@ std::string exports_section(const Inspection &in) {
         others.column("name", Align::Left);
         others.column("entry", Align::Left);
         for (const auto &x : in.otherExports)
-            others.row({decimal(x.ordinal), x.named ? shown_ansi(x.name) : "(no name)",
-                        x.forwarder.empty() ? hex(x.rva, 8) : "forwarded to " + shown_ansi(x.forwarder)});
+            others.row(
+                {decimal(x.ordinal), x.named ? shown_ansi(x.name) : "(no name)",
+                 x.forwarder.empty() ? hex(x.rva, 8) : "forwarded to " + shown_ansi(x.forwarder)});
         text += others.render();
     }
     return text;

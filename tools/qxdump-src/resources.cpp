@@ -60,10 +60,13 @@ Batch enumerate_from(Sandbox &sandbox, size_t first) {
 // API upper-cases before it compares: one stored with lower-case letters is
 // never found.
 bool upper_cased(const std::wstring &text) {
-    std::wstring upper = text;
-    if (!upper.empty())
-        CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
-    return upper == text;
+    if (text.empty())
+        return true;
+    std::wstring upper(text.size(), L'\0');
+    const int size = static_cast<int>(text.size());
+    return LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.data(), size, upper.data(), size) !=
+               size ||
+           upper == text;
 }
 
 std::string unreachable(const protocol::ResourceKey &k) {

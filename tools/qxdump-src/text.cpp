@@ -89,13 +89,9 @@ std::string escaped(std::wstring_view text, bool backslash) {
 
 } // namespace
 
-std::string shown_path(const std::wstring &path) {
-    return escaped(path, false);
-}
+std::string shown_path(const std::wstring &path) { return escaped(path, false); }
 
-std::string shown_text(std::wstring_view text) {
-    return escaped(text, true);
-}
+std::string shown_text(std::wstring_view text) { return escaped(text, true); }
 
 std::string shown_ansi(std::string_view bytes) {
     std::string out;

@@ -79,9 +79,9 @@ std::string check_dib(const Bytes &b, bool icon, DibLayout &layout) {
     if (h.biWidth <= 0 || h.biWidth > largestSide || height == 0 || height > largestSide ||
         height < -largestSide || (icon && (h.biHeight <= 0 || h.biHeight % 2)))
         return "header claims a " + decimal(h.biWidth) + "x" + decimal(h.biHeight) + " picture";
-    if (std::string fault = picture_size_problem(static_cast<uint64_t>(h.biWidth),
-                                                 static_cast<uint64_t>(height < 0 ? -int64_t(height)
-                                                                                  : height));
+    if (std::string fault =
+            picture_size_problem(static_cast<uint64_t>(h.biWidth),
+                                 static_cast<uint64_t>(height < 0 ? -int64_t(height) : height));
         !fault.empty())
         return fault;
     if (h.biPlanes != 1)

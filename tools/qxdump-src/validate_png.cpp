@@ -70,19 +70,18 @@ std::string validate_png(const Bytes &b, PngFacts &facts) {
             return "chunk " + decimal(index) + " is cut short after " +
                    decimal(static_cast<int64_t>(b.size - at)) + " bytes";
         const uint32_t length = be32(b.data + at);
-        char type[5] = {};
-        std::memcpy(type, b.data + at + 4, 4);
-        const std::string name = type;
+        const std::string name(reinterpret_cast<const char *>(b.data + at + 4), 4);
+        const std::string shown = shown_ansi(name);
         if (length > 0x7FFFFFFFu || length > b.size - at - 12)
-            return "chunk " + name + " claims " + decimal(length) + " bytes, " +
+            return "chunk " + shown + " claims " + decimal(length) + " bytes, " +
                    decimal(static_cast<int64_t>(b.size - at - 12)) + " remain";
         const uint8_t *data = b.data + at + 8;
         const uint32_t stored = be32(data + length);
         const uint32_t computed = crc32(b.data + at + 4, length + 4);
         if (stored != computed)
-            return "chunk " + name + ": CRC " + hex(stored, 8) + ", computed " + hex(computed, 8);
+            return "chunk " + shown + ": CRC " + hex(stored, 8) + ", computed " + hex(computed, 8);
         if (index == 0 && name != "IHDR")
-            return "the first chunk is " + name + ", not IHDR";
+            return "the first chunk is " + shown + ", not IHDR";
         if (name == "IHDR") {
             if (index != 0)
                 return "a second IHDR";
@@ -156,7 +155,7 @@ std::string validate_png(const Bytes &b, PngFacts &facts) {
                " bytes, the frame needs " + decimal(static_cast<int64_t>(need));
     if (compressed.size() - 2 - used < 4)
         return "IDAT: the zlib stream lacks its checksum";
-    if (be32(compressed.data() + 2 + used) != adler32(raw))
+    if (be32(compressed.data() + 2 + used) != adler32(raw.data(), raw.size()))
         return "IDAT: the zlib checksum does not match the data";
     if (!facts.interlace) {
         const size_t row = static_cast<size_t>(need / facts.height);

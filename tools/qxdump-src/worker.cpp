@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include <psapi.h>
+
 #include "guarded.h"
 #include "protocol.h"
 #include "resource_walk.h"
@@ -75,6 +77,40 @@ bool receive(Kind &kind, Reader &payload) {
     return true;
 }
 
+bool readable(const void *p, size_t size);
+
+// The private copy's file name, and where it lies once that is known.
+std::wstring copyLeaf;
+
+// A fault in DllMain comes before LoadLibraryExW has said where the module
+// lies: found from the image the faulting address lies in, by its file name
+// (neither call takes the loader lock, which DllMain's thread holds), so
+// that the fault is told from the module's base.
+void place_module(uintptr_t address) {
+    if (shared->moduleBase || copyLeaf.empty())
+        return;
+    MEMORY_BASIC_INFORMATION m{};
+    if (!VirtualQuery(reinterpret_cast<void *>(address), &m, sizeof m) || m.Type != MEM_IMAGE)
+        return;
+    wchar_t mapped[1024];
+    const DWORD length = K32GetMappedFileNameW(GetCurrentProcess(), m.AllocationBase, mapped, 1024);
+    const std::wstring name(mapped, length < 1024 ? length : 0);
+    const size_t slash = name.find_last_of(L"\\/");
+    if (slash == std::wstring::npos ||
+        CompareStringOrdinal(name.c_str() + slash + 1, -1, copyLeaf.c_str(), -1, TRUE) !=
+            CSTR_EQUAL)
+        return;
+    const auto *base = static_cast<const uint8_t *>(m.AllocationBase);
+    const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+    if (!readable(dos, sizeof *dos) || dos->e_lfanew < 0 ||
+        !readable(base + dos->e_lfanew, sizeof(IMAGE_NT_HEADERS32)))
+        return;
+    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base + dos->e_lfanew);
+    shared->moduleSize = nt->OptionalHeader.SizeOfImage;
+    MemoryBarrier();
+    shared->moduleBase = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base));
+}
+
 // Every exception is the module's doing: the worker itself only copies
 // bytes it has checked. Report it and end here, before Wine's debugger
 // (which can deadlock on the loader lock) gets a chance.
@@ -87,6 +123,7 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS *info) {
                        r->ExceptionCode == EXCEPTION_SINGLE_STEP;
     if (!error)
         return EXCEPTION_CONTINUE_SEARCH;
+    place_module(reinterpret_cast<uintptr_t>(r->ExceptionAddress));
     CrashReport crash;
     crash.code = r->ExceptionCode;
     crash.address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(r->ExceptionAddress));
@@ -245,6 +282,7 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
 
 void load(Reader &request) {
     std::wstring path = request.wtext();
+    copyLeaf = path.substr(path.find_last_of(L"\\/") + 1);
     begin_step();
     LoadReply reply;
     module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
@@ -411,7 +449,8 @@ void resources(Reader &request) {
     // What the directory stores is listed too, where the API passes over it
     // (0: not enumerated by the API).
     std::vector<uint32_t> enumerated(e.reply.keys.size(), 1);
-    for (const auto &k : walk.keys) {
+    for (size_t i = 0; walk.enumerable && i < walk.keys.size(); ++i) {
+        const ResourceKey &k = walk.keys[i];
         if (std::find(e.reply.keys.begin(), e.reply.keys.end(), k) != e.reply.keys.end())
             continue;
         if (e.reply.keys.size() >= mostResources) {
