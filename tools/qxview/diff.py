@@ -4,6 +4,7 @@ a dict that the text report, the qxdump-diff/1 document and the diff page
 all show. Entry point addresses and the module's path are not compared
 (they move with any code change); which names share an entry point is."""
 import difflib
+import filecmp
 import json
 
 from family import RESOURCE_TYPES, number_of
@@ -295,8 +296,8 @@ def _resource(kind, old, new, a, b, where):
 
 
 def _pixels(a, b, kind, where):
-    stored = a.picture_bytes(kind, where["id"]), b.picture_bytes(kind, where["id"])
-    if stored[0] is not None and stored[0] == stored[1]:
+    files = a.picture_file(kind, where["id"]), b.picture_file(kind, where["id"])
+    if all(f is not None and f.is_file() for f in files) and filecmp.cmp(*files, shallow=False):
         return []  # the same file: the same pixels, nothing to decode
     old, new = a.picture(kind, where["id"]), b.picture(kind, where["id"])
     if (old is None) != (new is None):

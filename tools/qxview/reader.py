@@ -136,10 +136,6 @@ class Module:
         entry = self.files.get((kind, number))
         return self.folder / entry["file"] if entry else None
 
-    def picture_bytes(self, kind, number):
-        path = self.picture_file(kind, number)
-        return path.read_bytes() if path is not None and path.is_file() else None
-
     def picture(self, kind, number):
         """The exported picture as RGBA, or None when it was not exported or
         cannot be decoded (the reason kept in self.undecoded)."""
@@ -149,8 +145,10 @@ class Module:
         why = undecodable(path)
         if why is None:
             try:
-                with Image.open(path) as image:
-                    return image.convert("RGBA")
+                # Loaded in place: an RGBA picture is not copied again.
+                image = Image.open(path)
+                image.load()
+                return image if image.mode == "RGBA" else image.convert("RGBA")
             except (OSError, ValueError, SyntaxError, EOFError, Image.DecompressionBombError) as e:
                 why = f"the exported PNG file does not decode ({shown(e)})"
         self.undecoded[kind, number] = why
