@@ -19,12 +19,16 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 sys.path.insert(0, str(Path(__file__).resolve().parent / "fixtures_qxview"))
 from PIL import Image
+from hostile import Hostile
 from patches import Patch
 from qxresources import resources_of
 from qxtest import finish, ok
-from runner import fixture_modules, qxdump
+from runner import QXDUMP, Run, fixture_modules, qxdump
 
 RT_BITMAP = 2
+# A side at which a square picture has as many pixels as anything decodes.
+AT_LIMIT = 4096
+MEMORY_BOUND_KB = 512 * 1024
 
 
 def stored_bytes(number):
@@ -163,6 +167,10 @@ def main(dll):
             fixture = Patch(dll)
             patch(fixture)
             fixtures[name] = fixture.save(scratch / f"qxdiff-{i}.dll")
+        # Bitmap 510 at the pixel limit, blank, and with 4 pixels of colour
+        # 5 in the bottom row (RLE8 runs start at the bottom).
+        at_limit = [Hostile(dll).rle(510, AT_LIMIT, AT_LIMIT, stream).save(scratch / f"qxlimit-{i}.dll")
+                    for i, stream in enumerate((b"\x00\x01", b"\x04\x05\x00\x01"))]
         copy = scratch / "qxdiff-copy.dll"
         shutil.copyfile(dll, copy)
         text = scratch / "qxdiff-text.dll"
@@ -180,6 +188,7 @@ def main(dll):
             runs["bytes page"] = pool.submit(qxdump, "--diff", dll,
                                              fixtures["an unused colour-table entry"],
                                              "--html", bytes_page)
+            runs["at the limit"] = pool.submit(Run, [QXDUMP, "--diff", *at_limit])
             runs["same"] = pool.submit(qxdump, "--diff", dll, copy)
             runs["same json"] = pool.submit(qxdump, "--diff", "--json", dll, copy)
             runs["old unusable"] = pool.submit(qxdump, "--diff", text, dll)
@@ -207,6 +216,14 @@ def main(dll):
         pictures = sorted(p.name for p in bytes_page.glob("*.png"))
         ok(code == 1 and "RT_BITMAP 589: stored bytes differ" in html and not pictures,
            f"the diff page of an unused colour-table entry: exit {code}, pictures {pictures}")
+
+        limit = runs["at the limit"]
+        ok(limit.code == 1 and limit.text("out").split("\n")[2:-2] == [
+            "resources:", "  RT_BITMAP 510: field imageSize: 2 -> 4",
+            f"  RT_BITMAP 510: 4 pixels changed in (0, {AT_LIMIT - 1})-(3, {AT_LIMIT - 1})"]
+           and limit.peak_kb <= MEMORY_BOUND_KB,
+           f"pictures at the pixel limit: exit {limit.code}, peak {limit.peak_kb // 1024} MiB, "
+           f"{limit.text('out')[-300:]!r} {limit.text('err')[-300:]!r}")
 
         code, out, err = runs["same"]
         ok(code == 0 and out.splitlines()[2:] ==

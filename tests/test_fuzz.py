@@ -20,10 +20,8 @@ import json
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
 from collections import Counter
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
@@ -34,10 +32,9 @@ import hostile
 import standin
 from mutations import mutate, regions
 from qxtest import _checks, finish, ok
-from runner import check_lines, page_findings
+from runner import QXDUMP, Run, check_lines, page_findings
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
-QXDUMP = SOURCE / "tools" / "qxdump"
 SEEDS = range(1, 7)
 # No process of a run may grow past this (Wine and Python included). The
 # largest picture anything decodes is 16777216 pixels; the family's pictures
@@ -47,26 +44,6 @@ MEMORY_BOUND_KB = 512 * 1024
 RAW_CONTROL = re.compile("[\x00-\x09\x0b-\x1f\x7f\u0080-\u009f]")
 SINGLE_MODES = ("text", "--json", "--check", "--status all", "--export", "--html")
 DIFF_MODES = ("--diff ORIGINAL M", "--diff --json ORIGINAL M", "--diff M M")
-
-
-class Run:
-    def __init__(self, args, cwd=None):
-        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-            start = time.monotonic()
-            process = subprocess.Popen([*map(str, args)], stdin=subprocess.DEVNULL,
-                                       stdout=out, stderr=err, cwd=cwd)
-            # wait4 gives the largest resident size of the process and of
-            # every descendant it waited for.
-            _, status, usage = os.wait4(process.pid, 0)
-            process.returncode = self.code = os.waitstatus_to_exitcode(status)
-            self.seconds = time.monotonic() - start
-            self.peak_kb = usage.ru_maxrss
-            out.seek(0)
-            err.seek(0)
-            self.out, self.err = out.read(), err.read()
-
-    def text(self, stream):
-        return getattr(self, stream).decode("utf-8", "replace")
 
 
 def qxdump(*args):

@@ -59,12 +59,14 @@ class Hostile(Patch):
             struct.pack_into(form, self.data, offset + at, value)
         return self
 
-    def huge_rle(self, number):
-        """An 8-bit bitmap rewritten as RLE8 8192 x 8192 whose stream is its
-        end-of-bitmap mark alone: every pixel undefined, nothing out of bounds."""
-        table, entries, pixels, *_ = self.indexed_bitmap(number)
-        self.data[pixels:pixels + 2] = b"\x00\x01"
-        return self.bitmap_header(number, width=8192, height=8192, compression=1, imageSize=2)
+    def rle(self, number, width, height, stream=b"\x00\x01"):
+        """An 8-bit bitmap rewritten as RLE8 of any size; by default its
+        stream is its end-of-bitmap mark alone: every pixel left as it is,
+        nothing out of bounds."""
+        _, _, pixels, *_ = self.indexed_bitmap(number)
+        self.data[pixels:pixels + len(stream)] = stream
+        return self.bitmap_header(number, width=width, height=height, compression=1,
+                                  imageSize=len(stream))
 
     def code(self, export, instructions):
         """Replaces the first bytes of an export's code."""
@@ -129,7 +131,7 @@ CASES = {
     "huge PNG frame":
         lambda p: p.resource_bytes(RT_RCDATA, BANNER, huge_png()),
     "huge RLE frame":
-        lambda p: p.huge_rle(510),
+        lambda p: p.rle(510, 8192, 8192),
     "export name not UTF-8":
         lambda p: p.replace(b"GetMonitorSettingInfo\0", b"GetMonitorSettingI\xeefo\0"),
     "control characters in an export name":

@@ -5,6 +5,7 @@ import os
 import re
 import subprocess
 import tempfile
+import time
 from pathlib import Path
 
 QXDUMP = Path(os.environ["QX_SOURCE_DIR"]) / "tools" / "qxdump"
@@ -18,6 +19,29 @@ def qxdump(*args):
         out.seek(0)
         err.seek(0)
         return code, out.read().decode(), err.read().decode()
+
+
+class Run:
+    """One run of a command: exit code, stdout and stderr (bytes), seconds,
+    and the largest resident size of its process tree in KiB."""
+
+    def __init__(self, args, cwd=None):
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            start = time.monotonic()
+            process = subprocess.Popen([*map(str, args)], stdin=subprocess.DEVNULL,
+                                       stdout=out, stderr=err, cwd=cwd)
+            # wait4 gives the largest resident size of the process and of
+            # every descendant it waited for.
+            _, status, usage = os.wait4(process.pid, 0)
+            process.returncode = self.code = os.waitstatus_to_exitcode(status)
+            self.seconds = time.monotonic() - start
+            self.peak_kb = usage.ru_maxrss
+            out.seek(0)
+            err.seek(0)
+            self.out, self.err = out.read(), err.read()
+
+    def text(self, stream):
+        return getattr(self, stream).decode("utf-8", "replace")
 
 
 CHECK_FAILED = "qxdump: check failed: "
