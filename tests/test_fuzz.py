@@ -275,9 +275,10 @@ def summary(figures):
         runs = [(name, f[mode]) for name, f in figures.items()]
         codes = Counter(code for _, (code, _, _) in runs)
         slow_name, (_, _, slowest) = max(runs, key=lambda nf: nf[1][2])
+        big_name, (_, peak, _) = max(runs, key=lambda nf: nf[1][1])
         lines.append(f"  {mode:<26} {len(runs):>5} runs  exit "
                      + ", ".join(f"{c}: {n}" for c, n in sorted(codes.items()))
-                     + f"  peak {max(peak for _, (_, peak, _) in runs) // 1024} MiB"
+                     + f"  peak {peak // 1024} MiB ({big_name})"
                      + f"  slowest {slowest:.2f} s ({slow_name})")
     return "\n".join(lines)
 
