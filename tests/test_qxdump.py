@@ -822,6 +822,8 @@ HOSTILE = [
      every(1, "GetPaperPathInfoTypeID returned with the direction flag set")),
     ("a getter reads registers and stack it was not given", fixture("qxdump_fault_reads_garbage.dll"),
      every(1, "GetPaperPathInfoTypeID: access violation reading 0xCDCDCDCD at module + 0x")),
+    ("a getter recurses without end", fixture("qxdump_fault_stack_overflow.dll"),
+     every(1, "GetInkCountRemain: stack overflow at module + 0x")),
     ("a copy writes 64 KiB before its buffer", fixture("qxdump_fault_underflow_far.dll"),
      every(1, "GetInkCsicCartTable copy call: access violation writing 0x")
      | {"json": (1, ", 65536 bytes before the 32 bytes it declared")}),

@@ -277,9 +277,20 @@ int GetInkCountMax(void) {
 int GetInkCount(void) { return 4; }
 int GetInkCountMax(void) { return 4; }
 #endif
+#ifdef QXDUMP_FAULT_STACK_OVERFLOW
+// Recursion without end, 256 bytes of stack a level.
+__attribute__((noinline)) int deeper(int level) {
+    volatile char frame[256];
+    frame[0] = static_cast<char>(level);
+    return deeper(level + 1) + frame[0];
+}
+#endif
 int GetInkCountRemain(void) {
 #ifdef QXDUMP_FAULT_EXIT_THREAD
     ExitThread(0);
+#endif
+#ifdef QXDUMP_FAULT_STACK_OVERFLOW
+    return deeper(0);
 #endif
     return 4;
 }

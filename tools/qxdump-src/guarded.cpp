@@ -22,22 +22,34 @@ constexpr size_t stackBytes = 256 * 1024;
 constexpr uintptr_t bufferPlace = 0x30100000; // up to 1 MiB and its guard pages
 constexpr uintptr_t integersPlace = 0x30300000;
 
-// The call's stack: a no-access page, then the stack; null when its place is
-// taken (the call then runs on the worker's own stack).
+// Below the call's stack, a guard page and room for the exception that
+// touching it raises to be handled in (a stack overflow, as on a thread's
+// own stack, where the system keeps such room).
+constexpr size_t overflowRoom = 64 * 1024;
+uint8_t *guardPage = nullptr;
+
+// The call's stack, its guard page armed; null when its place is taken (the
+// call then runs on the worker's own stack).
 uint8_t *call_stack() {
     static uint8_t *stack = [] {
         auto *low = static_cast<uint8_t *>(VirtualAlloc(reinterpret_cast<void *>(stackPlace),
-                                                        page + stackBytes, MEM_COMMIT | MEM_RESERVE,
-                                                        PAGE_READWRITE));
-        DWORD old = 0;
-        if (low && !VirtualProtect(low, page, PAGE_NOACCESS, &old))
-            return static_cast<uint8_t *>(nullptr);
-        return low ? low + page : nullptr;
+                                                        overflowRoom + page + stackBytes,
+                                                        MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        guardPage = low ? low + overflowRoom : nullptr;
+        return guardPage ? guardPage + page : nullptr;
     }();
+    DWORD old = 0;
+    if (stack && !VirtualProtect(guardPage, page, PAGE_READWRITE | PAGE_GUARD, &old))
+        return nullptr;
     return stack;
 }
 
 } // namespace
+
+bool in_call_stack_guard(uintptr_t address) {
+    const auto guard = reinterpret_cast<uintptr_t>(guardPage);
+    return guardPage && address >= guard && address < guard + page;
+}
 
 // No-access pages below the buffer's first page: a write there faults.
 constexpr size_t lowPages = protocol::guardPages + 1;

@@ -56,5 +56,8 @@ struct CallTrace {
     uint32_t registers; // bit 0 ebx, 1 esi, 2 edi, 3 ebp: not preserved; 4: direction flag set
 };
 CallTrace traced_call(void *function, const uint32_t *args, uint32_t count);
+// For the exception handler: the address lies in the guard page below the
+// calls' stack, so the call overflowed it.
+bool in_call_stack_guard(uintptr_t address);
 
 } // namespace qxdump

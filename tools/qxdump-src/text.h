@@ -18,9 +18,9 @@ std::string shown_path(const std::wstring &path);
 // text can be read back; a lone surrogate is `\uD800`, a line or paragraph
 // separator `\u2028`, `\u2029`. UTF-16 text...
 std::string shown_text(std::wstring_view text);
-// ...and bytes the format gives as ANSI (export, forwarder and imported DLL
-// names): a byte that is not printable ASCII is `\xHH`. Either way the
-// result is valid UTF-8 and one line.
+// ...and bytes the format gives as ANSI (export, forwarder, imported DLL and
+// section names, PNG chunk types): a byte that is not printable ASCII is
+// `\xHH`. Either way the result is valid UTF-8 and one line.
 std::string shown_ansi(std::string_view bytes);
 
 std::string decimal(int64_t value);

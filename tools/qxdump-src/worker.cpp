@@ -116,16 +116,19 @@ void place_module(uintptr_t address) {
 // (which can deadlock on the loader lock) gets a chance.
 LONG CALLBACK on_exception(EXCEPTION_POINTERS *info) {
     const EXCEPTION_RECORD *r = info->ExceptionRecord;
+    const bool overflow = r->ExceptionCode == STATUS_GUARD_PAGE_VIOLATION &&
+                          r->NumberParameters >= 2 &&
+                          in_call_stack_guard(r->ExceptionInformation[1]);
     const bool fault = r->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r->NumberParameters >= 2;
     if (fault && r->ExceptionInformation[0] == 1 && Guarded::open_guard(r->ExceptionInformation[1]))
         return EXCEPTION_CONTINUE_EXECUTION;
     const bool error = (r->ExceptionCode >> 30) == 3 || r->ExceptionCode == EXCEPTION_BREAKPOINT ||
-                       r->ExceptionCode == EXCEPTION_SINGLE_STEP;
+                       r->ExceptionCode == EXCEPTION_SINGLE_STEP || overflow;
     if (!error)
         return EXCEPTION_CONTINUE_SEARCH;
     place_module(reinterpret_cast<uintptr_t>(r->ExceptionAddress));
     CrashReport crash;
-    crash.code = r->ExceptionCode;
+    crash.code = overflow ? EXCEPTION_STACK_OVERFLOW : r->ExceptionCode;
     crash.address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(r->ExceptionAddress));
     if (fault) {
         crash.access = static_cast<uint32_t>(r->ExceptionInformation[0]);
