@@ -25,7 +25,7 @@ import hostile
 from PIL import Image
 from patches import Patch
 from qxtest import finish, ok
-from runner import check_lines, fixture_modules, page_findings, qxdump
+from runner import TIMED, check_lines, fixture_modules, page_findings, qxdump
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
@@ -171,9 +171,10 @@ def check_fixture_pages(folder, runs):
         written = (folder / name / "index.html").exists()
         ok("Traceback" not in err and "internal error" not in err,
            f"{name}: --html fails: {err.strip()[-400:]!r}")
-        ok(code == check[0] and written == (code in (0, 1)) and (written or not out),
+        agrees = code in (1, 2) if name in TIMED else code == check[0]
+        ok(agrees and written == (code in (0, 1)) and (written or not out),
            f"{name}: --html exits {code} (page written: {written}), --check {check[0]}")
-        if written:
+        if written and name not in TIMED:
             items, passed = page_findings(folder / name)
             expected = check_lines(check[2])
             ok(items == expected and passed == (not expected),

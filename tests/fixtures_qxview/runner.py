@@ -64,6 +64,12 @@ def page_findings(folder):
     return items, "Check passed" in section.group(1)
 
 
+# Whether the loader has run the faulting thread of these fixtures' DllMain
+# by the time the load returns is the machine's timing: a run gives 2 or 1,
+# each run on its own (tools/README.md), so no two runs need agree.
+TIMED = {"qxdump_fault_thread_crash", "qxdump_fault_thread_crash_now"}
+
+
 def fixture_modules():
     """The inspector's fixture modules (built with the suite), by name."""
     folder = Path(os.environ["QXDUMP_FIXTURES"])
