@@ -17,6 +17,13 @@ class Mapping:
         self.shape = shape
 
 
+class Items:
+    """A list of exactly these shapes, in order (a pair, say)."""
+
+    def __init__(self, *shapes):
+        self.shapes = shapes
+
+
 def _check(value, shape, where):
     """The first place (a path of keys) where value does not have shape, or None."""
     if isinstance(shape, list):
@@ -24,6 +31,11 @@ def _check(value, shape, where):
             return where
         return next((w for i, v in enumerate(value) if (w := _check(v, shape[0], f"{where}[{i}]"))),
                     None)
+    if isinstance(shape, Items):
+        if not isinstance(value, list) or len(value) != len(shape.shapes):
+            return where
+        return next((w for i, (v, s) in enumerate(zip(value, shape.shapes))
+                     if (w := _check(v, s, f"{where}[{i}]"))), None)
     if isinstance(shape, Mapping):
         if not isinstance(value, dict):
             return where
@@ -64,7 +76,7 @@ GROUP_ENTRY = {"id": INT, "width": INT, "height": INT, "colorCount?": INT, "rese
                "planes?": INT, "bitCount": INT, "bytesInRes?": INT}
 VERSION = {**RESOURCE, "fileVersion?": STR, "productVersion?": STR, "fileFlagsMask?": INT,
            "fileFlags?": INT, "fileOS?": INT, "fileType?": INT, "fileSubtype?": INT,
-           "translations?": [[INT]], "strings?": Mapping(STR)}
+           "translations?": [Items(INT, INT)], "strings?": Mapping(STR)}
 QXDUMP = {
     "schema": STR, "module": STR, "findings": [STR],
     "exports": [{"name": STR, "ordinal": (INT, NULL), "shape": STR, "entry": (STR, NULL),
