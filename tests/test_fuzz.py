@@ -238,6 +238,11 @@ def standin_cases(document):
     }
 
 
+STANDIN_MODES = {"--html": lambda page, dll: ["--html", page, dll],
+                 "--diff": lambda page, dll: ["--diff", dll, dll],
+                 "--diff --json": lambda page, dll: ["--diff", "--json", dll, dll]}
+
+
 def check_standins(dll, document, scratch):
     cases = standin_cases(document)
     runs = {}
@@ -246,13 +251,12 @@ def check_standins(dll, document, scratch):
             qxview = standin.install(SOURCE / "tools", scratch / "standin" / name, json_answer,
                                      export_answer)
             page = scratch / "standin" / name / "page"
-            runs[name, "--html"] = pool.submit(Run, ["/usr/bin/python3", qxview, "--html", page, dll])
-            runs[name, "--diff --json"] = pool.submit(Run, ["/usr/bin/python3", qxview, "--diff",
-                                                            "--json", dll, dll])
+            for mode, args in STANDIN_MODES.items():
+                runs[name, mode] = pool.submit(Run, ["/usr/bin/python3", qxview, *args(page, dll)])
         runs = {k: v.result() for k, v in runs.items()}
     for name, (_, _, code, message) in cases.items():
         page = scratch / "standin" / name / "page" / "index.html"
-        for mode in ("--html", "--diff --json"):
+        for mode in STANDIN_MODES:
             run = runs[name, mode]
             check_run(f"stand-in: {name}", mode, run, documented=(0, 1, 2, 3))
             # A page names what it could not show; the diff of a module
