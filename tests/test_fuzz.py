@@ -203,6 +203,10 @@ def standin_cases(document):
     empty_export = standin.answer(0, files={"index.json": b'{"files": [], "iconGroups": []}'})
     doc = json.loads(document)
     off_schema = json.dumps({k: v for k, v in doc.items() if k != "tables"}).encode()
+    absent = {"index.json": json.dumps({"files": [
+        {"file": "bitmap-511.png", "kind": "bitmap", "id": 511, "width": 111, "height": 88},
+        {"file": "rcdata-17541.png", "kind": "rcdata", "id": 17541, "width": 575,
+         "height": 120}]}).encode()}
     long_tables = dict(doc, tables={name: dict(t, rows=t["rows"] * (5000 // max(1, len(t["rows"]))),
                                                rowCount=5000)
                                     for name, t in doc["tables"].items()})
@@ -229,6 +233,8 @@ def standin_cases(document):
             good_json, standin.answer(0, files={"index.json": json.dumps({"files": [
                 {"file": "../../escape.png", "kind": "bitmap", "id": 1, "width": 1,
                  "height": 1}]}).encode()}), 2, "names a file"),
+        "the index lists files that are not there": (good_json, standin.answer(0, files=absent), 0,
+                                                     "is not there"),
         # Tables far past the family's: the page shows 1024 rows of each.
         "tables of thousands of rows": (standin.answer(0, json.dumps(long_tables).encode()),
                                         empty_export, 0, "rows 1024 to "),

@@ -311,7 +311,7 @@ def _pixels(a, b, kind, where):
 
 
 def _chunks(old_file, new_file, where):
-    if old_file is None or new_file is None:
+    if not all(f is not None and f.is_file() for f in (old_file, new_file)):
         return []
     ca, cb = png_chunks(old_file.read_bytes()), png_chunks(new_file.read_bytes())
     describe = lambda c: {"type": c[0], "length": c[1], "crc": c[2]} if c else None

@@ -46,6 +46,11 @@ HEAD = ("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n
         f"<meta http-equiv=\"Content-Security-Policy\" content=\"{POLICY}\">\n")
 
 
+def _start(path, size):
+    with open(path, "rb") as f:
+        return f.read(size)
+
+
 def prepare(folder, ours):
     """Makes a folder ready for a page: creates it, or, when it already holds
     a page of ours, removes the pictures that page wrote beside it (the
@@ -57,7 +62,7 @@ def prepare(folder, ours):
     pictures = sorted(p for p in folder.iterdir() if ours(p.name))
     if page.exists() or page.is_symlink():
         head = HEAD.encode()
-        if page.is_symlink() or not page.is_file() or page.open("rb").read(len(head)) != head:
+        if page.is_symlink() or not page.is_file() or _start(page, len(head)) != head:
             raise FileExistsError(0, "holds an index.html that is no page of qxdump's "
                                      "(left as it is)", str(folder))
     elif pictures:

@@ -140,7 +140,7 @@ class Module:
         """The exported picture as RGBA, or None when it was not exported or
         cannot be decoded (the reason kept in self.undecoded)."""
         path = self.picture_file(kind, number)
-        if path is None or not path.is_file():
+        if path is None:
             return None
         why = undecodable(path)
         if why is None:
@@ -157,6 +157,8 @@ class Module:
 
 def undecodable(path):
     """Why a PNG file is not to be decoded, from its header alone, or None."""
+    if not path.is_file():
+        return "the file the inspector lists is not there"
     with open(path, "rb") as f:
         head = f.read(PNG_HEAD.size)
     if len(head) < PNG_HEAD.size:
