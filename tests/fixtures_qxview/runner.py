@@ -4,11 +4,13 @@ import html
 import os
 import re
 import subprocess
+import sys
 import tempfile
 import time
 from pathlib import Path
 
 QXDUMP = Path(os.environ["QX_SOURCE_DIR"]) / "tools" / "qxdump"
+MEASURE = Path(__file__).resolve().parent / "measure.py"
 
 
 def qxdump(*args):
@@ -26,16 +28,13 @@ class Run:
     and the largest resident size of its process tree in KiB."""
 
     def __init__(self, args, cwd=None):
-        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err, \
+                tempfile.NamedTemporaryFile("r") as peak:
             start = time.monotonic()
-            process = subprocess.Popen([*map(str, args)], stdin=subprocess.DEVNULL,
-                                       stdout=out, stderr=err, cwd=cwd)
-            # wait4 gives the largest resident size of the process and of
-            # every descendant it waited for.
-            _, status, usage = os.wait4(process.pid, 0)
-            process.returncode = self.code = os.waitstatus_to_exitcode(status)
+            self.code = subprocess.call([sys.executable, MEASURE, peak.name, *map(str, args)],
+                                        stdin=subprocess.DEVNULL, stdout=out, stderr=err, cwd=cwd)
             self.seconds = time.monotonic() - start
-            self.peak_kb = usage.ru_maxrss
+            self.peak_kb = int(peak.read() or 0)
             out.seek(0)
             err.seek(0)
             self.out, self.err = out.read(), err.read()
