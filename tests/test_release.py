@@ -7,7 +7,6 @@ test, linked through the import library, run under Wine."""
 import hashlib
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import zipfile
@@ -15,6 +14,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from qxtest import finish, ok  # noqa: E402
+from scratch_clone import run_to_end  # noqa: E402
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 BUILD = Path(os.environ["QX_BUILD_DIR"])
@@ -27,8 +27,7 @@ DOCUMENTS = {"LICENSE", "CHANGELOG.md", "README.md"}
 
 
 def run(command, **kwargs):
-    result = subprocess.run(command, capture_output=True, text=True, timeout=600, **kwargs)
-    return result.returncode, result.stdout + result.stderr
+    return run_to_end(command, 600, **kwargs)
 
 
 def version_text():

@@ -28,3 +28,25 @@ def status(clone: Path) -> str:
     """git status of the clone, untracked and deleted files included."""
     return subprocess.run(["git", "status", "--porcelain", "--untracked-files=all"], cwd=clone,
                           capture_output=True, text=True).stdout
+
+
+def run_to_end(command, timeout, **kwargs):
+    """subprocess.run, except that on Ctrl-C (which the command's process
+    group gets too) it waits for the command to end before the scratch
+    folder it builds in is removed."""
+    with subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                          **kwargs) as process:
+        try:
+            output, _ = process.communicate(timeout=timeout)
+        except KeyboardInterrupt:
+            try:
+                process.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+            raise
+        except subprocess.TimeoutExpired:
+            process.kill()
+            output, _ = process.communicate()
+            return -1, output + f"\n(killed after {timeout} s)"
+    return process.returncode, output
