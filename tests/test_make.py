@@ -7,9 +7,11 @@ what scripts/wine-prefix.sh --remove agrees to remove and what it says when
 it creates a prefix."""
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
@@ -301,6 +303,43 @@ def check_qxdump_help(scratch: Path):
            f"missing {missing}\n{output}")
 
 
+def check_interrupt(scratch: Path):
+    """Ctrl-C while Wine runs (a stand-in that waits) leaves no temporary
+    file of wine-run.sh's or tools/qxdump's behind."""
+    bin_dir = scratch / "slow-wine"
+    bin_dir.mkdir()
+    (bin_dir / "wine").write_text("#!/bin/sh\nexec sleep 30\n")
+    (bin_dir / "wine").chmod(0o755)
+    prefix = scratch / "fake-prefix"
+    prefix.mkdir()
+    (prefix / "system.reg").touch()
+    exe = scratch / "qxdump.exe"
+    exe.touch()
+    for name, command in (("wine-run.sh", ["scripts/wine-run.sh", "program.exe"]),
+                          ("tools/qxdump", ["tools/qxdump", "--check", str(exe)])):
+        tmp = scratch / f"tmp-{name.replace('/', '-')}"
+        tmp.mkdir()
+        env = dict(ENV, PATH=f"{bin_dir}:{ENV['PATH']}", TMPDIR=str(tmp), QX_WINEPREFIX=str(prefix),
+                   QXDUMP_EXE=str(exe))
+        process = subprocess.Popen(command, cwd=SOURCE, env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, start_new_session=True)
+        for _ in range(200):  # until its temporary files exist
+            if any(tmp.iterdir()) or process.poll() is not None:
+                break
+            time.sleep(0.05)
+        started = any(tmp.iterdir())
+        os.killpg(process.pid, signal.SIGINT)  # what Ctrl-C sends: the whole process group
+        try:
+            status = process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            status = process.wait()
+        left = sorted(p.name for p in tmp.iterdir())
+        ok(started and status == 130 and not left,
+           f"{name} interrupted: exit {status} (expected 130), temporary files "
+           f"{'made' if started else 'never made'}, left behind: {left}")
+
+
 def main():
     with tempfile.TemporaryDirectory(prefix="qx_make_") as scratch:
         scratch = Path(scratch)
@@ -313,6 +352,7 @@ def main():
         check_prefix_creation(scratch)
         check_prefix_choice(scratch)
         check_qxdump_help(scratch)
+        check_interrupt(scratch)
     return finish("test_make")
 
 

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Any checkout path builds: a clone at a path holding a space, a quote, a
 '$' and non-ASCII letters builds with make (with the toolchain of the build
-under test) into the same module byte for byte, and make help and make
-clean work there, leaving git status as it was. A '#', which CMake allows
+under test) into the same module byte for byte, an incremental build there
+notices a deleted picture, and make help and make clean work there, leaving
+git status as it was. A '#', which CMake allows
 in no build folder's path, is refused up front by name, and a BUILD
 elsewhere builds such a checkout."""
 import os
 import re
+import subprocess
 import sys
 import tempfile
 from pathlib import Path
@@ -42,6 +44,18 @@ def check_odd_path(scratch: Path, dll: Path):
     if ok(code == 0 and built.is_file(), f"make in {clone}: exit {code}\n{output[-4000:]}"):
         ok(f"{built}: {dll.stat().st_size} bytes" in output, f"make in {clone}: no summary\n{output[-2000:]}")
         ok(built.read_bytes() == dll.read_bytes(), f"the module built in {clone} differs from {dll}")
+        # A picture deleted from resources/ is noticed by the next build
+        # (its script still names it), not left in the old module.
+        picture = clone / "resources" / "bitmaps" / "510.bmp"
+        picture.unlink()
+        code, output = make(clone, "module", jobs, timeout=600)
+        ok(code != 0 and "510.bmp" in output,
+           f"make module after deleting resources/bitmaps/510.bmp: exit {code}, expected a failure "
+           f"naming it\n{output[-3000:]}")
+        subprocess.run(["git", "checkout", "-q", "--", "resources/bitmaps/510.bmp"], cwd=clone, check=True)
+        code, output = make(clone, "module", jobs, timeout=600)
+        ok(code == 0 and built.read_bytes() == dll.read_bytes(),
+           f"make module with the picture back: exit {code}\n{output[-3000:]}")
     code, output = make(clone, "help")
     ok(code == 0 and "make test" in output and "BUILD" in output, f"make help in {clone}: exit {code}\n{output}")
     ok(status(clone) == before, f"git status in {clone} after make:\n{status(clone)}")
