@@ -16,7 +16,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from qxtest import finish, ok  # noqa: E402
-from scratch_clone import scratch_clone, status  # noqa: E402
+from scratch_clone import SKIP, scratch_clone, status  # noqa: E402
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"]).resolve()
 # make test passes its own flags and variables (BUILD=...) down through the
@@ -113,8 +113,10 @@ def check_build_folders(scratch: Path):
     removed by make clean, and one inside the checkout stays out of git
     status."""
     clone = scratch_clone(SOURCE, scratch / "clone")
-    if not ok(clone is not None, f"{SOURCE} is no git checkout to clone"):
-        return
+    if clone is None:
+        print(f"test_make: skipped: {SOURCE} is no git checkout (or git is missing): "
+              "the build folder refusals are not run")
+        return False
     before = status(clone)
     hand = scratch / "by-hand"
     hand.mkdir()
@@ -164,6 +166,7 @@ def check_build_folders(scratch: Path):
     ok(status_code == 0 and f"{q(clone)}/scripts/install-deps" in output
        and f"QX_BUILD={q(clone / 'build')} " in output,
        f"make -f {clone}/Makefile -n dump from {scratch}: exit {status_code}\n{output}")
+    return True
 
 
 def check_help():
@@ -344,7 +347,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="qx_make_") as scratch:
         scratch = Path(scratch)
         check_goals(scratch)
-        check_build_folders(scratch)
+        cloned = check_build_folders(scratch)
         check_help()
         check_wine_log()
         check_install_deps(scratch)
@@ -353,7 +356,9 @@ def main():
         check_prefix_choice(scratch)
         check_qxdump_help(scratch)
         check_interrupt(scratch)
-    return finish("test_make")
+    status_code = finish("test_make")
+    # Every other check ran; a pass without the clone's is no full pass.
+    return SKIP if status_code == 0 and not cloned else status_code
 
 
 if __name__ == "__main__":

@@ -15,7 +15,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from qxtest import finish, ok  # noqa: E402
-from scratch_clone import run_to_end, scratch_clone, status  # noqa: E402
+from scratch_clone import SKIP, run_to_end, scratch_clone, status  # noqa: E402
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 BUILD = Path(os.environ["QX_BUILD_DIR"])
@@ -35,8 +35,6 @@ def toolchain() -> str:
 
 def check_odd_path(scratch: Path, dll: Path):
     clone = scratch_clone(SOURCE, scratch / "it's $HOME ü" / "qx")
-    if not ok(clone is not None, f"{SOURCE} is no git checkout to clone"):
-        return
     before = status(clone)
     jobs = f"JOBS={os.cpu_count() or 2}"
     code, output = make(clone, f"TOOLCHAIN={toolchain()}", jobs, timeout=1200)
@@ -66,8 +64,6 @@ def check_odd_path(scratch: Path, dll: Path):
 
 def check_hash_path(scratch: Path):
     clone = scratch_clone(SOURCE, scratch / "issue #1" / "qx")
-    if not ok(clone is not None, f"{SOURCE} is no git checkout to clone"):
-        return
     code, output = make(clone, "-n")
     ok(code != 0 and "holds '#'" in output and "cmake" not in output,
        f"make -n in {clone}: exit {code}, expected a refusal naming '#'\n{output}")
@@ -78,6 +74,9 @@ def check_hash_path(scratch: Path):
 def main():
     dll = Path(sys.argv[1])
     with tempfile.TemporaryDirectory(prefix="qx paths ") as scratch:
+        if scratch_clone(SOURCE, Path(scratch) / "probe") is None:
+            print(f"test_paths: skipped: {SOURCE} is no git checkout (or git is missing) to clone")
+            return SKIP
         check_odd_path(Path(scratch), dll)
         check_hash_path(Path(scratch))
     return finish("test_paths")
