@@ -39,14 +39,31 @@ set_source_files_properties(frame/runtime.cpp PROPERTIES
 # Resources: windres does not see what the script includes.
 file(GLOB_RECURSE QX_RESOURCE_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
 list(FILTER QX_RESOURCE_INPUTS EXCLUDE REGEX "/(QX_TBL07\\.rc|art-manifest\\.txt)$")
-set_source_files_properties(resources/QX_TBL07.rc PROPERTIES OBJECT_DEPENDS "${QX_RESOURCE_INPUTS}")
-set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001 -I${CMAKE_SOURCE_DIR}/resources")
+# Ninja does not rebuild for an input that vanished: the list of inputs is
+# an input too, rewritten when a file is added or deleted.
+list(JOIN QX_RESOURCE_INPUTS "\n" qx_resource_list)
+set(qx_resource_list_file ${CMAKE_BINARY_DIR}/resource-inputs.txt)
+if(EXISTS ${qx_resource_list_file})
+    file(READ ${qx_resource_list_file} qx_resource_list_before)
+endif()
+if(NOT qx_resource_list STREQUAL "${qx_resource_list_before}")
+    file(WRITE ${qx_resource_list_file} "${qx_resource_list}")
+endif()
+set_source_files_properties(resources/QX_TBL07.rc PROPERTIES
+    OBJECT_DEPENDS "${QX_RESOURCE_INPUTS};${qx_resource_list_file}")
+# The folder as an include directory, not a flag, so CMake quotes it for a
+# checkout path with spaces or quotes.
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
+target_include_directories(QX_TBL07 PRIVATE $<$<COMPILE_LANGUAGE:RC>:${CMAKE_SOURCE_DIR}/resources>)
 
 if(QX_TOOLCHAIN STREQUAL "gcc")
+    # The linker script is named from the build folder, where the link runs:
+    # CMake escapes a '$' in a checkout path twice in link options.
+    configure_file(${CMAKE_SOURCE_DIR}/frame/module.ld ${CMAKE_BINARY_DIR}/module.ld COPYONLY)
     target_link_options(QX_TBL07 PRIVATE
         -nostdlib -s
         -Wl,-e,_DllMain@12
-        -Wl,-T,${CMAKE_SOURCE_DIR}/frame/module.ld
+        -Wl,-T,module.ld
         -Wl,--disable-stdcall-fixup -Wl,--fatal-warnings
         -Wl,--no-insert-timestamp -Wl,--image-base,0x63700000
         -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-seh

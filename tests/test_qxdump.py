@@ -642,7 +642,8 @@ def resource_named(kind, text):
 EVERY_BYTE = bytes(range(255, 0, -1))
 FORWARDER_BYTES = bytes(range(1, 0x20)) + b"\\\x7f" + bytes(range(0x80, 0x100, 3))
 # UTF-16 code units of every kind: every value below 0x100, a backslash,
-# lone surrogates, a pair, a line separator and a non-character.
+# lone surrogates, a pair, the line and paragraph separators and a
+# non-character.
 EVERY_UNIT = ("".join(map(chr, range(1, 0x100))) + "\\\ud800x\udfff" + "\U0001F600" +
               "\u2028\u2029\uffff")
 
