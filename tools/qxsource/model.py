@@ -237,6 +237,11 @@ class Model:
                            f"{self.sizes[stem][0]}, C {self.sizes[stem][1]}: the family's "
                            f"header gives the two one size (QX_{stem}_SIZE)")
             self.sizes.setdefault(stem, size)
+        for other in self.doc["otherExports"]:
+            what = (f"{other['name']} (ordinal {other['ordinal']})" if other["name"] is not None
+                    else f"ordinal {other['ordinal']} (no name)")
+            self._note(f"{what} is exported beyond the family's 28 names: a model folder "
+                       "cannot state it")
         for getter, variable, record in BLOCKS:
             by_file["fixed_blocks"] += self._block(getter, variable, record)
         constants = self._scalars_and_fields()
