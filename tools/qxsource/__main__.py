@@ -1,4 +1,5 @@
 """usage: qxdump --source DIR MODULE   the module as a model folder that builds
+       --name NAME                   the model's name (default: the module's file name)
        --timeout SECONDS             time each call into the module may take
        --                            ends the options (for a module named -x.dll)
 
@@ -15,7 +16,6 @@ stated in a script, DIR is not empty or cannot be written, or the command
 line is wrong; 3 Wine or the resource compiler could not run."""
 import hashlib
 import json
-import os
 import re
 import shlex
 import shutil
@@ -41,20 +41,21 @@ class Usage(Exception):
 
 
 def parse(args):
-    options = {"source": None, "timeout": None, "module": None}
+    options = {"source": None, "name": None, "timeout": None, "module": None}
     it = iter(args)
     rest = []
     for arg in it:
         if arg == "--":
             rest.extend(it)
             break
-        if arg in ("--source", "--timeout"):
+        if arg in ("--source", "--name", "--timeout"):
             key = arg[2:]
             if options[key] is not None:
                 raise Usage(f"{arg} given twice")
             value = next(it, None)
             if value is None:
-                raise Usage(f"{arg} needs {'a folder' if key == 'source' else 'seconds'}")
+                raise Usage(f"{arg} needs " + {"source": "a folder", "name": "a name",
+                                               "timeout": "seconds"}[key])
             options[key] = value
         elif arg.startswith("-") and arg != "-":
             raise Usage(f"{arg} does not go with --source")
@@ -65,6 +66,11 @@ def parse(args):
     if len(rest) != 1:
         raise Usage("--source needs a folder and one module")
     options["module"] = rest[0]
+    name = options["name"]
+    if name is not None and not re.fullmatch(r"[A-Za-z][A-Za-z0-9_]*", name, re.A):
+        raise Usage(f"--name takes letters, digits and _ (a letter first), not \"{shown(name)}\"")
+    if name is not None and name.upper() == "QX_FAMILY":
+        raise Usage("--name QX_FAMILY: include/qx_family.h is the family's header")
     return options
 
 
@@ -93,6 +99,16 @@ def model_name(module):
     if not name[0].isalpha():
         name = "QX_" + name
     return "QX_FAMILY_MODEL" if name == "QX_FAMILY" else name
+
+
+def file_facts(module):
+    """Size and SHA-256 of the file (read in pieces: it may be large)."""
+    digest, size = hashlib.sha256(), 0
+    with open(module, "rb") as f:
+        for piece in iter(lambda: f.read(1 << 20), b""):
+            digest.update(piece)
+            size += len(piece)
+    return size, digest.hexdigest()
 
 
 def read_facts(module, timeout):
@@ -157,9 +173,8 @@ def write_folder(folder, files):
 def source(options):
     folder, module = Path(options["source"]), options["module"]
     check_folder(folder)
-    data = Path(module).read_bytes() if Path(module).is_file() else b""
     facts = read_facts(module, options["timeout"])
-    name = model_name(module)
+    name = options["name"] or model_name(module)
     model = Model(name, facts)
     files = {path: text for path, text in model.files().items()}
     with tempfile.TemporaryDirectory(prefix="qxsource-") as scratch:
@@ -167,7 +182,7 @@ def source(options):
                                         [f"Resources of {name}, imported with its stored bytes."],
                                         Path(scratch))
     files.update({f"resources/{path}": data_ for path, data_ in script.items()})
-    origin = (shown(module), len(data), hashlib.sha256(data).hexdigest())
+    origin = (shown(module), *file_facts(module))
     files["README.md"] = readme.text(name, shlex.quote(options["source"]), origin, model,
                                      resource_forms(script))
     write_folder(folder, files)

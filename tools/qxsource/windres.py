@@ -3,6 +3,7 @@ so that what it writes as source is known to give the module's bytes back."""
 import glob
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -37,14 +38,25 @@ def compiler():
                   "(scripts/install-deps installs it)")
 
 
+def flags():
+    """The build's own flags for it (llvm-windres needs its target named)."""
+    cache = build_folder() / "CMakeCache.txt"
+    if cache.is_file():
+        found = re.search(r"^CMAKE_RC_FLAGS:STRING=(.*)$", cache.read_text(errors="replace"),
+                          re.M)
+        if found:
+            return shlex.split(found.group(1))
+    return []
+
+
 def compile_script(script, folder):
     """{(type, name, language): bytes} of `script` (a file in `folder`, whose
     files it names relative to it), compiled with the build's flags; or the
     compiler's complaint as a string."""
     with tempfile.TemporaryDirectory(prefix="qxsource-rc-") as scratch:
         out = Path(scratch) / "out.res"
-        run = subprocess.run([compiler(), "-c", "65001", "-I", str(folder), "-i", str(script),
-                              "-O", "res", "-o", str(out)],
+        run = subprocess.run([compiler(), *flags(), "-c", "65001", "-I", str(folder), "-i",
+                              str(script), "-O", "res", "-o", str(out)],
                              cwd=folder, capture_output=True, text=True, errors="replace")
         if run.returncode != 0 or not out.is_file():
             return (run.stderr or run.stdout).strip() or f"exit status {run.returncode}"
