@@ -19,6 +19,7 @@ import json
 import re
 import shlex
 import shutil
+import struct
 import sys
 import tempfile
 from pathlib import Path
@@ -206,7 +207,15 @@ def main(args):
         print(f"qxdump: {shown(e.filename or '')}: {e.strerror}", file=sys.stderr)
     except KeyboardInterrupt:
         return 130
+    except (KeyError, TypeError, ValueError, IndexError, AttributeError, struct.error) as e:
+        # The inspector's document held something its schema does not.
+        print(f"qxdump: {options_module(args)}: the inspector's document cannot be read as a "
+              f"module of the family ({type(e).__name__}: {e})", file=sys.stderr)
     return 2
+
+
+def options_module(args):
+    return shown(args[-1]) if args else "?"
 
 
 sys.exit(main(sys.argv[1:]))
