@@ -11,6 +11,7 @@ folder of the tree. An edited value comes out of the diff as that value
 alone; a module with findings gets its folder and exit 1, and building the
 folder stops naming them; what is no module of the family, a helper that
 is no bit-field extraction and a folder that is not empty are refused."""
+import hashlib
 import json
 import os
 import re
@@ -94,6 +95,11 @@ def round_trip(label, module, scratch, expect=None):
     checks = [(code == 0, f"{label}: --source exits 0 (got {code}): {out}")]
     if code != 0:
         return checks
+    data = Path(module).read_bytes()
+    notes = (first / "README.md").read_text()
+    checks.append((f"- size: {len(data)} bytes" in notes and
+                   f"- SHA-256: `{hashlib.sha256(data).hexdigest()}`" in notes,
+                   f"{label}: README.md names the module's size and SHA-256:\n{notes}"))
     for path, text in (expect or {}).items():
         held = (first / path).read_text() if (first / path).is_file() else ""
         checks.append((text in held, f"{label}: {path} holds {text!r}:\n{held}"))
