@@ -7,9 +7,15 @@ JOBS       ?= $(shell nproc)
 # BUILD may be relative or absolute; what runs elsewhere (CMake's cache, the
 # inspector's wrapper) gets it absolute.
 build_dir  := $(abspath $(BUILD))
+# The model folder to build (models/README.md): the top of the tree is
+# QX_TBL07's. A build folder serves one model; another one is refused.
+MODEL      ?= .
+model_dir  := $(abspath $(MODEL))
+model_name := $(shell sed -n 's/^set(QX_MODEL_NAME \([A-Za-z0-9_]*\))$$/\1/p' $(model_dir)/model.cmake 2>/dev/null)
+module     := $(BUILD)/$(model_name).dll
 CMAKE_ARGS := -G Ninja -DCMAKE_BUILD_TYPE=Release \
               -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw-$(TOOLCHAIN).cmake \
-              -DQX_ART=$(build_dir)/art/qxart
+              -DQX_ART=$(build_dir)/art/qxart -DQX_MODEL=$(model_dir)
 
 commands := all deps module art-tool art test bench sheet dump explore clang clean clean-prefix help
 .PHONY: $(commands)
@@ -29,14 +35,24 @@ $(error $(BUILD) holds no CMakeCache.txt, so it is not a build folder: left alon
 endif
 endif
 
+ifneq ($(filter-out clean clean-prefix help,$(or $(MAKECMDGOALS),all)),)
+ifeq ($(model_name),)
+$(error MODEL='$(MODEL)' is no model folder: its model.cmake names no model (set(QX_MODEL_NAME NAME)))
+endif
+configured_model := $(shell sed -n 's/^QX_MODEL:PATH=//p' $(build_dir)/CMakeCache.txt 2>/dev/null)
+ifneq ($(filter-out $(model_dir),$(configured_model)),)
+$(error $(BUILD) is configured for the model in $(configured_model), not $(model_dir): name another BUILD=, or make clean first)
+endif
+endif
+
 # A build step. dump and sheet print only what they produce, so there a
 # step shows its output only when it fails.
 step = $(if $(quiet),@out=$$($(1) 2>&1) || { printf '%s\n' "$$out" >&2; exit 1; },$(1))
 dump sheet explore: quiet := 1
 
-## build $(BUILD)/QX_TBL07.dll, print a summary (the default)
+## build $(BUILD)/NAME.dll of MODEL (default QX_TBL07), print a summary (the default)
 all: module
-	@/usr/bin/python3 scripts/summary.py $(BUILD)/QX_TBL07.dll
+	@/usr/bin/python3 scripts/summary.py $(module)
 
 ## install missing Debian packages (as root; else say which)
 deps:
@@ -71,20 +87,20 @@ bench: module
 	cmake --build $(BUILD) --target bench -j $(JOBS)
 	scripts/wine-prefix.sh
 	scripts/wine-run.sh \
-	    $(BUILD)/bench/qxbench.exe $(BUILD)/QX_TBL07.dll
+	    $(BUILD)/bench/qxbench.exe $(module)
 
 ## the inspector (tools/qxdump) on the built module
 dump: module
-	@QX_BUILD=$(build_dir) tools/qxdump $(BUILD)/QX_TBL07.dll
+	@QX_BUILD=$(build_dir) tools/qxdump $(module)
 
 ## $(BUILD)/contact-sheet.png: every resource, read back
 sheet: module
 	@QX_BUILD=$(build_dir) /usr/bin/python3 tools/contact_sheet.py \
-	    $(BUILD)/QX_TBL07.dll $(BUILD)/contact-sheet.png
+	    $(module) $(BUILD)/contact-sheet.png
 
 ## $(BUILD)/explore/index.html: the explorer page of the built module
 explore: module
-	@QX_BUILD=$(build_dir) tools/qxdump --html $(BUILD)/explore $(BUILD)/QX_TBL07.dll
+	@QX_BUILD=$(build_dir) tools/qxdump --html $(BUILD)/explore $(module)
 
 # The same module from clang + lld 16 in build-clang, its whole test suite,
 # and the module diff against the GCC build: it must find no difference.
@@ -93,11 +109,11 @@ clang: module
 	scripts/install-deps clang
 	cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw-clang.cmake \
-	    -DQX_ART=$(build_dir)/art/qxart
+	    -DQX_ART=$(build_dir)/art/qxart -DQX_MODEL=$(model_dir)
 	cmake --build build-clang -j $(JOBS)
 	ctest --test-dir build-clang --output-on-failure -j $(JOBS)
 	QX_BUILD=$(build_dir) tools/qxdump --diff \
-	    $(BUILD)/QX_TBL07.dll build-clang/QX_TBL07.dll
+	    $(module) build-clang/$(model_name).dll
 
 # The Wine prefix stays: every build tree and checkout of the user shares it,
 # and making it again takes a while and 600 MB.

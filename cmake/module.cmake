@@ -54,7 +54,10 @@ function(qx_add_module dir output_dir)
     set(def ${output_dir}/${name}.def)
     qx_write_def(${name} ${dir}/include/${QX_MODEL_HEADER} ${def})
 
-    add_library(${name} SHARED ${QX_FRAME_SOURCES} ${QX_MODEL_SCRIPT} ${def})
+    # A model may add sources of its own (tables/*.cpp), compiled like the
+    # frame's: checks of its own rules, say.
+    file(GLOB own_sources CONFIGURE_DEPENDS ${dir}/tables/*.cpp)
+    add_library(${name} SHARED ${QX_FRAME_SOURCES} ${own_sources} ${QX_MODEL_SCRIPT} ${def})
     set_target_properties(${name} PROPERTIES
         PREFIX ""
         DEFINE_SYMBOL ""

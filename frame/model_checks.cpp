@@ -130,25 +130,35 @@ static_assert(namesEntriesOf(bitFieldEntries, BITFIELD),
 
 // ---- References a host follows ---------------------------------------------
 
+// Each check names the first row that breaks it: the compiler shows the
+// comparison it reduced, "(row == -1)".
+
 // Every status code that a status code row yields keys a status
 // information row.
-static_assert(qx::every_row(model::statusCodes,
-                            [](const QxStatusCode &code) {
-                                return qx::some_row(model::statusInfo, [&](const QxStatusInfo &info) {
-                                    return info.statusCode == code.statusCode;
-                                });
-                            }),
-              "a yielded status code keys no status information row");
+constexpr int firstUnkeyedStatusCodeRow() {
+    for (size_t row = 0; row < qx::rows_of(model::statusCodes); ++row)
+        if (!qx::some_row(model::statusInfo, [&](const QxStatusInfo &info) {
+                return info.statusCode == model::statusCodes[row].statusCode;
+            }))
+            return static_cast<int>(row);
+    return -1;
+}
+static_assert(firstUnkeyedStatusCodeRow() == -1,
+              "a yielded status code keys no status information row (this status code row)");
 
 // Every picture class that a status information row names has a printer
 // picture row that names a bitmap (a terminator row, class 0, names none).
-static_assert(qx::every_row(model::statusInfo,
-                            [](const QxStatusInfo &info) {
-                                return qx::some_row(model::printerBitmaps, [&](const QxPrinterBmp &picture) {
-                                    return picture.pictureClass == info.pictureClass && picture.bitmapId != 0;
-                                });
-                            }),
-              "a picture class has no printer picture row");
+constexpr int firstUnpicturedStatusInfoRow() {
+    for (size_t row = 0; row < qx::rows_of(model::statusInfo); ++row)
+        if (!qx::some_row(model::printerBitmaps, [&](const QxPrinterBmp &picture) {
+                return picture.pictureClass == model::statusInfo[row].pictureClass &&
+                       picture.bitmapId != 0;
+            }))
+            return static_cast<int>(row);
+    return -1;
+}
+static_assert(firstUnpicturedStatusInfoRow() == -1,
+              "a picture class has no printer picture row (the class of this status information row)");
 
 // The host finds a notification-area picture under setting 1004.
 static_assert(qx::some_row(model::monitorSettings,
