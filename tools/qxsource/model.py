@@ -214,16 +214,15 @@ class Model:
         return lines
 
     def stoppers(self):
-        """What the frame's own checks will not name: one static_assert each."""
-        lines = []
-        for finding in self.findings:
-            if not FRAME_CHECKED.match(finding):
-                lines.append(f"static_assert(false, {c_string('imported module: ' + finding)});")
-        if lines:
-            lines = ["", "// The module this folder was imported from had these findings. "
-                     "Each stops", "// the build until the source is repaired and its line "
-                     "removed.", *lines]
-        return lines
+        """tables/findings.cpp: a static_assert for each finding that the
+        frame's own checks do not name (None: there is none)."""
+        lines = [f"static_assert(false, {c_string('imported module: ' + finding)});"
+                 for finding in self.findings if not FRAME_CHECKED.match(finding)]
+        if not lines:
+            return None
+        return "\n".join(["// The module this folder was imported from had these findings. Each "
+                          "stops", "// the build until the source is repaired; then delete this "
+                          "file.", "", *lines, ""])
 
     def files(self):
         """{path: text} of every source file of the folder but the resources."""
@@ -250,14 +249,16 @@ class Model:
         files = {}
         for name, comment in FILES.items():
             if name == "model_constants":
-                body = constants + self.stoppers()
                 files[f"tables/{name}.h"] = "\n".join(
-                    [f"// {comment}", "#pragma once", "", *body, ""])
+                    [f"// {comment}", "#pragma once", "", *constants, ""])
             else:
                 body = by_file[name]
                 files[f"tables/{name}.h"] = "\n".join(
                     [f"// {comment}", "#pragma once", "", "namespace model {", "", *body,
                      "} // namespace model", ""])
+        stoppers = self.stoppers()
+        if stoppers:
+            files["tables/findings.cpp"] = stoppers
         files[f"include/{self.name.lower()}.h"] = self.header()
         files["model.cmake"] = f"set(QX_MODEL_NAME {self.name})\n"
         return files

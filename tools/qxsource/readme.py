@@ -18,8 +18,8 @@ def text(name, folder_shown, origin, model, resource_forms):
              "## Findings", ""]
     if model.findings:
         lines += ["The module had findings. The build of this folder stops on each of them",
-                  "(`static_assert`s in `tables/model_constants.h`, and the frame's own",
-                  "checks) until the source is repaired:", ""]
+                  "(the frame's own checks, and `static_assert`s in `tables/findings.cpp`,",
+                  "to be deleted once the source is repaired):", ""]
         lines += [f"- {finding}" for finding in model.findings]
     else:
         lines += ["None: the module passed every check of the inspector."]
