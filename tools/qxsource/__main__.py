@@ -177,14 +177,16 @@ def source(options):
     facts = read_facts(module, options["timeout"])
     name = options["name"] or model_name(module)
     model = Model(name, facts)
-    files = {path: text for path, text in model.files().items()}
+    files = model.files()
     with tempfile.TemporaryDirectory(prefix="qxsource-") as scratch:
         script = rcscript.write_checked(resources_of(facts), f"{name}.rc",
                                         [f"Resources of {name}, imported with its stored bytes."],
                                         Path(scratch))
-    files.update({f"resources/{path}": data_ for path, data_ in script.items()})
+    files.update({f"resources/{path}": data for path, data in script.items()})
     origin = (shown(module), *file_facts(module))
-    files["README.md"] = readme.text(name, shlex.quote(options["source"]), origin, model,
+    commands = tuple(shown(shlex.quote(str(Path(p).absolute())))
+                     for p in (options["source"], module))
+    files["README.md"] = readme.text(name, commands, origin, model,
                                      resource_forms(script))
     write_folder(folder, files)
     print(f"{shown(options['source'])}: model {name}, {len(files)} files")

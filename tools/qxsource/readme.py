@@ -5,16 +5,18 @@ only part that names the file it was read from."""
 ORIGIN = "## Where it came from"
 
 
-def text(name, folder_shown, origin, model, resource_forms):
+def text(name, commands, origin, model, resource_forms):
+    """`commands`: the folder and the module as a shell names them."""
     path, size, sha256 = origin
+    folder, module = commands
     lines = [f"# {name}", "",
              "A model folder of the QX_TBL07 family, imported from a compiled module by",
              "`tools/qxdump --source`. Its files are the model's source: edit them and build.",
              "", ORIGIN, "",
              f"- file: `{path}`", f"- size: {size} bytes", f"- SHA-256: `{sha256}`", "",
              "Build it, and compare what it builds with the module it came from:", "",
-             "```sh", f"make MODEL={folder_shown} BUILD=build-{name.lower()}",
-             f"tools/qxdump --diff {path} build-{name.lower()}/{name}.dll", "```", "",
+             "```sh", f"make MODEL={folder} BUILD=build-{name.lower()}",
+             f"tools/qxdump --diff {module} build-{name.lower()}/{name}.dll", "```", "",
              "## Findings", ""]
     if model.findings:
         lines += ["The module had findings. The build of this folder stops on each of them",
