@@ -235,6 +235,8 @@ VARIANTS = [
      lambda p: p.version_string("CompanyName", "Qellan Imaging Works", "Qellan Imaging Werks"),
      AS_SOURCE),
     ("a file date", file_date, AS_RAW),
+    ("a string ending in NUL",
+     lambda p: p.string("Low Ink Reminder banner", "Low Ink Reminder banne\0"), None),
 ]
 
 
@@ -290,8 +292,9 @@ def main():
         text_file.write_text("not a module\n")
         cases = [
             ("a folder that is not empty", not_empty, [MODULE], "exists and is not empty"),
-            ("a missing module", refusals / "a", [refusals / "nothing.dll"], "nothing.dll"),
-            ("a text file", refusals / "b", [text_file], "notes.dll"),
+            ("a missing module", refusals / "a", [refusals / "nothing.dll"],
+             "nothing.dll: no such file"),
+            ("a text file", refusals / "b", [text_file], "notes.dll: not a Windows module"),
             ("a folder whose parent is missing", refusals / "no" / "such", [MODULE],
              "its parent folder does not exist"),
             ("no module", refusals / "c", [], "--source needs a folder and one module"),
