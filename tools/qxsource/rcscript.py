@@ -7,7 +7,7 @@ import struct
 
 import versioninfo
 import windres
-from rctext import identifier, quoted
+from rctext import Unstatable, identifier, quoted
 
 ENGLISH = 1033
 RT = {2: "bitmap", 3: "icon image", 6: "string block", 10: "rcdata", 14: "icon group",
@@ -168,7 +168,10 @@ def write_checked(resources, top_name, heading, scratch):
     """The script's files, once the resource compiler gives every resource
     back byte for byte (a source form that does not falls back to raw)."""
     for attempt in range(2):
-        files = script(resources, top_name, heading)
+        try:
+            files = script(resources, top_name, heading)
+        except Unstatable as e:
+            raise Unwritable(str(e))
         folder = scratch / f"rc{attempt}"
         for path, data in files.items():
             (folder / path).parent.mkdir(parents=True, exist_ok=True)
@@ -185,4 +188,3 @@ def write_checked(resources, top_name, heading, scratch):
             raise Unwritable(f"{bad}: the resource compiler does not give its bytes back")
         for r in wrong:
             r.raw = True
-    raise AssertionError("unreachable")

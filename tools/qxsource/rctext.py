@@ -1,5 +1,6 @@
 """Texts in a resource script: a string as the resource compiler reads it
 back, and a resource's name or type."""
+import re
 
 
 def quoted(text):
@@ -18,6 +19,16 @@ def quoted(text):
     return '"' + "".join(out) + '"'
 
 
+class Unstatable(Exception):
+    """A name no script spells."""
+
+
 def identifier(name):
-    """A resource's number, or its name as the script spells it."""
-    return str(name) if isinstance(name, int) else quoted(name)
+    """A resource's number, or its name as the script spells it: the
+    resource compilers read a name unquoted and in capitals."""
+    if isinstance(name, int):
+        return str(name)
+    if re.fullmatch(r"[A-Z_][A-Z0-9_]*", name):
+        return name
+    raise Unstatable(f"the name {quoted(name)}: a resource script states only names of "
+                     "capitals, digits and _")
