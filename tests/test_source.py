@@ -5,9 +5,9 @@ folder with the suite's own toolchain) into a module that the module diff
 calls the same, with every resource's stored bytes identical, and the
 rebuilt module imports as the same folder again, file for file (README.md's
 note of origin aside). So for the module under test, for copies of
-QX_TBL07 patched in one table value, one pixel, one version string and a
-file date (which only a raw version block keeps), and for the second model
-folder of the tree. An edited value comes out of the diff as that value
+QX_TBL07 patched in one table value, one pixel, one version string, a
+string ending in NUL and a file date (which only a raw version block
+keeps), and for every model folder in models/. An edited value comes out of the diff as that value
 alone; a module with findings gets its folder and exit 1, and building the
 folder stops naming them; what is no module of the family, a helper that
 is no bit-field extraction and a folder that is not empty are refused."""
@@ -37,17 +37,17 @@ import readme  # noqa: E402
 
 MODULE = Path(sys.argv[1])
 QXDUMP = SOURCE / "tools" / "qxdump"
-SECOND_MODEL = SOURCE / "models" / "QX_MINI3"
+MODEL_FOLDERS = sorted(p.parent for p in (SOURCE / "models").glob("*/model.cmake"))
 # The inspector and the resource compiler are the suite's build's.
 ENV = dict(os.environ, QX_BUILD=str(BUILD))
 
 
-def run(*args, cwd=None):
+def run(*args):
     """Exit code and output (stdout and stderr together). Files, not pipes:
     Wine's helpers would hold a pipe open for seconds after it ends."""
     with tempfile.TemporaryFile() as out:
         code = subprocess.call([str(a) for a in args], stdout=out, stderr=subprocess.STDOUT,
-                               env=ENV, cwd=cwd)
+                               env=ENV)
         out.seek(0)
         return code, out.read().decode("utf-8", "replace")
 
@@ -259,13 +259,13 @@ def main():
         jobs = [pool.submit(round_trip, MODULE.name, MODULE, place("module"),
                             AS_SOURCE if is_tbl07 else None),
                 pool.submit(edited_value, MODULE, place("edited"))]
-        if SECOND_MODEL.is_dir():
-            def second_model(scratch):
-                code, out, built = build(SECOND_MODEL, scratch / "model-build")
-                if code != 0:
-                    return [(False, f"{SECOND_MODEL.name} builds: {out[-3000:]}")]
-                return round_trip(SECOND_MODEL.name, built, scratch)
-            jobs.append(pool.submit(second_model, place("second")))
+        def model_folder(folder, scratch):
+            code, out, built = build(folder, scratch / "model-build")
+            if code != 0:
+                return [(False, f"{folder.name} builds: {out[-3000:]}")]
+            return round_trip(folder.name, built, scratch)
+        jobs += [pool.submit(model_folder, folder, place(f"model-{folder.name}"))
+                 for folder in MODEL_FOLDERS]
         if is_tbl07:
             variants = place("variants")
             for n, (label, patch, expect) in enumerate(VARIANTS):
