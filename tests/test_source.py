@@ -259,6 +259,7 @@ def main():
         jobs = [pool.submit(round_trip, MODULE.name, MODULE, place("module"),
                             AS_SOURCE if is_tbl07 else None),
                 pool.submit(edited_value, MODULE, place("edited"))]
+
         def model_folder(folder, scratch):
             code, out, built = build(folder, scratch / "model-build")
             if code != 0:
