@@ -1,132 +1,177 @@
 # The two commands a newcomer needs: `make` and `make test`; `make help`
-# lists the others. Every target is a command, never a file: a name that is
-# not one of them (`make tests`, `make build`) is an error.
-BUILD      ?= build
-TOOLCHAIN  ?= gcc
-JOBS       ?= $(shell nproc)
-# BUILD may be relative or absolute; what runs elsewhere (CMake's cache, the
-# inspector's wrapper) gets it absolute.
-build_dir  := $(abspath $(BUILD))
-# The model folder to build (models/README.md): the top of the tree is
-# QX_TBL07's. A build folder serves one model; another one is refused.
-MODEL      ?= .
-model_dir  := $(abspath $(MODEL))
-model_name := $(shell sed -n 's/^set(QX_MODEL_NAME \([A-Za-z0-9_]*\))$$/\1/p' $(model_dir)/model.cmake 2>/dev/null)
-module     := $(BUILD)/$(model_name).dll
-CMAKE_ARGS := -G Ninja -DCMAKE_BUILD_TYPE=Release \
-              -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw-$(TOOLCHAIN).cmake \
-              -DQX_ART=$(build_dir)/art/qxart -DQX_MODEL=$(model_dir)
+# lists the others and the variables. Every target is a command, never a
+# file: a name that is not one of them (`make tests`, `make build`) is an
+# error.
+#
+# Any path works, for the checkout and for BUILD: spaces, quotes, '$', '#',
+# non-ASCII. Make splits file names at spaces and expands '$', so no path
+# is ever a make target or goes through a make function: each is taken as
+# given ($(value ...)), resolved by scripts/build-folder, and quoted for the
+# shell with sq wherever a recipe uses it.
+sq = '$(subst ','\'',$(1))'
+# The Makefile's own folder, wherever make runs (make -f PATH/Makefile).
+hash := \#
+src := $(shell p=$(call sq,$(value MAKEFILE_LIST)); p=$${p$(hash) }; cd -- "$$(dirname -- "$$p")" && pwd -P)
+S := $(call sq,$(src))
 
-commands := all deps module art-tool art test bench sheet dump explore clang clean clean-prefix help
+# Given or not: the default is the checkout's build/, a given one is
+# relative to the folder make runs in.
+build_origin := $(origin BUILD)
+## the build folder, relative to the folder make runs in (default: build in the checkout)
+BUILD     ?= build
+## the compiler of the module and tests: gcc (MinGW-w64 GCC) or clang (LLVM 16)
+TOOLCHAIN ?= gcc
+## parallel build and test jobs (default: the number of processors)
+JOBS      ?= $(shell nproc)
+## where make install puts bin/, include/ and lib/
+PREFIX    ?= /usr/local
+## a staging root make install writes PREFIX under (GNU convention; default none)
+DESTDIR   ?=
+# The model folder to build (models/README.md); the checkout's own top is
+# QX_TBL07's. Given, it is relative to the folder make runs in.
+model_origin := $(origin MODEL)
+## the model folder to build (default: the checkout itself, QX_TBL07)
+MODEL     ?= .
+
+commands := all deps module art-tool art test bench sheet dump explore clang dist install \
+            clean clean-prefix help
 .PHONY: $(commands)
 
 unknown := $(filter-out $(commands),$(MAKECMDGOALS))
 ifneq ($(unknown),)
 $(error no target '$(firstword $(unknown))': make help lists them)
 endif
-# `make clean` removes the build folder: it must not hold the sources, and
-# a folder that exists must be one CMake configured.
-ifneq ($(or $(filter /,$(build_dir)),$(filter $(build_dir)/%,$(CURDIR)/)),)
-$(error BUILD='$(BUILD)' is or holds the source folder: name a folder of its own)
+
+# The build folder: refused before anything runs if it is or holds the
+# sources, lies in a folder git tracks, is a file, holds a character CMake
+# cannot build under, or is a folder make did not make.
+folder = $(S)/scripts/build-folder
+build_given := $(if $(filter undefined,$(build_origin)),$(src)/build,$(value BUILD))
+ifneq ($(MAKECMDGOALS),help)
+build_dir := $(shell $(folder) check $(S) $(call sq,$(build_given)) 2>&1)
+ifneq ($(.SHELLSTATUS),0)
+$(error $(build_dir))
 endif
-ifneq ($(and $(filter clean,$(MAKECMDGOALS)),$(wildcard $(build_dir))),)
-ifeq ($(wildcard $(build_dir)/CMakeCache.txt $(build_dir)/art/CMakeCache.txt),)
-$(error $(BUILD) holds no CMakeCache.txt, so it is not a build folder: left alone)
+endif
+B := $(call sq,$(build_dir))
+# The model: its folder, and its name from its model.cmake. A build folder
+# serves one model: one configured for another is refused.
+ifneq ($(filter-out help clean clean-prefix,$(or $(MAKECMDGOALS),all)),)
+model_dir := $(shell cd -- $(call sq,$(if $(filter undefined,$(model_origin)),$(src),$(value MODEL))) && pwd -P)
+model_name := $(shell sed -n 's/^set(QX_MODEL_NAME \([A-Za-z0-9_]*\))$$/\1/p' $(call sq,$(model_dir))/model.cmake 2>/dev/null)
+ifeq ($(model_name),)
+$(error MODEL='$(value MODEL)' is no model folder: it has no model.cmake naming one (set(QX_MODEL_NAME NAME)))
+endif
+configured_model := $(shell sed -n 's/^QX_MODEL:PATH=//p' $(B)/CMakeCache.txt 2>/dev/null)
+ifneq ($(configured_model),)
+ifneq ($(configured_model),$(model_dir))
+$(error $(build_dir) is configured for the model in $(configured_model), not $(model_dir): name another BUILD=, or make clean first)
+endif
+endif
+endif
+# make clang builds beside it; it is held to the same rules.
+C := $(call sq,$(build_dir)-clang)
+ifneq ($(filter clang clean,$(MAKECMDGOALS)),)
+clang_dir := $(shell $(folder) check $(S) $(C) 2>&1)
+ifneq ($(.SHELLSTATUS),0)
+$(error $(clang_dir))
 endif
 endif
 
-ifneq ($(filter-out clean clean-prefix help,$(or $(MAKECMDGOALS),all)),)
-ifeq ($(model_name),)
-$(error MODEL='$(MODEL)' is no model folder: its model.cmake names no model (set(QX_MODEL_NAME NAME)))
-endif
-configured_model := $(shell sed -n 's/^QX_MODEL:PATH=//p' $(build_dir)/CMakeCache.txt 2>/dev/null)
-ifneq ($(filter-out $(model_dir),$(configured_model)),)
-$(error $(BUILD) is configured for the model in $(configured_model), not $(model_dir): name another BUILD=, or make clean first)
-endif
-endif
+# The configure step's variables, one a line.
+configure_args = -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE=$(call sq,$(src)/cmake/toolchain-mingw-$(1).cmake) \
+    -DQX_ART=$(call sq,$(build_dir)/art/qxart) \
+    -DQX_MODEL=$(call sq,$(model_dir))
+# CMake is configured once per build folder; after that, the build re-runs
+# it whenever a CMakeLists.txt or a globbed folder changes.
+configured = $(shell [ -f $(call sq,$(1)/build.ninja) ] && echo yes)
 
 # A build step. dump and sheet print only what they produce, so there a
 # step shows its output only when it fails.
 step = $(if $(quiet),@out=$$($(1) 2>&1) || { printf '%s\n' "$$out" >&2; exit 1; },$(1))
-dump sheet explore: quiet := 1
+dump sheet: quiet := 1
 
-## build $(BUILD)/NAME.dll of MODEL (default QX_TBL07), print a summary (the default)
+## build $(BUILD)/NAME.dll of the MODEL, print a summary (the default)
 all: module
-	@/usr/bin/python3 scripts/summary.py $(module)
+	@/usr/bin/python3 $(S)/scripts/summary.py $(B)/$(model_name).dll
 
 ## install missing Debian packages (as root; else say which)
 deps:
-	@scripts/install-deps
+	@$(S)/scripts/install-deps
 
 ## build module, test programs and inspector; no summary
-module: deps art-tool $(BUILD)/build.ninja
-	$(call step,cmake --build $(BUILD) -j $(JOBS))
+module: deps art-tool
+	$(if $(call configured,$(build_dir)),,$(call step,$(folder) mark $(S) $(B) && \
+	    cmake -S $(S) -B $(B) $(call configure_args,$(TOOLCHAIN))))
+	$(call step,cmake --build $(B) -j $(JOBS))
 
 ## build the drawing program $(BUILD)/art/qxart
-art-tool: deps $(BUILD)/art/build.ninja
-	$(call step,cmake --build $(BUILD)/art -j $(JOBS))
-
-# CMake is configured once per build folder; after that, the build re-runs
-# it whenever a CMakeLists.txt or a globbed folder changes.
-$(BUILD)/build.ninja: | deps
-	$(call step,cmake -S . -B $(BUILD) $(CMAKE_ARGS))
-
-$(BUILD)/art/build.ninja: | deps
-	$(call step,cmake -S art -B $(BUILD)/art -G Ninja -DCMAKE_BUILD_TYPE=Release)
+art-tool: deps
+	$(if $(call configured,$(build_dir)/art),,$(call step,$(folder) mark $(S) $(B) && \
+	    cmake -S $(S)/art -B $(B)/art -G Ninja -DCMAKE_BUILD_TYPE=Release))
+	$(call step,cmake --build $(B)/art -j $(JOBS))
 
 ## redraw every picture into resources/
 art: art-tool
-	$(BUILD)/art/qxart --out resources
+	$(B)/art/qxart --out $(S)/resources
 
 ## build, then run the whole test suite under Wine
 test: all
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(B) --output-on-failure -j $(JOBS)
 
 ## per-call costs of the getters against baselines
 bench: module
-	cmake --build $(BUILD) --target bench -j $(JOBS)
-	scripts/wine-prefix.sh
-	scripts/wine-run.sh \
-	    $(BUILD)/bench/qxbench.exe $(module)
+	cmake --build $(B) --target bench -j $(JOBS)
+	$(S)/scripts/wine-prefix.sh
+	$(S)/scripts/wine-run.sh $(B)/bench/qxbench.exe $(B)/$(model_name).dll
 
 ## the inspector (tools/qxdump) on the built module
 dump: module
-	@QX_BUILD=$(build_dir) tools/qxdump $(module)
+	@QX_BUILD=$(B) $(S)/tools/qxdump $(B)/$(model_name).dll
 
 ## $(BUILD)/contact-sheet.png: every resource, read back
 sheet: module
-	@QX_BUILD=$(build_dir) /usr/bin/python3 tools/contact_sheet.py \
-	    $(module) $(BUILD)/contact-sheet.png
+	@QX_BUILD=$(B) /usr/bin/python3 $(S)/tools/contact_sheet.py \
+	    $(B)/$(model_name).dll $(B)/contact-sheet.png
 
 ## $(BUILD)/explore/index.html: the explorer page of the built module
 explore: module
-	@QX_BUILD=$(build_dir) tools/qxdump --html $(BUILD)/explore $(module)
+	@QX_BUILD=$(B) $(S)/tools/qxdump --html $(B)/explore $(B)/$(model_name).dll
 
-# The same module from clang + lld 16 in build-clang, its whole test suite,
-# and the module diff against the GCC build: it must find no difference.
-## build with clang/lld 16 into build-clang (installing them if missing), test, diff
+# The same module from clang + lld 16 beside the build folder, its whole
+# test suite, and the module diff against the GCC build: it must find no
+# difference.
+## build with clang/lld 16 into $(BUILD)-clang (installing them if missing), test, diff
 clang: module
-	scripts/install-deps clang
-	cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw-clang.cmake \
-	    -DQX_ART=$(build_dir)/art/qxart -DQX_MODEL=$(model_dir)
-	cmake --build build-clang -j $(JOBS)
-	ctest --test-dir build-clang --output-on-failure -j $(JOBS)
-	QX_BUILD=$(build_dir) tools/qxdump --diff \
-	    $(module) build-clang/$(model_name).dll
+	$(S)/scripts/install-deps clang
+	$(if $(call configured,$(build_dir)-clang),,$(folder) mark $(S) $(C) && \
+	    cmake -S $(S) -B $(C) $(call configure_args,clang))
+	cmake --build $(C) -j $(JOBS)
+	ctest --test-dir $(C) --output-on-failure -j $(JOBS)
+	QX_BUILD=$(B) $(S)/tools/qxdump --diff $(B)/$(model_name).dll $(C)/$(model_name).dll
+
+## dist/QX_TBL07-<version>.zip: module, header, import library, licence, changelog, checksums
+dist: module
+	/usr/bin/python3 $(S)/scripts/dist.py $(B) $(S)/dist
+
+## install header, module, import library and CMake package under $(DESTDIR)$(PREFIX)
+install: module
+	DESTDIR=$(call sq,$(DESTDIR)) cmake --install $(B) --prefix $(call sq,$(PREFIX))
 
 # The Wine prefix stays: every build tree and checkout of the user shares it,
 # and making it again takes a while and 600 MB.
-## remove what make and make clang built: $(BUILD), build-clang
+## remove what make and make clang built: $(BUILD), $(BUILD)-clang (only folders make made)
 clean:
-	rm -rf $(BUILD) build-clang
+	$(folder) clean $(S) $(B) $(C)
 
 ## remove the shared Wine prefix (made again by the next make test)
 clean-prefix:
-	scripts/wine-prefix.sh --remove
+	$(S)/scripts/wine-prefix.sh --remove
 
-## list these targets
+## list these targets and the variables they take
 help:
-	@awk '/^## /{text=substr($$0,4); next} /^[a-z-]+:/ && text {sub(/:.*/, ""); \
-	    printf "  make %-13s %s\n", $$0, text} {text=""}' $(firstword $(MAKEFILE_LIST)) \
-	    | sed 's|$$(BUILD)|$(BUILD)|g'
+	@awk '/^## /{text=substr($$0,4); next} \
+	    /^[a-z-]+:/ && text {sub(/:.*/, ""); printf "  make %-13s %s\n", $$0, text} \
+	    /^[A-Z]+ +\?=/ && text {vars = vars sprintf("  %-15s %s\n", $$1, text)} \
+	    {text=""} END {printf "\nvariables (make VARIABLE=value TARGET):\n%s", vars}' $(S)/Makefile

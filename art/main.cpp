@@ -83,6 +83,14 @@ int main(int argc, char **argv) {
     }
     if (out.empty())
         usage("--out DIR is missing");
+    // DIR may be new, but its parent must exist (as for qxdump --export): a
+    // mistyped path does not silently grow a tree of folders.
+    std::filesystem::path folder = std::filesystem::absolute(out).lexically_normal();
+    if (!folder.has_filename())
+        folder = folder.parent_path();
+    if (!std::filesystem::is_directory(folder) && !std::filesystem::is_directory(folder.parent_path()))
+        fail(Exit::write, "cannot write into %s: its parent folder %s does not exist (create it first)",
+             out.c_str(), folder.parent_path().c_str());
     for (const auto &name : only)
         if (std::none_of(all.begin(), all.end(), [&](auto &f) { return f.name == name; })) {
             std::fprintf(stderr, "qxart: no picture family named \"%s\"\n", name.c_str());

@@ -45,6 +45,16 @@ __attribute__((always_inline)) inline void copyUnrolled(void *destination, const
 extern "C" {
 
 __attribute__((noinline)) int emptySizedTable(void *, uint32_t *, int32_t *) { return 1; }
+
+// The least a size query of the protocol can do: test its three pointers
+// and store N and C.
+__attribute__((noinline)) int leastSizeAnswer(void *buffer, uint32_t *size, int32_t *rows) {
+    if (size == nullptr || rows == nullptr || buffer != nullptr)
+        return 0;
+    *size = 1768;
+    *rows = 34;
+    return 1;
+}
 __attribute__((noinline)) int emptyScalar() { return 1; }
 
 // What the module itself does: the fast string copy.

@@ -113,8 +113,23 @@ inline std::vector<std::vector<double>> interleave(int rounds, const std::vector
     return figures;
 }
 
-// CPU time the rest of the machine spent while it ran, in cores: busy time
-// of every processor less this process's own, over the wall time.
+// The processors this process may run on (taskset, cgroups, a CPU quota
+// seen as affinity): Wine's process affinity mask is Linux's
+// sched_getaffinity.
+inline DWORD_PTR usable_cores_mask() {
+    DWORD_PTR process = 0, system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0)
+        return ~DWORD_PTR(0);
+    return process;
+}
+
+inline unsigned usable_cores() {
+    return unsigned(__builtin_popcountl(usable_cores_mask()));
+}
+
+// CPU time the rest of the machine spent on the processors this process may
+// use while it ran, in cores: their busy time less this process's own, over
+// the wall time. Work on other processors takes nothing from this run.
 class OtherLoad {
 public:
     OtherLoad() : start_wall_(now_ns()), start_busy_(busy_ns()), start_own_(own_ns()) {}
@@ -125,13 +140,30 @@ public:
     }
 
 private:
+    // One processor's times, as NtQuerySystemInformation gives them
+    // (SystemProcessorPerformanceInformation); kernel time includes idle.
+    struct ProcessorTimes {
+        LARGE_INTEGER idle, kernel, user, reserved1[2];
+        ULONG reserved2;
+    };
+    static double busy_ns() {
+        using Query = LONG(WINAPI *)(int, void *, ULONG, ULONG *);
+        static const auto query = reinterpret_cast<Query>(
+            reinterpret_cast<void *>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+        ProcessorTimes times[8 * sizeof(DWORD_PTR)];
+        ULONG bytes = 0;
+        constexpr int processorPerformance = 8;
+        if (query == nullptr || query(processorPerformance, times, sizeof times, &bytes) != 0)
+            return 0;
+        const DWORD_PTR usable = usable_cores_mask();
+        double busy = 0;
+        for (size_t i = 0; i < bytes / sizeof(ProcessorTimes); ++i)
+            if (usable & (DWORD_PTR(1) << i))
+                busy += double(times[i].kernel.QuadPart + times[i].user.QuadPart - times[i].idle.QuadPart);
+        return busy * 100.0;
+    }
     static double ns(const FILETIME &t) {
         return double((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 100.0;
-    }
-    static double busy_ns() {
-        FILETIME idle, kernel, user;
-        GetSystemTimes(&idle, &kernel, &user);
-        return ns(kernel) + ns(user) - ns(idle); // kernel time includes idle time
     }
     static double own_ns() {
         FILETIME created, exited, kernel, user;

@@ -1,15 +1,19 @@
 // Benchmarks of the module through the loader. Each figure is a ratio to a
 // baseline measured in the same rounds, interleaved with it:
-//   size query  GetStatusInfo with a null buffer vs an empty call of the
-//               sized-table shape
-//   copy call   GetStatusInfo copying its 1768 bytes vs the same rep movsb
-//               as a plain call, the fastest plain copy of those bytes on
-//               this processor, and the C library's memcpy
+//   size query  GetStatusInfo with a null buffer vs the least a size query
+//               can do (three pointer tests, two stores), and for
+//               information vs an empty call of the sized-table shape
+//   copy call   GetStatusInfo copying its 1768 bytes vs the faster of
+//               rep movsb and rep movsd, the fastest copy every 32-bit x86
+//               processor has; for information vs SSE2 and AVX loops and
+//               the C library's memcpy
 //   scalar      GetPrinterTypeID vs an empty scalar call
-//   8 threads   copy calls of 8 threads at once vs 1 thread alone
+//   8 threads   copy calls of 8 threads at once (fewer where the run may
+//               use fewer cores) vs 1 thread alone
 // measure.h says how rounds are taken and summarised. When too few rounds
-// were quiet to tell a ratio from its target, or the machine was too busy
-// to give 8 threads cores of their own, the verdict says so instead.
+// were quiet to tell a ratio from its target, or a thread figure falls
+// short while other work took the cores the run may use, the verdict says
+// so instead.
 // Nothing here is a test: no test asserts a time.
 #define _WIN32_WINNT 0x0601
 #include <windows.h>
@@ -27,6 +31,7 @@
 
 extern "C" {
 int emptySizedTable(void *, uint32_t *, int32_t *);
+int leastSizeAnswer(void *, uint32_t *, int32_t *);
 int emptyScalar();
 void copyRepMovsb(void *, const void *, uint32_t);
 void copyRepMovsd(void *, const void *, uint32_t);
@@ -65,6 +70,8 @@ struct Row {
     size_t quiet, rounds;
     double target;
     const char *note = "for information";
+    // Other work took the cores the figure needs: a shortfall is not judged.
+    bool busy = false;
 };
 
 bool enough_quiet(const Row &row) {
@@ -86,6 +93,7 @@ void print(const Row &row) {
     const char *verdict = row.target == 0           ? row.note
                           : !enough_quiet(row)      ? "too noisy to judge"
                           : within                  ? "within target"
+                          : row.busy                ? "too busy to judge"
                           : row.target > 0          ? "ABOVE TARGET"
                                                     : "BELOW TARGET";
     std::printf("%-11s %11s   %-10s %11s  %5.2f  %-8s %-19s %-12s %s\n", row.what, row.subject.c_str(),
@@ -169,6 +177,7 @@ int main(int argc, char **argv) {
     auto getPrinterTypeId = opaque(reinterpret_cast<QxScalarGetter>(
         reinterpret_cast<void *>(GetProcAddress(module, "GetPrinterTypeID"))));
     auto empty = opaque(&emptySizedTable);
+    auto least = opaque(&leastSizeAnswer);
     auto emptyGetter = opaque(&emptyScalar);
 
     alignas(64) static unsigned char buffer[QX_STATUS_INFO_SIZE], source[QX_STATUS_INFO_SIZE];
@@ -199,16 +208,25 @@ int main(int argc, char **argv) {
         return [&, call] { return bench::ns_per_call(callRound, call); };
     };
 
+    // A size query must test its three pointers and store N and C: the
+    // limit is a plain function that does only that, and the module's may
+    // cost 1.2 times as much (as the copy's protocol may). Against an empty
+    // call it also pays those tests and stores: for information.
     {
         const auto ns = bench::interleave(rounds, {short_calls([&] { getStatusInfo(nullptr, &size, &rows); }),
+                                                   short_calls([&] { least(nullptr, &size, &rows); }),
                                                    short_calls([&] { empty(nullptr, &size, &rows); })});
-        print(row("size query", "empty call", bench::compare(ns[0], ns[1]), 1.5));
+        print(row("size query", "least size", bench::compare(ns[0], ns[1]), 1.2));
+        print(row("size query", "empty call", bench::compare(ns[0], ns[2]), 0, "cost of any call"));
     }
 
     // The copy call against plain copies of the same bytes, all interleaved.
-    // Its target is against the rep movsb it makes itself, so the ratio is
-    // the cost of the protocol around the copy; the fastest plain copy on
-    // this processor and the C library's memcpy are for information.
+    // It is held to the fastest copy every 32-bit x86 processor has, rep
+    // movsb or rep movsd (target 1.2: the cost of the protocol around the
+    // copy). SSE2 and AVX loops are faster where the processor has them,
+    // but a copy that uses them must ask the processor first (CPUID), and
+    // the module keeps no state and does nothing in DllMain, so it cannot
+    // remember the answer: those lines, and memcpy's, are for information.
     {
         struct Copy {
             const char *name;
@@ -239,19 +257,21 @@ int main(int argc, char **argv) {
             candidates.push_back(c.measure);
         const auto ns = bench::interleave(rounds, candidates);
 
-        constexpr size_t memcpyAt = 1, repMovsbAt = 2;
-        size_t fastest = repMovsbAt;
-        for (size_t i = repMovsbAt; i < ns.size(); ++i)
-            if (bench::compare(ns[i], ns[fastest]).ratio < 1)
-                fastest = i;
-        print(row("copy call", "rep movsb", bench::compare(ns[0], ns[repMovsbAt]), 1.2));
-        print(row("copy call", copies[fastest].name, bench::compare(ns[0], ns[fastest]), 0, "fastest plain copy"));
+        constexpr size_t memcpyAt = 1, repMovsbAt = 2, repMovsdAt = 3, sse2At = 4;
+        const size_t everyHost =
+            bench::compare(ns[repMovsdAt], ns[repMovsbAt]).ratio < 1 ? repMovsdAt : repMovsbAt;
+        print(row("copy call", copies[everyHost].name, bench::compare(ns[0], ns[everyHost]), 1.2));
+        for (size_t i = sse2At; i < ns.size(); ++i)
+            print(row("copy call", copies[i].name, bench::compare(ns[0], ns[i]), 0, "needs CPUID first"));
         print(row("copy call", "memcpy", bench::compare(ns[0], ns[memcpyAt]), 0, "C library (msvcrt)"));
         std::printf("  1768 bytes, quiet rounds:");
         for (size_t i = 1; i < ns.size(); ++i)
             std::printf("%s %s %.1f ns", i == 1 ? "" : ",", copies[i].name,
                         bench::summarise(bench::quiet_rounds(ns[i])).median);
-        std::printf("\n");
+        std::printf("\n  the copy is held to the fastest copy every 32-bit x86 processor has (%s here);\n"
+                    "  SSE2 and AVX need the processor asked first, and the module keeps no state and\n"
+                    "  does nothing in DllMain to remember the answer: those lines are information.\n",
+                    copies[everyHost].name);
     }
 
     {
@@ -264,16 +284,19 @@ int main(int argc, char **argv) {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
     SetThreadAffinityMask(GetCurrentThread(), allCores);
 
-    // Throughput, 8 threads against 1, window by window. The machine is
-    // seldom quiet on 8 cores at once, so the quiet figure is per thread:
-    // each of the 8 threads in its quiet windows against one thread alone in
-    // its own, and the pool is 8 of those. All windows give the pool's calls
-    // per second against one thread's in the next window.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // Throughput, 8 threads against 1, window by window; where the run may
+    // use fewer cores, as many threads as it has, since threads that share
+    // a core tell nothing of the module. The machine is seldom quiet on 8
+    // cores at once, so the quiet figure is per thread: each thread of the
+    // pool in its quiet windows against one thread alone in its own, and
+    // the pool is that many of those. All windows give the pool's calls per
+    // second against one thread's in the next window.
+    const unsigned cores = std::max(1u, bench::usable_cores());
+    const int poolSize = int(std::min<unsigned>(threads, cores));
     const bench::OtherLoad threadLoad;
     std::vector<double> eachOfPool, alone, poolRatio;
     for (int w = 0; w < windows; ++w) {
-        const std::vector<double> pool = ns_per_copy_call(getStatusInfo, threads);
+        const std::vector<double> pool = ns_per_copy_call(getStatusInfo, poolSize);
         const double one = ns_per_copy_call(getStatusInfo, 1)[0];
         double perSecond = 0;
         for (double ns : pool)
@@ -284,20 +307,22 @@ int main(int argc, char **argv) {
     }
     const double othersThreads = threadLoad.cores();
     const std::vector<double> quietPool = bench::quiet_rounds(eachOfPool), quietAlone = bench::quiet_rounds(alone);
-    const double pool = threads * 1e9 / bench::summarise(quietPool).median;
+    const double pool = poolSize * 1e9 / bench::summarise(quietPool).median;
     const double single = 1e9 / bench::summarise(quietAlone).median;
-    Row scaling = {"8 threads", rate_text(pool), "1 thread", rate_text(single), pool / single,
+    char poolName[16];
+    std::snprintf(poolName, sizeof poolName, "%d threads", poolSize);
+    Row scaling = {poolName, rate_text(pool), "1 thread", rate_text(single), pool / single,
                    bench::summarise(poolRatio), std::min(quietPool.size(), quietAlone.size()), size_t(windows),
-                   -0.9 * std::min<unsigned>(threads, cores)};
-    if (othersThreads > cores - threads) {
-        scaling.target = 0;
-        scaling.note = "too busy to judge";
-    }
+                   -0.9 * poolSize};
+    // Other work only ever slows the pool down: a figure within target
+    // stands however busy the machine was, and one short of it is judged
+    // only if the others left the pool the cores it needs.
+    scaling.busy = othersThreads > double(cores) - double(poolSize);
     print(scaling);
 
-    std::printf("\nother work on the machine meanwhile, as Wine sees it (no hypervisor steal): %.1f of %u\n"
-                "cores busy during the single-thread figures, %.1f during the threads\n",
-                othersSingle, cores, othersThreads);
+    std::printf("\nother work meanwhile on the %u cores this run may use, as Wine sees it (no hypervisor\n"
+                "steal): %.1f cores busy during the single-thread figures, %.1f during the threads\n",
+                cores, othersSingle, othersThreads);
     FreeLibrary(module);
     return 0;
 }

@@ -78,18 +78,35 @@ function(qx_add_module dir output_dir)
             -fno-unwind-tables -fno-stack-protector -fno-threadsafe-statics -ffreestanding
             -fno-ident -Wall -Wextra -Werror $<$<CXX_COMPILER_ID:GNU>:-fno-ipa-icf>>)
 
-    # Resources: windres does not see what the script includes.
+    # Resources: windres does not see what the script includes. Ninja does
+    # not rebuild for an input that vanished: the list of inputs is an input
+    # too, rewritten when a file is added or deleted.
     file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${dir}/resources/*)
     list(FILTER inputs EXCLUDE REGEX "/(${name}\\.rc|art-manifest\\.txt)$")
+    list(JOIN inputs "\n" list)
+    set(list_file ${output_dir}/resource-inputs.txt)
+    set(before "")
+    if(EXISTS ${list_file})
+        file(READ ${list_file} before)
+    endif()
+    if(NOT list STREQUAL "${before}")
+        file(WRITE ${list_file} "${list}")
+    endif()
     set_source_files_properties(${QX_MODEL_SCRIPT} PROPERTIES
-        OBJECT_DEPENDS "${inputs}"
-        COMPILE_OPTIONS "-c;65001;-I${dir}/resources")
+        OBJECT_DEPENDS "${inputs};${list_file}"
+        COMPILE_OPTIONS "-c;65001")
+    # The folder as an include directory, not a flag, so CMake quotes it for a
+    # checkout path with spaces or quotes.
+    target_include_directories(${name} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${dir}/resources>)
 
     if(QX_TOOLCHAIN STREQUAL "gcc")
+        # The linker script is named from the build folder, where the link
+        # runs: CMake escapes a '$' in a checkout path twice in link options.
+        configure_file(${CMAKE_SOURCE_DIR}/frame/module.ld ${CMAKE_BINARY_DIR}/module.ld COPYONLY)
         target_link_options(${name} PRIVATE
             -nostdlib -s
             -Wl,-e,_DllMain@12
-            -Wl,-T,${CMAKE_SOURCE_DIR}/frame/module.ld
+            -Wl,-T,module.ld
             -Wl,--disable-stdcall-fixup -Wl,--fatal-warnings
             -Wl,--no-insert-timestamp -Wl,--image-base,0x63700000
             -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-seh

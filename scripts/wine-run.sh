@@ -5,10 +5,11 @@
 # wine-log.sed) keeps ctest from waiting on them.
 . "$(dirname "$0")/wine-env.sh"
 export WINEDEBUG="${WINEDEBUG:--all,err+module}"
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+log=
+trap '[ -z "$log" ] || rm -f "$log"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+log=$(mktemp)
 wine "$@" 2>"$log"
 status=$?
 sed -f "$(dirname "$0")/wine-log.sed" "$log" >&2

@@ -3,7 +3,7 @@
 foreach(test test_explorer test_diff)
     if(TEST ${test})
         set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
-            "QX_WINEPREFIX=${QX_WINEPREFIX}" "QXDUMP_EXE=$<TARGET_FILE:qxdump>")
+            "QXDUMP_EXE=$<TARGET_FILE:qxdump>")
         set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED wine)
     endif()
 endforeach()

@@ -24,8 +24,13 @@ function(qxdump_fixture target)
         RUNTIME_OUTPUT_DIRECTORY ${QXDUMP_FIXTURES} LIBRARY_OUTPUT_DIRECTORY ${QXDUMP_FIXTURES})
 endfunction()
 
+# A .def goes on the link line, where CMake escapes a '$' of the checkout
+# path twice: the link takes copies from the build folder.
+foreach(def fixture_module missing_two_exports)
+    configure_file(${QXDUMP_FIXTURE_SOURCES}/${def}.def ${CMAKE_CURRENT_BINARY_DIR}/${def}.def COPYONLY)
+endforeach()
 set(qxdump_fixture_sources ${QXDUMP_FIXTURE_SOURCES}/fixture_module.cpp
-    ${QXDUMP_FIXTURE_SOURCES}/fixture_module.def ${QXDUMP_FIXTURE_SOURCES}/fixture_module.rc)
+    ${CMAKE_CURRENT_BINARY_DIR}/fixture_module.def ${QXDUMP_FIXTURE_SOURCES}/fixture_module.rc)
 qxdump_fixture(qxdump_fixture ${qxdump_fixture_sources})
 set(qxdump_fixture_targets qxdump_fixture)
 foreach(fault IN LISTS QXDUMP_FAULTS)
@@ -36,7 +41,7 @@ foreach(fault IN LISTS QXDUMP_FAULTS)
 endforeach()
 
 qxdump_fixture(qxdump_missing_exports
-    ${QXDUMP_FIXTURE_SOURCES}/stub_module.cpp ${QXDUMP_FIXTURE_SOURCES}/missing_two_exports.def)
+    ${QXDUMP_FIXTURE_SOURCES}/stub_module.cpp ${CMAKE_CURRENT_BINARY_DIR}/missing_two_exports.def)
 
 find_program(QXDUMP_MINGW64_GCC x86_64-w64-mingw32-gcc)
 if(QXDUMP_MINGW64_GCC)
@@ -52,7 +57,7 @@ endif()
 
 if(TEST test_qxdump)
     set_property(TEST test_qxdump APPEND PROPERTY ENVIRONMENT
-        "QX_WINEPREFIX=${QX_WINEPREFIX}" "QXDUMP_EXE=$<TARGET_FILE:qxdump>"
+        "QXDUMP_EXE=$<TARGET_FILE:qxdump>"
         "QXDUMP_FIXTURES=${QXDUMP_FIXTURES}")
     set_property(TEST test_qxdump APPEND PROPERTY FIXTURES_REQUIRED wine)
 endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The commands around the build, without building anything: the Makefile
-read through dry runs (make -n), what scripts/wine-log.sed makes of Wine's
+read through dry runs (make -n) and its refusals run for real on a clone,
+what scripts/wine-log.sed makes of Wine's
 loader messages, what scripts/install-deps says before it installs, and
 what scripts/wine-prefix.sh --remove agrees to remove and what it says when
 it creates a prefix."""
@@ -13,6 +14,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from qxtest import finish, ok  # noqa: E402
+from scratch_clone import scratch_clone, status  # noqa: E402
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"]).resolve()
 # make test passes its own flags and variables (BUILD=...) down through the
@@ -21,14 +23,19 @@ ENV = {k: v for k, v in os.environ.items()
        if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "MAKEOVERRIDES", "BUILD", "TOOLCHAIN")}
 
 
-def run(command, env=ENV, stdin=None):
-    result = subprocess.run(command, cwd=SOURCE, env=env, input=stdin,
+def run(command, env=ENV, stdin=None, cwd=SOURCE):
+    result = subprocess.run(command, cwd=cwd, env=env, input=stdin,
                             capture_output=True, text=True, timeout=60)
     return result.returncode, result.stdout + result.stderr
 
 
 def make(*args):
     return run(["make", "--no-print-directory", *args])
+
+
+def q(path) -> str:
+    """A path as the Makefile's recipes quote it for the shell."""
+    return "'" + str(path).replace("'", "'\\''") + "'"
 
 
 def check_goals(scratch: Path):
@@ -39,10 +46,12 @@ def check_goals(scratch: Path):
     (configured / "art").mkdir(parents=True)
     (configured / "build.ninja").touch()
     (configured / "art" / "build.ninja").touch()
-    (configured / "CMakeCache.txt").touch()
+    (configured / ".qx_tbl07-build").touch()
     other = scratch / "not-a-build"
     other.mkdir()
     (other / "notes.txt").touch()
+    odd = scratch / "it's $x b"
+    rel = SOURCE / "rel-build"
     # An absolute BUILD pasted after the source folder, the old fault.
     pasted = [f"{SOURCE}/{absolute}", f"{SOURCE}{absolute}"]
 
@@ -51,29 +60,38 @@ def check_goals(scratch: Path):
         (["-n", "tests"], False, ["no target 'tests'", "make help"], []),
         (["-n", "build"], False, ["no target 'build'"], []),
         (["-n", "test", "scripts"], False, ["no target 'scripts'"], ["ctest"]),
-        (["-n", "BUILD=.", "clean"], False, ["source folder"], ["rm -rf"]),
-        (["-n", "BUILD=..", "clean"], False, ["source folder"], ["rm -rf"]),
-        (["-n", "BUILD=/", "clean"], False, ["source folder"], ["rm -rf"]),
-        (["-n", "BUILD=", "clean"], False, ["source folder"], ["rm -rf"]),
-        (["-n", f"BUILD={other}", "clean"], False, ["not a build folder"], ["rm -rf"]),
-        (["-n", f"BUILD={configured}", "clean"], True, [f"rm -rf {configured} build-clang"], []),
-        (["-n", "BUILD=rel-build", "clean"], True, ["rm -rf rel-build build-clang"], ["wineprefix"]),
-        (["-n", f"BUILD={absolute}", "clean"], True, [f"rm -rf {absolute} build-clang"], []),
+        (["-n", "BUILD=.", "clean"], False, ["source folder"], ["build-folder clean"]),
+        (["-n", "BUILD=..", "clean"], False, ["source folder"], ["build-folder clean"]),
+        (["-n", "BUILD=/", "clean"], False, ["source folder"], ["build-folder clean"]),
+        (["-n", "BUILD=", "clean"], False, ["source folder"], ["build-folder clean"]),
+        (["-n", f"BUILD={other}", "clean"], False, ["make did not make"], ["build-folder clean"]),
+        (["-n", f"BUILD={scratch}/a#b", "module"], False, ["holds '#'"], ["cmake"]),
+        (["-n", f"BUILD={configured}", "clean"], True,
+         [f"build-folder clean {q(SOURCE)} {q(configured)} {q(f'{configured}-clang')}"], []),
+        (["-n", "BUILD=rel-build", "clean"], True, [f"{q(rel)} {q(f'{rel}-clang')}"], ["wineprefix"]),
         (["-n", f"BUILD={absolute}", "test"], True,
-         [f"ctest --test-dir {absolute} ", f"-DQX_ART={absolute}/art/qxart"], pasted),
+         [f"ctest --test-dir {q(absolute)} ", f"-DQX_ART={q(f'{absolute}/art/qxart')}"], pasted),
         (["-n", f"BUILD={absolute}", "dump"], True,
-         [f"QX_BUILD={absolute} tools/qxdump {absolute}/QX_TBL07.dll"], pasted),
+         [f"QX_BUILD={q(absolute)} {q(SOURCE)}/tools/qxdump {q(absolute)}/QX_TBL07.dll"], pasted),
         (["-n", f"BUILD={absolute}", "sheet"], True,
-         [f"QX_BUILD={absolute} ", f"{absolute}/contact-sheet.png"], pasted),
-        (["-n", f"BUILD={absolute}", "bench"], True, [f"{absolute}/bench/qxbench.exe"], pasted),
+         [f"QX_BUILD={q(absolute)} ", f"{q(absolute)}/contact-sheet.png"], pasted),
+        (["-n", f"BUILD={absolute}", "bench"], True, [f"{q(absolute)}/bench/qxbench.exe"], pasted),
         (["-n", f"BUILD={absolute}", "clang"], True,
-         [f"QX_BUILD={absolute} ", f"-DQX_ART={absolute}/art/qxart"], pasted),
+         [f"QX_BUILD={q(absolute)} ", f"-B {q(f'{absolute}-clang')} ",
+          f"-DQX_ART={q(f'{absolute}/art/qxart')}"], pasted + [" build-clang"]),
+        (["-n", f"BUILD={absolute}", "dist"], True, [f"scripts/dist.py {q(absolute)} {q(SOURCE)}/dist"], []),
+        (["-n", f"BUILD={absolute}", "install", "PREFIX=/opt/q x", "DESTDIR=/tmp/st"], True,
+         [f"DESTDIR='/tmp/st' cmake --install {q(absolute)} --prefix '/opt/q x'"], []),
         (["-n", "BUILD=rel-build", "dump"], True,
-         [f"QX_BUILD={SOURCE}/rel-build tools/qxdump rel-build/QX_TBL07.dll"], []),
+         [f"QX_BUILD={q(rel)} {q(SOURCE)}/tools/qxdump {q(rel)}/QX_TBL07.dll"], []),
+        (["-n", f"BUILD={odd}", "dump"], True, [f"QX_BUILD={q(odd)} "], []),
         (["-n", f"BUILD={fresh}", "module"], True,
-         [f"cmake -S . -B {fresh} ", f"cmake -S art -B {fresh}/art "], []),
+         [f"cmake -S {q(SOURCE)} -B {q(fresh)} ", f"cmake -S {q(SOURCE)}/art -B {q(fresh)}/art "], []),
         (["-n", f"BUILD={configured}", "module"], True,
-         [f"cmake --build {configured} ", f"cmake --build {configured}/art "], ["cmake -S"]),
+         [f"cmake --build {q(configured)} ", f"cmake --build {q(configured)}/art "], ["cmake -S"]),
+        # explore shows its build steps; dump keeps them quiet.
+        (["-n", f"BUILD={configured}", "explore"], True, [f"\ncmake --build {q(configured)} "], ["out=$("]),
+        (["-n", f"BUILD={configured}", "dump"], True, [f"out=$(cmake --build {q(configured)} "], []),
     ]
     for args, succeeds, wanted, unwanted in cases:
         status, output = make(*args)
@@ -86,8 +104,69 @@ def check_goals(scratch: Path):
             ok(text not in output, f"{line}: {text!r} in\n{output}")
 
 
+def check_build_folders(scratch: Path):
+    """On a clone, for real: every BUILD that would put build files among
+    the sources or remove what make did not make is refused before anything
+    runs, and git status is the same afterwards; folders make marked are
+    removed by make clean, and one inside the checkout stays out of git
+    status."""
+    clone = scratch_clone(SOURCE, scratch / "clone")
+    if not ok(clone is not None, f"{SOURCE} is no git checkout to clone"):
+        return
+    before = status(clone)
+    hand = scratch / "by-hand"
+    hand.mkdir()
+    (hand / "notes.txt").write_text("mine\n")
+    # (arguments, text of the refusal)
+    refused = [
+        (["BUILD=tools", "module"], "is the tracked folder tools/"),
+        (["BUILD=tools", "clean"], "is the tracked folder tools/"),
+        (["BUILD=art/x", "module"], "lies inside the tracked folder art/"),
+        (["BUILD=art/x", "clean"], "lies inside the tracked folder art/"),
+        (["BUILD=README.md", "module"], "is a file"),
+        (["BUILD=README.md", "clean"], "is a file"),
+        (["BUILD=.", "clean"], "is or holds the source folder"),
+        (["BUILD=.", "module"], "is or holds the source folder"),
+        ([f"BUILD={hand}", "clean"], "make did not make"),
+        ([f"BUILD={hand}", "module"], "make did not make"),
+    ]
+    for args, reason in refused:
+        status_code, output = run(["make", "--no-print-directory", *args], cwd=clone)
+        line = "make " + " ".join(args)
+        ok(status_code != 0 and reason in output and "cmake" not in output,
+           f"{line} in a clone: exit {status_code}, expected a refusal naming {reason!r}\n{output}")
+    ok(status(clone) == before, f"git status changed:\n{status(clone)}")
+    ok((hand / "notes.txt").read_text() == "mine\n", "a folder made by hand lost its file")
+
+    # A folder make marked (as it does before configuring) lies inside the
+    # checkout without showing in git status, and make clean removes it;
+    # so it does with one an older Makefile left (CMake's, for this source).
+    marked = subprocess.run([str(clone / "scripts" / "build-folder"), "mark", str(clone), "out/rel"],
+                            cwd=clone, capture_output=True, text=True)
+    ok(marked.returncode == 0 and (clone / "out" / "rel").is_dir(), f"build-folder mark: {marked.stderr}")
+    ok(status(clone) == before, f"a marked out/rel shows in git status:\n{status(clone)}")
+    older = clone / "older"
+    older.mkdir()
+    (older / "CMakeCache.txt").write_text(f"CMAKE_HOME_DIRECTORY:INTERNAL={clone}\n")
+    for folder in ("out/rel", "older"):
+        status_code, output = run(["make", "--no-print-directory", f"BUILD={folder}", "clean"], cwd=clone)
+        ok(status_code == 0 and not (clone / folder).exists(),
+           f"make clean BUILD={folder}: exit {status_code}, {'kept' if (clone / folder).exists() else 'removed'}"
+           f"\n{output}")
+    ok(status(clone) == before, f"git status changed:\n{status(clone)}")
+
+    # make -f from another folder: the sources and the default build folder
+    # are the Makefile's.
+    status_code, output = run(["make", "--no-print-directory", "-f", str(clone / "Makefile"), "-n", "dump"],
+                              cwd=scratch)
+    ok(status_code == 0 and f"{q(clone)}/scripts/install-deps" in output
+       and f"QX_BUILD={q(clone / 'build')} " in output,
+       f"make -f {clone}/Makefile -n dump from {scratch}: exit {status_code}\n{output}")
+
+
 def check_help():
-    """make help lists every phony target once, and each one dry-runs."""
+    """make help lists every phony target once and every variable, and each
+    target dry-runs."""
     status, database = make("-p", "-n", "help")
     phony = re.search(r"^\.PHONY: (.*)$", database, re.M)
     if not ok(phony is not None, "no .PHONY line in make's database"):
@@ -98,6 +177,11 @@ def check_help():
     listed = re.findall(r"^  make (\S+) +\S", listing, re.M)
     ok(sorted(listed) == sorted(targets),
        f"make help lists {listed}, the phony targets are {targets}")
+    # Every variable the Makefile lets a user set (NAME ?= default) is named.
+    settable = re.findall(r"^([A-Z]+) +\?=", (SOURCE / "Makefile").read_text(), re.M)
+    named = re.findall(r"^  ([A-Z]+) +\S", listing, re.M)
+    ok(sorted(named) == sorted(settable) and {"BUILD", "JOBS", "TOOLCHAIN"} <= set(named),
+       f"make help names the variables {named}, the Makefile's are {settable}")
     for target in targets:
         status, output = make("-n", target)
         ok(status == 0, f"make -n {target}: exit {status}\n{output}")
@@ -183,15 +267,52 @@ def check_prefix_creation(scratch: Path):
            f"{'on stderr' if said else 'not at all'}")
 
 
+def check_prefix_choice(scratch: Path):
+    """The Wine prefix is chosen when a command runs, from the environment
+    then: the tests follow a changed XDG_CACHE_HOME as tools/qxdump does,
+    since no test has a prefix fixed when the build was configured."""
+    base = {k: v for k, v in ENV.items() if k not in ("QX_WINEPREFIX", "XDG_CACHE_HOME")}
+    cache = scratch / "cache"
+    cases = [({"HOME": str(scratch)}, f"{scratch}/.cache/qx_tbl07/wineprefix"),
+             ({"XDG_CACHE_HOME": str(cache)}, f"{cache}/qx_tbl07/wineprefix"),
+             ({"XDG_CACHE_HOME": str(cache), "QX_WINEPREFIX": "/p/q"}, "/p/q")]
+    for extra, expected in cases:
+        status, output = run(["sh", "-c", '. scripts/wine-env.sh && printf "%s|%s" "$QX_WINEPREFIX" "$WINEPREFIX"'],
+                             env=dict(base, **extra))
+        ok(status == 0 and output == f"{expected}|{expected}",
+           f"wine-env.sh with {extra}: {output!r}, expected {expected!r} for both")
+    build = os.environ.get("QX_BUILD_DIR")
+    if build:
+        status, output = run(["ctest", "--test-dir", build, "--show-only=json-v1"])
+        fixed = sorted({m for m in re.findall(r'"((?:QX_)?WINEPREFIX=[^"]*)"', output)})
+        ok(status == 0 and not fixed, f"tests with a Wine prefix fixed at configure time: {fixed}")
+
+
+def check_qxdump_help(scratch: Path):
+    """tools/qxdump --help needs nothing built and names every mode with
+    its exit codes."""
+    env = dict(ENV, QX_BUILD=str(scratch / "never-built"), PATH="/usr/bin:/bin")
+    for args in (["--help"], ["-h"], ["--diff", "--help"], ["--json", "--help", "MODULE"]):
+        status, output = run(["tools/qxdump", *args], env=env)
+        wanted = ["--json", "--status", "--check", "--export", "--html", "--diff", "--timeout",
+                  "3 Wine could not run qxdump.exe", "0 the same"]
+        missing = [w for w in wanted if w not in output]
+        ok(status == 0 and not missing, f"tools/qxdump {' '.join(args)} before a build: exit {status}, "
+           f"missing {missing}\n{output}")
+
+
 def main():
     with tempfile.TemporaryDirectory(prefix="qx_make_") as scratch:
         scratch = Path(scratch)
         check_goals(scratch)
+        check_build_folders(scratch)
         check_help()
         check_wine_log()
         check_install_deps(scratch)
         check_prefix_removal(scratch)
         check_prefix_creation(scratch)
+        check_prefix_choice(scratch)
+        check_qxdump_help(scratch)
     return finish("test_make")
 
 

@@ -36,6 +36,8 @@ def main():
             (["--out", str(out), "--only", "nope"], 2,
              ('no picture family named "nope"', "picture families:"), "stderr"),
             (["--out", str(a_file), "--only", "small"], 5, ("Not a directory",), "stderr"),
+            (["--out", str(out / "missing" / "dir"), "--only", "small"], 5,
+             ("its parent folder", "does not exist"), "stderr"),
             (["--out", str(out), "--only", "small"], 0, ("small",), "stderr"),
         ]
         said_by = {}
