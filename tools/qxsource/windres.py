@@ -6,7 +6,6 @@ import re
 import shlex
 import shutil
 import subprocess
-import tempfile
 from pathlib import Path
 
 import resfile
@@ -52,15 +51,16 @@ def flags():
 def compile_script(script, folder):
     """{(type, name, language): bytes} of `script` (a file in `folder`, whose
     files it names relative to it), compiled with the build's flags; or the
-    compiler's complaint as a string."""
-    with tempfile.TemporaryDirectory(prefix="qxsource-rc-") as scratch:
-        out = Path(scratch) / "out.res"
-        run = subprocess.run([compiler(), *flags(), "-c", "65001", "-I", str(folder), "-i",
-                              str(script), "-O", "res", "-o", str(out)],
-                             cwd=folder, capture_output=True, text=True, errors="replace")
-        if run.returncode != 0 or not out.is_file():
-            return (run.stderr or run.stdout).strip() or f"exit status {run.returncode}"
-        try:
-            return resfile.read(out.read_bytes())
-        except resfile.Malformed as e:
-            return f"its output cannot be read: {e}"
+    compiler's complaint as a string. Every path is relative to the folder:
+    GNU windres hands them to its preprocessor through a shell."""
+    out = "compiled.res"
+    run = subprocess.run([compiler(), *flags(), "-c", "65001", "-I", ".", "-i",
+                          Path(script).name, "-O", "res", "-o", out],
+                         cwd=folder, capture_output=True, text=True, errors="replace")
+    compiled = Path(folder) / out
+    if run.returncode != 0 or not compiled.is_file():
+        return (run.stderr or run.stdout).strip() or f"exit status {run.returncode}"
+    try:
+        return resfile.read(compiled.read_bytes())
+    except resfile.Malformed as e:
+        return f"its output cannot be read: {e}"
