@@ -86,20 +86,12 @@ AS_SOURCE = {"resources/version.rc": "\n1 VERSIONINFO\n"}
 AS_RAW = {"resources/version.rc": '\n1 16 "version/1.bin"\n'}
 
 
-def named(module):
-    """--name for a module whose name a model of the tree has (the scratch
-    build builds the tree's models too); none for the others."""
-    stem = Path(module).stem
-    taken = stem == "QX_TBL07" or (SOURCE / "models" / stem).is_dir()
-    return ["--name", f"IMPORTED_{stem}"] if taken else []
-
-
 def round_trip(label, module, scratch, expect=None):
     """[(condition, message)] of one module's round trip; `expect`: texts
     that files of the folder hold."""
     scratch = Path(scratch)
     first, second = scratch / "first", scratch / "second"
-    code, out = run(QXDUMP, "--source", first, *named(module), module)
+    code, out = run(QXDUMP, "--source", first, module)
     checks = [(code == 0, f"{label}: --source exits 0 (got {code}): {out}")]
     if code != 0:
         return checks
@@ -128,7 +120,7 @@ def round_trip(label, module, scratch, expect=None):
     renamed = scratch / "again" / Path(module).name
     renamed.parent.mkdir()
     shutil.copyfile(rebuilt, renamed)
-    code, out = run(QXDUMP, "--source", second, *named(module), renamed)
+    code, out = run(QXDUMP, "--source", second, renamed)
     a, b = folder_files(first), folder_files(second)
     changed = sorted(p for p in set(a) | set(b) if a.get(p) != b.get(p))
     checks.append((code == 0 and not changed,
@@ -142,7 +134,7 @@ def edited_value(module, scratch):
     imported source: the diff names that field and nothing else."""
     scratch = Path(scratch)
     folder = scratch / "model"
-    code, out = run(QXDUMP, "--source", folder, *named(module), module)
+    code, out = run(QXDUMP, "--source", folder, module)
     if code != 0:
         return [(False, f"edited value: --source exits 0 (got {code}): {out}")]
     road = folder / "tables" / "status_road.h"

@@ -178,7 +178,10 @@ class Model:
 
     def _scalars_and_fields(self):
         shares = self.entries()
-        own = [e for e in self.doc["exports"] if shares[e["name"]] == e["name"]]
+        # In the order of their code in the module, so that the rebuilt
+        # module lays its code out alike.
+        own = sorted((e for e in self.doc["exports"] if shares[e["name"]] == e["name"]),
+                     key=lambda e: (e["entry"] is None, int(e["entry"] or "0", 16)))
         scalars = [(e["name"], self.doc["scalars"].get(e["name"])) for e in own
                    if e["shape"] == "scalar getter"]
         values = [v for _, v in scalars]
