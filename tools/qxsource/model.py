@@ -185,9 +185,9 @@ class Model:
         scalars = [(e["name"], self.doc["scalars"].get(e["name"])) for e in own
                    if e["shape"] == "scalar getter"]
         values = [v for _, v in scalars]
-        lines = ["// X(entry, value, held): held is CONSTANT, or VARIABLE for a value kept in",
-                 "// a read-only variable of its own (two entry points of equal value would",
-                 "// otherwise be folded into one by the linker).",
+        lines = ["// X(entry, value, held): a value that two entry points give is held in a",
+                 "// read-only variable of each (VARIABLE), as QX_TBL07 holds its two equal",
+                 "// values; every other value is CONSTANT.",
                  "#define QX_MODEL_SCALARS(X) \\"]
         items = []
         for name, value in scalars:
