@@ -57,7 +57,7 @@ B := $(call sq,$(build_dir))
 # The model: its folder, and its name from its model.cmake. A build folder
 # serves one model: one configured for another is refused.
 ifneq ($(filter-out help clean clean-prefix,$(or $(MAKECMDGOALS),all)),)
-model_dir := $(shell cd -- $(call sq,$(if $(filter undefined,$(model_origin)),$(src),$(value MODEL))) && pwd -P)
+model_dir := $(shell cd -- $(call sq,$(if $(filter undefined,$(model_origin)),$(src),$(value MODEL))) 2>/dev/null && pwd -P)
 model_name := $(shell sed -n 's/^set(QX_MODEL_NAME \([A-Za-z0-9_]*\))$$/\1/p' $(call sq,$(model_dir))/model.cmake 2>/dev/null)
 ifeq ($(model_name),)
 $(error MODEL='$(value MODEL)' is no model folder: it has no model.cmake naming one (set(QX_MODEL_NAME NAME)))

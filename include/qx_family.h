@@ -100,6 +100,18 @@ typedef struct QxCartridge {
 } QxCartridge;
 #define QX_CARTRIDGE_RECORD 16
 
+/* GetInkCsicCartTable and GetInkIOCartSxTable have the size and row count
+ * of GetInkCartTable, QX_INK_CART_*, unless the model's header gives them
+ * their own. */
+#ifndef QX_INK_CSIC_CART_SIZE
+#define QX_INK_CSIC_CART_ROWS QX_INK_CART_ROWS
+#define QX_INK_CSIC_CART_SIZE QX_INK_CART_SIZE
+#endif
+#ifndef QX_INK_IO_CART_SX_SIZE
+#define QX_INK_IO_CART_SX_ROWS QX_INK_CART_ROWS
+#define QX_INK_IO_CART_SX_SIZE QX_INK_CART_SIZE
+#endif
+
 /* GetInkConditionIDTable. */
 typedef struct QxInkCondition {
     int32_t inkId;
