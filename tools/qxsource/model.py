@@ -9,14 +9,17 @@ import records
 from family import has_terminator
 
 # The tables in the family's order: getter, file, array, record, size macro.
+# Two size macros may be left out where they equal another's (the family's
+# header then gives them that one).
+DEFAULT_SIZES = {"INK_CSIC_CART": "INK_CART", "INK_IO_CART_SX": "INK_CART"}
 TABLES = (
     ("GetCartColorCode", "ink_colors", "cartColorCodes", "QxCartColorCode", "CART_COLOR_CODE"),
     ("GetInkStatusInfo", "ink_colors", "inkStatusInfo", "QxInkStatusInfo", "INK_STATUS_INFO"),
     ("GetColorNotifyTable", "ink_colors", "colorNotify", "QxColorNotify", "COLOR_NOTIFY"),
     ("GetCsicCheck", "ink_colors", "csicCheck", "QxCsicCheck", "CSIC_CHECK"),
     ("GetInkCartTable", "cartridges", "inkCart", "QxCartridge", "INK_CART"),
-    ("GetInkCsicCartTable", "cartridges", "inkCsicCart", "QxCartridge", "INK_CART"),
-    ("GetInkIOCartSxTable", "cartridges", "inkIOCartSx", "QxCartridge", "INK_CART"),
+    ("GetInkCsicCartTable", "cartridges", "inkCsicCart", "QxCartridge", "INK_CSIC_CART"),
+    ("GetInkIOCartSxTable", "cartridges", "inkIOCartSx", "QxCartridge", "INK_IO_CART_SX"),
     ("GetInkIOCartTable", "cartridges", "inkIOCart", "QxCartridge", "INK_IO_CART"),
     ("GetInkConditionIDTable", "ink_reports", "inkCondition", "QxInkCondition", "INK_CONDITION"),
     ("GetInkErrReportIDTable", "ink_reports", "inkErrReport", "QxInkReport", "INK_ERR_REPORT"),
@@ -126,7 +129,9 @@ class Model:
         lines = [f"/* {self.name}: the public header a host of this model includes: the",
                  " * size (N) and row count (C) of every sized table, and the exports. */",
                  f"#ifndef {guard}", f"#define {guard}", ""]
-        for stem in dict.fromkeys(t[4] for t in TABLES):
+        for stem in (t[4] for t in TABLES):
+            if stem in DEFAULT_SIZES and self.sizes[stem] == self.sizes[DEFAULT_SIZES[stem]]:
+                continue
             n, c = self.sizes[stem]
             lines += [f"#define QX_{stem}_ROWS {c}", f"#define QX_{stem}_SIZE {n}"]
         shares = self.entries()
@@ -233,12 +238,7 @@ class Model:
         for getter, file, array, record, stem in TABLES:
             lines, size = self._table(getter, array, record)
             by_file[file] += lines
-            if stem in self.sizes and self.sizes[stem] != size:
-                first = next(t[0] for t in TABLES if t[4] == stem)
-                self._note(f"{getter}: N {size[0]}, C {size[1]}, where {first} has N "
-                           f"{self.sizes[stem][0]}, C {self.sizes[stem][1]}: the family's "
-                           f"header gives the two one size (QX_{stem}_SIZE)")
-            self.sizes.setdefault(stem, size)
+            self.sizes[stem] = size
         for other in self.doc["otherExports"]:
             what = (f"{other['name']} (ordinal {other['ordinal']})" if other["name"] is not None
                     else f"ordinal {other['ordinal']} (no name)")
