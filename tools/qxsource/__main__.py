@@ -153,7 +153,10 @@ def resource_forms(files):
 def write_folder(folder, files):
     """Every file, written beside DIR first: DIR appears whole or not at all."""
     folder = folder.absolute()
-    scratch = Path(tempfile.mkdtemp(prefix=f".{folder.name}.qxsource-", dir=folder.parent))
+    try:
+        scratch = Path(tempfile.mkdtemp(prefix=f".{folder.name}.qxsource-", dir=folder.parent))
+    except OSError as e:
+        raise OSError(e.errno, e.strerror, str(folder)) from None
     try:
         for path, data in sorted(files.items()):
             target = scratch / path
