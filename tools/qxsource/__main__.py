@@ -168,7 +168,11 @@ def write_folder(folder, files):
             for entry in sorted(scratch.iterdir()):
                 entry.rename(folder / entry.name)
         else:
-            scratch.rename(folder)
+            try:
+                scratch.rename(folder)
+            except OSError:
+                raise OSError(0, "was made meanwhile (nothing was written)", str(folder)) \
+                    from None
     finally:
         if scratch.exists():
             shutil.rmtree(scratch)
