@@ -130,8 +130,9 @@ static_assert(namesEntriesOf(bitFieldEntries, BITFIELD),
 
 // ---- References a host follows ---------------------------------------------
 
-// Each check names the first row that breaks it: the compiler shows the
-// comparison it reduced, "(row == -1)".
+// A row check names the first row that breaks it: the check is a template
+// instantiated with that row, which the compiler's message shows
+// ("statusCodeRow<4>"), -1 where every row keeps it.
 
 // Every status code that a status code row yields keys a status
 // information row.
@@ -143,8 +144,11 @@ constexpr int firstUnkeyedStatusCodeRow() {
             return static_cast<int>(row);
     return -1;
 }
-static_assert(firstUnkeyedStatusCodeRow() == -1,
-              "a yielded status code keys no status information row (this status code row)");
+template <int Row> struct statusCodeRow {
+    static_assert(Row == -1, "a yielded status code keys no status information row "
+                             "(status code row N, as in statusCodeRow<N>)");
+};
+template struct statusCodeRow<firstUnkeyedStatusCodeRow()>;
 
 // Every picture class that a status information row names has a printer
 // picture row that names a bitmap (a terminator row, class 0, names none).
@@ -157,8 +161,11 @@ constexpr int firstUnpicturedStatusInfoRow() {
             return static_cast<int>(row);
     return -1;
 }
-static_assert(firstUnpicturedStatusInfoRow() == -1,
-              "a picture class has no printer picture row (the class of this status information row)");
+template <int Row> struct statusInfoRow {
+    static_assert(Row == -1, "a picture class has no printer picture row "
+                             "(the class of status information row N, as in statusInfoRow<N>)");
+};
+template struct statusInfoRow<firstUnpicturedStatusInfoRow()>;
 
 // The host finds a notification-area picture under setting 1004.
 static_assert(qx::some_row(model::monitorSettings,
