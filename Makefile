@@ -3,8 +3,9 @@
 # file: a name that is not one of them (`make tests`, `make build`) is an
 # error.
 #
-# Any path works, for the checkout and for BUILD: spaces, quotes, '$', '#',
-# non-ASCII. Make splits file names at spaces and expands '$', so no path
+# Any path works, for the checkout and for BUILD: spaces, quotes, '$',
+# non-ASCII ('#' everywhere but in the build folder's path, where CMake
+# refuses it). Make splits file names at spaces and expands '$', so no path
 # is ever a make target or goes through a make function: each is taken as
 # given ($(value ...)), resolved by scripts/build-folder, and quoted for the
 # shell with sq wherever a recipe uses it.

@@ -7,7 +7,6 @@ picture class a printer picture row, every bitmap the tables name present
 in language 1033, icon images numbered without gaps each in one group, and
 every resource decodable. Whatever the model's counts, a module of the
 family passes; the inspector's findings are printed when it does not."""
-import os
 import subprocess
 import sys
 from pathlib import Path
@@ -24,7 +23,7 @@ def main():
     module = sys.argv[1]
     t = Checks("check")
     result = subprocess.run([str(QXDUMP), "--check", module], capture_output=True, text=True,
-                            env=dict(os.environ), timeout=300)
+                            timeout=300)
     t.ok(result.returncode == 0 and result.stdout.startswith("check passed: "),
          f"qxdump --check {module} exited {result.returncode}:\n{result.stdout}{result.stderr}")
     return t.finish("check")

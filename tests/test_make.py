@@ -7,14 +7,16 @@ what scripts/wine-prefix.sh --remove agrees to remove and what it says when
 it creates a prefix."""
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from qxtest import finish, ok  # noqa: E402
-from scratch_clone import scratch_clone, status  # noqa: E402
+from scratch_clone import SKIP, scratch_clone, status  # noqa: E402
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"]).resolve()
 # make test passes its own flags and variables (BUILD=...) down through the
@@ -111,8 +113,10 @@ def check_build_folders(scratch: Path):
     removed by make clean, and one inside the checkout stays out of git
     status."""
     clone = scratch_clone(SOURCE, scratch / "clone")
-    if not ok(clone is not None, f"{SOURCE} is no git checkout to clone"):
-        return
+    if clone is None:
+        print(f"test_make: skipped: {SOURCE} is no git checkout (or git is missing): "
+              "the build folder refusals are not run")
+        return False
     before = status(clone)
     hand = scratch / "by-hand"
     hand.mkdir()
@@ -162,6 +166,7 @@ def check_build_folders(scratch: Path):
     ok(status_code == 0 and f"{q(clone)}/scripts/install-deps" in output
        and f"QX_BUILD={q(clone / 'build')} " in output,
        f"make -f {clone}/Makefile -n dump from {scratch}: exit {status_code}\n{output}")
+    return True
 
 
 def check_help():
@@ -301,11 +306,48 @@ def check_qxdump_help(scratch: Path):
            f"missing {missing}\n{output}")
 
 
+def check_interrupt(scratch: Path):
+    """Ctrl-C while Wine runs (a stand-in that waits) leaves no temporary
+    file of wine-run.sh's or tools/qxdump's behind."""
+    bin_dir = scratch / "slow-wine"
+    bin_dir.mkdir()
+    (bin_dir / "wine").write_text("#!/bin/sh\nexec sleep 30\n")
+    (bin_dir / "wine").chmod(0o755)
+    prefix = scratch / "fake-prefix"
+    prefix.mkdir()
+    (prefix / "system.reg").touch()
+    exe = scratch / "qxdump.exe"
+    exe.touch()
+    for name, command in (("wine-run.sh", ["scripts/wine-run.sh", "program.exe"]),
+                          ("tools/qxdump", ["tools/qxdump", "--check", str(exe)])):
+        tmp = scratch / f"tmp-{name.replace('/', '-')}"
+        tmp.mkdir()
+        env = dict(ENV, PATH=f"{bin_dir}:{ENV['PATH']}", TMPDIR=str(tmp), QX_WINEPREFIX=str(prefix),
+                   QXDUMP_EXE=str(exe))
+        process = subprocess.Popen(command, cwd=SOURCE, env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, start_new_session=True)
+        for _ in range(200):  # until its temporary files exist
+            if any(tmp.iterdir()) or process.poll() is not None:
+                break
+            time.sleep(0.05)
+        started = any(tmp.iterdir())
+        os.killpg(process.pid, signal.SIGINT)  # what Ctrl-C sends: the whole process group
+        try:
+            status = process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            status = process.wait()
+        left = sorted(p.name for p in tmp.iterdir())
+        ok(started and status == 130 and not left,
+           f"{name} interrupted: exit {status} (expected 130), temporary files "
+           f"{'made' if started else 'never made'}, left behind: {left}")
+
+
 def main():
     with tempfile.TemporaryDirectory(prefix="qx_make_") as scratch:
         scratch = Path(scratch)
         check_goals(scratch)
-        check_build_folders(scratch)
+        cloned = check_build_folders(scratch)
         check_help()
         check_wine_log()
         check_install_deps(scratch)
@@ -313,7 +355,10 @@ def main():
         check_prefix_creation(scratch)
         check_prefix_choice(scratch)
         check_qxdump_help(scratch)
-    return finish("test_make")
+        check_interrupt(scratch)
+    status_code = finish("test_make")
+    # Every other check ran; a pass without the clone's is no full pass.
+    return SKIP if status_code == 0 and not cloned else status_code
 
 
 if __name__ == "__main__":

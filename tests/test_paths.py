@@ -1,19 +1,21 @@
 #!/usr/bin/python3
 """Any checkout path builds: a clone at a path holding a space, a quote, a
 '$' and non-ASCII letters builds with make (with the toolchain of the build
-under test) into the same module byte for byte, and make help and make
-clean work there, leaving git status as it was. A '#', which CMake allows
+under test) into the same module byte for byte, an incremental build there
+notices a deleted picture, and make help and make clean work there, leaving
+git status as it was. A '#', which CMake allows
 in no build folder's path, is refused up front by name, and a BUILD
 elsewhere builds such a checkout."""
 import os
 import re
+import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from qxtest import finish, ok  # noqa: E402
-from scratch_clone import run_to_end, scratch_clone, status  # noqa: E402
+from scratch_clone import SKIP, run_to_end, scratch_clone, status  # noqa: E402
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 BUILD = Path(os.environ["QX_BUILD_DIR"])
@@ -33,8 +35,6 @@ def toolchain() -> str:
 
 def check_odd_path(scratch: Path, dll: Path):
     clone = scratch_clone(SOURCE, scratch / "it's $HOME ü" / "qx")
-    if not ok(clone is not None, f"{SOURCE} is no git checkout to clone"):
-        return
     before = status(clone)
     jobs = f"JOBS={os.cpu_count() or 2}"
     code, output = make(clone, f"TOOLCHAIN={toolchain()}", jobs, timeout=1200)
@@ -42,6 +42,18 @@ def check_odd_path(scratch: Path, dll: Path):
     if ok(code == 0 and built.is_file(), f"make in {clone}: exit {code}\n{output[-4000:]}"):
         ok(f"{built}: {dll.stat().st_size} bytes" in output, f"make in {clone}: no summary\n{output[-2000:]}")
         ok(built.read_bytes() == dll.read_bytes(), f"the module built in {clone} differs from {dll}")
+        # A picture deleted from resources/ is noticed by the next build
+        # (its script still names it), not left in the old module.
+        picture = clone / "resources" / "bitmaps" / "510.bmp"
+        picture.unlink()
+        code, output = make(clone, "module", jobs, timeout=600)
+        ok(code != 0 and "510.bmp" in output,
+           f"make module after deleting resources/bitmaps/510.bmp: exit {code}, expected a failure "
+           f"naming it\n{output[-3000:]}")
+        subprocess.run(["git", "checkout", "-q", "--", "resources/bitmaps/510.bmp"], cwd=clone, check=True)
+        code, output = make(clone, "module", jobs, timeout=600)
+        ok(code == 0 and built.read_bytes() == dll.read_bytes(),
+           f"make module with the picture back: exit {code}\n{output[-3000:]}")
     code, output = make(clone, "help")
     ok(code == 0 and "make test" in output and "BUILD" in output, f"make help in {clone}: exit {code}\n{output}")
     ok(status(clone) == before, f"git status in {clone} after make:\n{status(clone)}")
@@ -52,8 +64,6 @@ def check_odd_path(scratch: Path, dll: Path):
 
 def check_hash_path(scratch: Path):
     clone = scratch_clone(SOURCE, scratch / "issue #1" / "qx")
-    if not ok(clone is not None, f"{SOURCE} is no git checkout to clone"):
-        return
     code, output = make(clone, "-n")
     ok(code != 0 and "holds '#'" in output and "cmake" not in output,
        f"make -n in {clone}: exit {code}, expected a refusal naming '#'\n{output}")
@@ -64,6 +74,9 @@ def check_hash_path(scratch: Path):
 def main():
     dll = Path(sys.argv[1])
     with tempfile.TemporaryDirectory(prefix="qx paths ") as scratch:
+        if scratch_clone(SOURCE, Path(scratch) / "probe") is None:
+            print(f"test_paths: skipped: {SOURCE} is no git checkout (or git is missing) to clone")
+            return SKIP
         check_odd_path(Path(scratch), dll)
         check_hash_path(Path(scratch))
     return finish("test_paths")

@@ -9,9 +9,15 @@ from pathlib import Path
 GIT = ["git", "-c", "user.name=qx", "-c", "user.email=qx@localhost", "-c", "commit.gpgsign=false"]
 
 
+SKIP = 77  # ctest counts it skipped (SKIP_RETURN_CODE)
+
+
 def scratch_clone(source: Path, where: Path):
-    listed = subprocess.run(["git", "-C", str(source), "ls-files", "-z"], capture_output=True)
-    if listed.returncode != 0:
+    try:
+        listed = subprocess.run(["git", "-C", str(source), "ls-files", "-z"], capture_output=True)
+    except FileNotFoundError:  # no git on this machine
+        return None
+    if listed.returncode != 0 or not listed.stdout:  # no checkout, or one that tracks nothing here
         return None
     where.mkdir(parents=True)
     for name in filter(None, listed.stdout.decode().split("\0")):
