@@ -85,7 +85,7 @@ def _rows_text(fields, rows, terminator):
              for row in rows]
     width = max(map(len, cells), default=0)
     digits = len(str(max(len(rows) - 1, 0)))
-    lines = [f"    // {' '.join(f.name for f in fields)}"]
+    lines = ["    // " + " ".join(f"{f.name}[{f.count}]" if f.count else f.name for f in fields)]
     for r, cell in enumerate(cells):
         mark = " terminator" if terminator and r == len(rows) - 1 else ""
         lines.append(f"    {cell.ljust(width)} // {str(r).rjust(digits)}{mark}")
@@ -257,7 +257,8 @@ class Model:
             else:
                 body = by_file[name]
                 files[f"tables/{name}.h"] = "\n".join(
-                    [f"// {comment}", "#pragma once", "", "namespace model {", "", *body,
+                    [f"// {comment}", "#pragma once", "", '#include "model.h"', "",
+                     "namespace model {", "", *body,
                      "} // namespace model", ""])
         stoppers = self.stoppers()
         if stoppers:
