@@ -32,7 +32,7 @@ import readme  # noqa: E402
 import rcscript  # noqa: E402
 import windres  # noqa: E402
 from model import Model, Refused  # noqa: E402
-from reader import NotRun, Unusable, refusal, run_qxdump  # noqa: E402
+from reader import NotRun, Unusable, run_qxdump  # noqa: E402
 
 SCHEMA = "qxdump-source/1"
 
@@ -117,16 +117,19 @@ def read_facts(module, timeout):
     if code == 3:
         raise NotRun(err.strip())
     if code == 2 or not out.strip():
-        raise Unusable(refusal(module, err))
+        # The inspector's own reasons, which name the module as given.
+        reasons = [line.removeprefix("qxdump: ").strip() for line in err.splitlines()]
+        raise Unusable(shown("; ".join(r for r in reasons if r)) or
+                       f"{shown(module)}: the inspector could not read it")
     try:
         facts = json.loads(out)
     except ValueError:
-        raise Unusable(f"{module}: the inspector's document cannot be read")
+        raise Unusable(f"{shown(module)}: the inspector's document cannot be read")
     if not isinstance(facts, dict) or facts.get("schema") != SCHEMA:
-        raise Unusable(f"{module}: the inspector's document is not {SCHEMA}")
+        raise Unusable(f"{shown(module)}: the inspector's document is not {SCHEMA}")
     if not any(e["present"] for e in facts["inspection"]["exports"]):
-        raise Unusable(f"{module}: no module of the family: it exports none of the family's "
-                       "28 names")
+        raise Unusable(f"{shown(module)}: no module of the family: it exports none of the "
+                       "family's 28 names")
     return facts
 
 
