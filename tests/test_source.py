@@ -283,11 +283,15 @@ def main():
         (not_empty / "notes.txt").write_text("mine\n")
         text_file = refusals / "notes.dll"
         text_file.write_text("not a module\n")
+        odd_name = refusals / "odd\nname.dll"
+        odd_name.write_text("not a module\n")
         cases = [
             ("a folder that is not empty", not_empty, [MODULE], "exists and is not empty"),
             ("a missing module", refusals / "a", [refusals / "nothing.dll"],
              "nothing.dll: no such file"),
             ("a text file", refusals / "b", [text_file], "notes.dll: not a Windows module"),
+            ("a name with a newline", refusals / "f", [odd_name],
+             "odd\\nname.dll: not a Windows module"),
             ("a folder whose parent is missing", refusals / "no" / "such", [MODULE],
              "its parent folder does not exist"),
             ("no module", refusals / "c", [], "--source needs a folder and one module"),
