@@ -3,6 +3,8 @@
 # point, read-only everything, reproducible bytes.
 include(${CMAKE_CURRENT_LIST_DIR}/exports.cmake)
 
+# The frame's sources; the getters one source per group of the model's
+# tables (tables/*.h), in the order that lays out the module's code and data.
 set(QX_FRAME_SOURCES
     frame/entry.cpp
     frame/protocol.cpp
