@@ -28,6 +28,11 @@ JOBS      ?= $(shell nproc)
 PREFIX    ?= /usr/local
 ## a staging root make install writes PREFIX under (GNU convention; default none)
 DESTDIR   ?=
+# The model folder to build (models/README.md); the checkout's own top is
+# QX_TBL07's. Given, it is relative to the folder make runs in.
+model_origin := $(origin MODEL)
+## the model folder to build (default: the checkout itself, QX_TBL07)
+MODEL     ?= .
 
 commands := all deps module art-tool art test bench sheet dump explore clang dist install \
             clean clean-prefix help
@@ -50,6 +55,21 @@ $(error $(build_dir))
 endif
 endif
 B := $(call sq,$(build_dir))
+# The model: its folder, and its name from its model.cmake. A build folder
+# serves one model: one configured for another is refused.
+ifneq ($(filter-out help clean clean-prefix,$(or $(MAKECMDGOALS),all)),)
+model_dir := $(shell cd -- $(call sq,$(if $(filter undefined,$(model_origin)),$(src),$(value MODEL))) 2>/dev/null && pwd -P)
+model_name := $(shell sed -n 's/^set(QX_MODEL_NAME \([A-Za-z0-9_]*\))$$/\1/p' $(call sq,$(model_dir))/model.cmake 2>/dev/null)
+ifeq ($(model_name),)
+$(error MODEL='$(value MODEL)' is no model folder: it has no model.cmake naming one (set(QX_MODEL_NAME NAME)))
+endif
+configured_model := $(shell sed -n 's/^QX_MODEL:PATH=//p' $(B)/CMakeCache.txt 2>/dev/null)
+ifneq ($(configured_model),)
+ifneq ($(configured_model),$(model_dir))
+$(error $(build_dir) is configured for the model in $(configured_model), not $(model_dir): name another BUILD=, or make clean first)
+endif
+endif
+endif
 # make clang builds beside it; it is held to the same rules.
 C := $(call sq,$(build_dir)-clang)
 ifneq ($(filter clang clean,$(MAKECMDGOALS)),)
@@ -62,7 +82,8 @@ endif
 # The configure step's variables, one a line.
 configure_args = -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE=$(call sq,$(src)/cmake/toolchain-mingw-$(1).cmake) \
-    -DQX_ART=$(call sq,$(build_dir)/art/qxart)
+    -DQX_ART=$(call sq,$(build_dir)/art/qxart) \
+    -DQX_MODEL=$(call sq,$(model_dir))
 # CMake is configured once per build folder; after that, the build re-runs
 # it whenever a CMakeLists.txt or a globbed folder changes.
 configured = $(shell [ -f $(call sq,$(1)/build.ninja) ] && echo yes)
@@ -72,9 +93,9 @@ configured = $(shell [ -f $(call sq,$(1)/build.ninja) ] && echo yes)
 step = $(if $(quiet),@out=$$($(1) 2>&1) || { printf '%s\n' "$$out" >&2; exit 1; },$(1))
 dump sheet: quiet := 1
 
-## build $(BUILD)/QX_TBL07.dll, print a summary (the default)
+## build $(BUILD)/NAME.dll of the MODEL, print a summary (the default)
 all: module
-	@/usr/bin/python3 $(S)/scripts/summary.py $(B)/QX_TBL07.dll
+	@/usr/bin/python3 $(S)/scripts/summary.py $(B)/$(model_name).dll
 
 ## install missing Debian packages (as root; else say which)
 deps:
@@ -104,20 +125,20 @@ test: all
 bench: module
 	cmake --build $(B) --target bench -j $(JOBS)
 	$(S)/scripts/wine-prefix.sh
-	$(S)/scripts/wine-run.sh $(B)/bench/qxbench.exe $(B)/QX_TBL07.dll
+	$(S)/scripts/wine-run.sh $(B)/bench/qxbench.exe $(B)/$(model_name).dll
 
 ## the inspector (tools/qxdump) on the built module
 dump: module
-	@QX_BUILD=$(B) $(S)/tools/qxdump $(B)/QX_TBL07.dll
+	@QX_BUILD=$(B) $(S)/tools/qxdump $(B)/$(model_name).dll
 
 ## $(BUILD)/contact-sheet.png: every resource, read back
 sheet: module
 	@QX_BUILD=$(B) /usr/bin/python3 $(S)/tools/contact_sheet.py \
-	    $(B)/QX_TBL07.dll $(B)/contact-sheet.png
+	    $(B)/$(model_name).dll $(B)/contact-sheet.png
 
 ## $(BUILD)/explore/index.html: the explorer page of the built module
 explore: module
-	@QX_BUILD=$(B) $(S)/tools/qxdump --html $(B)/explore $(B)/QX_TBL07.dll
+	@QX_BUILD=$(B) $(S)/tools/qxdump --html $(B)/explore $(B)/$(model_name).dll
 
 # The same module from clang + lld 16 beside the build folder, its whole
 # test suite, and the module diff against the GCC build: it must find no
@@ -129,7 +150,7 @@ clang: module
 	    cmake -S $(S) -B $(C) $(call configure_args,clang))
 	cmake --build $(C) -j $(JOBS)
 	ctest --test-dir $(C) --output-on-failure -j $(JOBS)
-	QX_BUILD=$(B) $(S)/tools/qxdump --diff $(B)/QX_TBL07.dll $(C)/QX_TBL07.dll
+	QX_BUILD=$(B) $(S)/tools/qxdump --diff $(B)/$(model_name).dll $(C)/$(model_name).dll
 
 ## dist/QX_TBL07-<version>.zip: module, header, import library, licence, changelog, checksums
 dist: module

@@ -1,15 +1,16 @@
-# Writes the module's .def from the export list in the public header, so the
-# ordinals, names and shared entry points exist in one place only.
-function(qx_write_def header output)
+# Writes the module's .def from the export list in the model's public
+# header, so the ordinals, names and shared entry points exist in one place
+# only. The frame checks the list against the family's when it compiles.
+function(qx_write_def module header output)
     file(READ "${header}" text)
     # Line continuations would escape CMake's list separators: drop them.
     string(REPLACE "\\" "" text "${text}")
     string(REGEX MATCHALL "X\\([0-9]+,[^)]*\\)" lines "${text}")
-    set(def "LIBRARY \"QX_TBL07.dll\"\nEXPORTS\n")
+    set(def "LIBRARY \"${module}.dll\"\nEXPORTS\n")
     set(count 0)
     foreach(line IN LISTS lines)
         if(NOT line MATCHES "X\\(([0-9]+), *([A-Za-z0-9_]+), *([A-Za-z0-9_]+), *([A-Z]+)\\)")
-            message(FATAL_ERROR "unreadable export line: ${line}")
+            message(FATAL_ERROR "${header}: unreadable export line: ${line}")
         endif()
         set(ordinal ${CMAKE_MATCH_1})
         set(name ${CMAKE_MATCH_2})
@@ -22,7 +23,7 @@ function(qx_write_def header output)
         math(EXPR count "${count} + 1")
     endforeach()
     if(NOT count EQUAL 28)
-        message(FATAL_ERROR "the export list has ${count} entries, not 28")
+        message(FATAL_ERROR "${header}: the export list has ${count} entries, not 28")
     endif()
     file(CONFIGURE OUTPUT "${output}" CONTENT "${def}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${header}")

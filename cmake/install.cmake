@@ -9,8 +9,10 @@ include(CMakePackageConfigHelpers)
 # The release's name, for make dist (scripts/dist.py reads it from the cache).
 set(QX_RELEASE_NAME QX_TBL07-${QX_VERSION_TEXT} CACHE INTERNAL "")
 
-target_include_directories(QX_TBL07 INTERFACE $<INSTALL_INTERFACE:include>)
-install(TARGETS QX_TBL07 EXPORT QX_TBL07Targets COMPONENT QX_TBL07
+target_include_directories(${QX_MODULE} INTERFACE $<INSTALL_INTERFACE:include>)
+# Whichever model is built, the package names its module QX_TBL07::QX_TBL07.
+set_target_properties(${QX_MODULE} PROPERTIES EXPORT_NAME QX_TBL07)
+install(TARGETS ${QX_MODULE} EXPORT QX_TBL07Targets COMPONENT QX_TBL07
     RUNTIME DESTINATION bin
     ARCHIVE DESTINATION lib)
 install(FILES ${QX_DEF} DESTINATION lib COMPONENT QX_TBL07)

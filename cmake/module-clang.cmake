@@ -6,8 +6,8 @@
 # other export must keep an address of its own). lld keeps .rsrc read-only
 # and writes no import directory of its own accord. It ignores the .def's
 # LIBRARY name, so the export directory is named after the output file:
-# QX_TBL07.dll, as module.cmake names it.
-target_link_options(QX_TBL07 PRIVATE
+# NAME.dll, as module.cmake names it.
+target_link_options(${name} PRIVATE
     -nostdlib -s
     -Wl,-e,_DllMain@12
     -Wl,--disable-stdcall-fixup -Wl,--fatal-warnings

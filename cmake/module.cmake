@@ -1,82 +1,130 @@
-# The module itself: no runtime, no imports, DllMain as the entry point,
-# read-only everything, reproducible bytes.
+# A module of the family from a model folder: the frame's sources over the
+# model's tables and resources. No runtime, no imports, DllMain as the entry
+# point, read-only everything, reproducible bytes.
 include(${CMAKE_CURRENT_LIST_DIR}/exports.cmake)
 
-set(QX_DEF ${CMAKE_BINARY_DIR}/QX_TBL07.def)
-qx_write_def(${CMAKE_SOURCE_DIR}/include/qx_tbl07.h ${QX_DEF})
-
-add_library(QX_TBL07 SHARED
+# The frame's sources; the getters one source per group of the model's
+# tables (tables/*.h), in the order that lays out the module's code and data.
+set(QX_FRAME_SOURCES
     frame/entry.cpp
     frame/protocol.cpp
     frame/runtime.cpp
-    tables/model_constants.cpp
-    tables/ink_colors.cpp
-    tables/cartridges.cpp
-    tables/ink_reports.cpp
-    tables/status_road.cpp
-    tables/monitor_settings.cpp
-    tables/fixed_blocks.cpp
-    resources/QX_TBL07.rc
-    ${QX_DEF})
-set_target_properties(QX_TBL07 PROPERTIES
-    PREFIX ""
-    DEFINE_SYMBOL ""
-    OUTPUT_NAME QX_TBL07
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-target_include_directories(QX_TBL07 PRIVATE include frame tables)
-
-# Compile as freestanding code: no exceptions, RTTI, unwind tables, stack
-# protector or runtime calls; -fno-ident keeps compiler banners out of .rdata.
-target_compile_options(QX_TBL07 PRIVATE
-    $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
-        -fno-unwind-tables -fno-stack-protector -fno-threadsafe-statics -ffreestanding
-        -fno-ident -Wall -Wextra -Werror>)
+    frame/model_checks.cpp
+    frame/getters/model_constants.cpp
+    frame/getters/ink_colors.cpp
+    frame/getters/cartridges.cpp
+    frame/getters/ink_reports.cpp
+    frame/getters/status_road.cpp
+    frame/getters/monitor_settings.cpp
+    frame/getters/fixed_blocks.cpp)
+list(TRANSFORM QX_FRAME_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 # The copy routines must not be turned back into memcpy calls.
-set_source_files_properties(frame/runtime.cpp PROPERTIES
+set_source_files_properties(${CMAKE_SOURCE_DIR}/frame/runtime.cpp PROPERTIES
     COMPILE_OPTIONS "-fno-builtin;$<$<CXX_COMPILER_ID:GNU>:-fno-tree-loop-distribute-patterns>")
 
-# Resources: windres does not see what the script includes.
-file(GLOB_RECURSE QX_RESOURCE_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
-list(FILTER QX_RESOURCE_INPUTS EXCLUDE REGEX "/(QX_TBL07\\.rc|art-manifest\\.txt)$")
-# Ninja does not rebuild for an input that vanished: the list of inputs is
-# an input too, rewritten when a file is added or deleted.
-list(JOIN QX_RESOURCE_INPUTS "\n" qx_resource_list)
-set(qx_resource_list_file ${CMAKE_BINARY_DIR}/resource-inputs.txt)
-if(EXISTS ${qx_resource_list_file})
-    file(READ ${qx_resource_list_file} qx_resource_list_before)
-endif()
-if(NOT qx_resource_list STREQUAL "${qx_resource_list_before}")
-    file(WRITE ${qx_resource_list_file} "${qx_resource_list}")
-endif()
-set_source_files_properties(resources/QX_TBL07.rc PROPERTIES
-    OBJECT_DEPENDS "${QX_RESOURCE_INPUTS};${qx_resource_list_file}")
-# The folder as an include directory, not a flag, so CMake quotes it for a
-# checkout path with spaces or quotes.
-set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
-target_include_directories(QX_TBL07 PRIVATE $<$<COMPILE_LANGUAGE:RC>:${CMAKE_SOURCE_DIR}/resources>)
+# Reads DIR/model.cmake into QX_MODEL_NAME in the caller's scope, and the
+# paths that follow from it: QX_MODEL_HEADER (include/name.h) and
+# QX_MODEL_SCRIPT (resources/NAME.rc); stops naming what is missing.
+function(qx_read_model dir)
+    if(NOT EXISTS ${dir}/model.cmake)
+        message(FATAL_ERROR "${dir} is no model folder: it has no model.cmake")
+    endif()
+    unset(QX_MODEL_NAME)
+    include(${dir}/model.cmake)
+    if(NOT QX_MODEL_NAME MATCHES "^[A-Za-z0-9_]+$")
+        message(FATAL_ERROR "${dir}/model.cmake: set(QX_MODEL_NAME ...) names no model "
+            "(letters, digits and _ only)")
+    endif()
+    string(TOLOWER ${QX_MODEL_NAME} lower)
+    foreach(file include/${lower}.h resources/${QX_MODEL_NAME}.rc tables/model_constants.h)
+        if(NOT EXISTS ${dir}/${file})
+            message(FATAL_ERROR "model ${QX_MODEL_NAME} (${dir}) has no ${file}")
+        endif()
+    endforeach()
+    set(QX_MODEL_NAME ${QX_MODEL_NAME} PARENT_SCOPE)
+    set(QX_MODEL_HEADER ${lower}.h PARENT_SCOPE)
+    set(QX_MODEL_SCRIPT ${dir}/resources/${QX_MODEL_NAME}.rc PARENT_SCOPE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir}/model.cmake)
+endfunction()
 
-if(QX_TOOLCHAIN STREQUAL "gcc")
-    # The linker script is named from the build folder, where the link runs:
-    # CMake escapes a '$' in a checkout path twice in link options.
-    configure_file(${CMAKE_SOURCE_DIR}/frame/module.ld ${CMAKE_BINARY_DIR}/module.ld COPYONLY)
-    target_link_options(QX_TBL07 PRIVATE
-        -nostdlib -s
-        -Wl,-e,_DllMain@12
-        -Wl,-T,module.ld
-        -Wl,--disable-stdcall-fixup -Wl,--fatal-warnings
-        -Wl,--no-insert-timestamp -Wl,--image-base,0x63700000
-        -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-seh
-        -Wl,--enable-reloc-section -Wl,--subsystem,windows)
-    set_property(TARGET QX_TBL07 APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/frame/module.ld)
-else()
-    include(${CMAKE_CURRENT_LIST_DIR}/module-clang.cmake)
-endif()
+# qx_add_module(DIR OUTPUT_DIR): the module of the model in DIR as target
+# and file NAME (OUTPUT_DIR/NAME.dll); sets QX_MODEL_NAME and
+# QX_MODEL_HEADER in the caller's scope.
+function(qx_add_module dir output_dir)
+    qx_read_model(${dir})
+    set(name ${QX_MODEL_NAME})
+    set(def ${output_dir}/${name}.def)
+    qx_write_def(${name} ${dir}/include/${QX_MODEL_HEADER} ${def})
 
-# The import library, QX_TBL07.dll.a, serves a host that links the header's
-# prototypes instead of resolving the exports at run time; nothing here uses it.
-set_target_properties(QX_TBL07 PROPERTIES IMPORT_PREFIX "" IMPORT_SUFFIX ".dll.a")
+    # A model may add sources of its own (tables/*.cpp), compiled like the
+    # frame's: checks of its own rules, say.
+    file(GLOB own_sources CONFIGURE_DEPENDS ${dir}/tables/*.cpp)
+    add_library(${name} SHARED ${QX_FRAME_SOURCES} ${own_sources} ${QX_MODEL_SCRIPT} ${def})
+    set_target_properties(${name} PROPERTIES
+        PREFIX ""
+        DEFINE_SYMBOL ""
+        OUTPUT_NAME ${name}
+        LIBRARY_OUTPUT_DIRECTORY ${output_dir}
+        RUNTIME_OUTPUT_DIRECTORY ${output_dir}
+        ARCHIVE_OUTPUT_DIRECTORY ${output_dir})
+    target_include_directories(${name} PRIVATE ${dir}/include ${CMAKE_SOURCE_DIR}/include
+        ${CMAKE_SOURCE_DIR}/frame ${dir}/tables)
+    target_compile_definitions(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:QX_MODEL_HEADER="${QX_MODEL_HEADER}">)
 
-add_custom_command(TARGET QX_TBL07 POST_BUILD
-    COMMAND ${QX_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/pe_finish.py $<TARGET_FILE:QX_TBL07>
-    VERBATIM)
+    # Compile as freestanding code: no exceptions, RTTI, unwind tables, stack
+    # protector or runtime calls; -fno-ident keeps compiler banners out of
+    # .rdata. No identical-code folding: two getters of one value are two
+    # entry points unless the export list shares one.
+    target_compile_options(${name} PRIVATE
+        $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
+            -fno-unwind-tables -fno-stack-protector -fno-threadsafe-statics -ffreestanding
+            -fno-ident -Wall -Wextra -Werror $<$<CXX_COMPILER_ID:GNU>:-fno-ipa-icf>>)
+
+    # Resources: windres does not see what the script includes. Ninja does
+    # not rebuild for an input that vanished: the list of inputs is an input
+    # too, rewritten when a file is added or deleted.
+    file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${dir}/resources/*)
+    list(FILTER inputs EXCLUDE REGEX "/(${name}\\.rc|art-manifest\\.txt)$")
+    list(JOIN inputs "\n" list)
+    set(list_file ${output_dir}/resource-inputs.txt)
+    set(before "")
+    if(EXISTS ${list_file})
+        file(READ ${list_file} before)
+    endif()
+    if(NOT list STREQUAL "${before}")
+        file(WRITE ${list_file} "${list}")
+    endif()
+    set_source_files_properties(${QX_MODEL_SCRIPT} PROPERTIES
+        OBJECT_DEPENDS "${inputs};${list_file}"
+        COMPILE_OPTIONS "-c;65001")
+    # The folder as an include directory, not a flag, so CMake quotes it for a
+    # checkout path with spaces or quotes.
+    target_include_directories(${name} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${dir}/resources>)
+
+    if(QX_TOOLCHAIN STREQUAL "gcc")
+        # The linker script is named from the build folder, where the link
+        # runs: CMake escapes a '$' in a checkout path twice in link options.
+        configure_file(${CMAKE_SOURCE_DIR}/frame/module.ld ${CMAKE_BINARY_DIR}/module.ld COPYONLY)
+        target_link_options(${name} PRIVATE
+            -nostdlib -s
+            -Wl,-e,_DllMain@12
+            -Wl,-T,module.ld
+            -Wl,--disable-stdcall-fixup -Wl,--fatal-warnings
+            -Wl,--no-insert-timestamp -Wl,--image-base,0x63700000
+            -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-seh
+            -Wl,--enable-reloc-section -Wl,--subsystem,windows)
+        set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/frame/module.ld)
+    else()
+        include(${CMAKE_SOURCE_DIR}/cmake/module-clang.cmake)
+    endif()
+
+    # The import library, NAME.dll.a, serves a host that links the header's
+    # prototypes instead of resolving the exports at run time; nothing here uses it.
+    set_target_properties(${name} PROPERTIES IMPORT_PREFIX "" IMPORT_SUFFIX ".dll.a")
+
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${QX_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/pe_finish.py $<TARGET_FILE:${name}>
+        VERBATIM)
+    set(QX_MODEL_NAME ${name} PARENT_SCOPE)
+    set(QX_MODEL_HEADER ${QX_MODEL_HEADER} PARENT_SCOPE)
+endfunction()

@@ -2,8 +2,8 @@
  * The public header as a host's compiler sees it, checked from C (C89 and
  * later) and from C++: record layouts against the documented figures
  * written out here, the N/C constants and the export list against the
- * contract table (harness/contract.h), and the function pointer types
- * holding and calling the real exports.
+ * contract table (harness/contract.h) and the module, and the function
+ * pointer types holding and calling the real exports.
  *
  * Included by exactly one source of each test program; plain C89 so that
  * the same checks run in every language mode the header claims.
@@ -17,7 +17,11 @@
 #include <stdio.h>
 #include <string.h>
 
+#ifdef QX_MODEL_HEADER
+#include QX_MODEL_HEADER
+#else
 #include "qx_tbl07.h"
+#endif
 
 #include "contract.h"
 
@@ -190,9 +194,9 @@ static const struct QxHeaderSizes qx_header_sizes[] = {
     QX_HEADER_SIZES(GetCsicCheck, QX_CSIC_CHECK, QX_CSIC_CHECK_RECORD),
     QX_HEADER_SIZES(GetInkCartTable, QX_INK_CART, QX_CARTRIDGE_RECORD),
     QX_HEADER_SIZES(GetInkConditionIDTable, QX_INK_CONDITION, QX_INK_CONDITION_RECORD),
-    QX_HEADER_SIZES(GetInkCsicCartTable, QX_INK_CART, QX_CARTRIDGE_RECORD),
+    QX_HEADER_SIZES(GetInkCsicCartTable, QX_INK_CSIC_CART, QX_CARTRIDGE_RECORD),
     QX_HEADER_SIZES(GetInkErrReportIDTable, QX_INK_ERR_REPORT, QX_INK_REPORT_RECORD),
-    QX_HEADER_SIZES(GetInkIOCartSxTable, QX_INK_CART, QX_CARTRIDGE_RECORD),
+    QX_HEADER_SIZES(GetInkIOCartSxTable, QX_INK_IO_CART_SX, QX_CARTRIDGE_RECORD),
     QX_HEADER_SIZES(GetInkIOCartTable, QX_INK_IO_CART, QX_CARTRIDGE_RECORD),
     QX_HEADER_SIZES(GetInkStatusInfo, QX_INK_STATUS_INFO, QX_INK_STATUS_INFO_RECORD),
     QX_HEADER_SIZES(GetInkWrnReportIDTable, QX_INK_WRN_REPORT, QX_INK_REPORT_RECORD),
@@ -308,10 +312,19 @@ static void qx_check_exports(HMODULE module) {
         const struct QxContractExport *e = &qx_contract[i];
         const struct QxExport *h = &qx_header_exports[i];
         qx_check(h->ordinal == e->ordinal && strcmp(h->name, e->name) == 0 &&
-                     strcmp(h->entry, e->entry) == 0 && h->shape == e->shape,
-                 "export %lu: header has %d %s (%s, %s), expected %d %s (%s, %s)",
-                 (unsigned long)i, h->ordinal, h->name, h->entry, qx_shape_names[h->shape],
-                 e->ordinal, e->name, e->entry, qx_shape_names[e->shape]);
+                     h->shape == e->shape,
+                 "export %lu: header has %d %s (%s), expected %d %s (%s)", (unsigned long)i,
+                 h->ordinal, h->name, qx_shape_names[h->shape], e->ordinal, e->name,
+                 qx_shape_names[e->shape]);
+    }
+    /* A shared entry point is an export of the same shape that is its own. */
+    for (i = 0; i < listed; ++i) {
+        const struct QxContractExport *entry = qx_contract_find(qx_header_exports[i].entry);
+        const char *itsEntry = entry != NULL ? qx_contract_entry(entry->name) : NULL;
+        qx_check(entry != NULL && itsEntry != NULL && strcmp(itsEntry, entry->name) == 0 &&
+                     entry->shape == qx_header_exports[i].shape,
+                 "%s: its entry %s is no export of its shape with an entry point of its own",
+                 qx_header_exports[i].name, qx_header_exports[i].entry);
     }
     for (i = 0; i < count; ++i)
         ++expectedShapes[qx_contract[i].shape];
@@ -344,99 +357,55 @@ static int qx_copy(HMODULE module, const char *name, void *buffer, uint32_t size
                     (unsigned long)size, result, (long)copiedRows, (long)rows);
 }
 
+/* Every sized table copied into an array of its records as the header
+ * sizes it, and the fixed blocks into their structs: each getter answers 1
+ * with C rows, and the record array holds exactly what it copied. */
+#define QX_COPY_RECORDS(getter, type, rows)                                       \
+    {                                                                             \
+        type records[(rows) + 1];                                                 \
+        memset(records, 0xCD, sizeof records);                                    \
+        if (qx_copy(module, #getter, records, (uint32_t)(sizeof(type) * (rows)))) \
+            qx_check(((const unsigned char *)&records[rows])[0] == 0xCD,          \
+                     #getter ": the copy ran past %d records", (int)(rows));      \
+    }
+
 static void qx_check_calls(HMODULE module) {
-    QxScalarGetter printerType = QX_RESOLVE(QxScalarGetter, module, "GetPrinterTypeID");
-    QxScalarGetter inkCountMax = QX_RESOLVE(QxScalarGetter, module, MAKEINTRESOURCEA(13));
-    QxBitFieldHelper thirdParty = QX_RESOLVE(QxBitFieldHelper, module, "GETW3RDPARTY");
-    QxBitFieldHelper refilled = QX_RESOLVE(QxBitFieldHelper, module, "GETWREFILLED");
     QxFixedCopyGetter checks = QX_RESOLVE(QxFixedCopyGetter, module, "GetCheckBeforePrintingTable");
     QxFixedCopyGetter switches = QX_RESOLVE(QxFixedCopyGetter, module, "GetCompileSw");
-    QxPrinterBmp printers[QX_PRINTER_BMP_ROWS];
-    QxColorNotify notify[QX_COLOR_NOTIFY_ROWS];
-    QxInkStatusInfo labels[QX_INK_STATUS_INFO_ROWS];
-    QxInkReport errors[QX_INK_ERR_REPORT_ROWS];
-    QxStatusCode codes[QX_STATUS_CODE_ROWS];
-    QxStatusInfo infos[QX_STATUS_INFO_ROWS];
-    QxCheckBeforePrinting checkBlock;
-    QxCompileSw switchBlock;
-    int result;
-
-    if (qx_check(printerType && inkCountMax, "scalar getters do not resolve"))
-        qx_check(printerType() == 705 && inkCountMax() == 4,
-                 "GetPrinterTypeID %d, GetInkCountMax %d; expected 705 and 4", printerType(),
-                 inkCountMax());
-    if (qx_check(thirdParty && refilled, "bit-field helpers do not resolve"))
-        qx_check(thirdParty(0x12345A78u) == 10 && refilled(0xFFFFFFF3u) == 3,
-                 "GETW3RDPARTY(0x12345A78) %d, GETWREFILLED(0xFFFFFFF3) %d; expected 10 and 3",
-                 thirdParty(0x12345A78u), refilled(0xFFFFFFF3u));
-
-    if (qx_copy(module, "GetPrinterBmpTable", printers, sizeof printers))
-        qx_check(printers[0].bitmapId == 511 && printers[2].pictureClass == 3 &&
-                     printers[2].bitmapId == 510 && printers[3].pictureClass == 0 &&
-                     printers[3].pictureValue == 1,
-                 "printer pictures: row 0 bitmap %ld, row 2 class %ld bitmap %ld, terminator "
-                 "class %ld value %ld",
-                 (long)printers[0].bitmapId, (long)printers[2].pictureClass,
-                 (long)printers[2].bitmapId, (long)printers[3].pictureClass,
-                 (long)printers[3].pictureValue);
-    if (qx_copy(module, "GetColorNotifyTable", notify, sizeof notify))
-        qx_check(notify[1].colorCode == 5 && notify[1].pairedColorOrder == 3 &&
-                     notify[4].inkPosition == -1 && notify[4].colorOrder == -1 &&
-                     notify[4].colorCode == 255 && notify[4].filler0 == 0 &&
-                     notify[4].pairedColorOrder == -1 && notify[4].colorRank == 0,
-                 "colour notify terminator: %ld, %ld, %d, %d, %d, %ld; expected -1, -1, 255, 0, "
-                 "-1, 0",
-                 (long)notify[4].inkPosition, (long)notify[4].colorOrder, notify[4].colorCode,
-                 notify[4].filler0, notify[4].pairedColorOrder, (long)notify[4].colorRank);
-    if (qx_copy(module, "GetInkStatusInfo", labels, sizeof labels))
-        qx_check(labels[0].label[0] == 'B' && labels[0].label[1] == 'K' &&
-                     labels[0].label[2] == 0 && labels[3].colorCode == 3 &&
-                     labels[3].label[0] == 'C',
-                 "ink labels: row 0 %04X %04X %04X, row 3 colour %ld label %04X",
-                 labels[0].label[0], labels[0].label[1], labels[0].label[2],
-                 (long)labels[3].colorCode, labels[3].label[0]);
-    if (qx_copy(module, "GetInkErrReportIDTable", errors, sizeof errors))
-        qx_check(errors[3].conditionMask == 0x02000000u && errors[3].inkId == 393 &&
-                     errors[4].reportCode == 16 && errors[20].conditionMask == 0,
-                 "error report: row 3 mask %08lX%08lX inkId %ld, row 4 report %ld",
-                 (unsigned long)(errors[3].conditionMask >> 32),
-                 (unsigned long)(errors[3].conditionMask & 0xFFFFFFFFu), (long)errors[3].inkId,
-                 (long)errors[4].reportCode);
-    if (qx_copy(module, "GetStatusCode", codes, sizeof codes))
-        qx_check(codes[0].key1 == -1 && codes[0].key3 == -2 && codes[4].detail[7] == 0x10 &&
-                     codes[10].detail[0] == 13 && codes[19].key2 == 16 &&
-                     codes[28].statusCode == 21,
-                 "status codes: row 0 key1 %d key3 %d, row 4 detail[7] %d, row 10 detail[0] %d, "
-                 "row 19 key2 %d, row 28 code %ld",
-                 codes[0].key1, codes[0].key3, codes[4].detail[7], codes[10].detail[0],
-                 codes[19].key2, (long)codes[28].statusCode);
-    if (qx_copy(module, "GetStatusInfo", infos, sizeof infos))
-        qx_check(infos[1].valueA == 65535 && infos[8].numberD == 1608 &&
-                     infos[33].statusCode == -1 && infos[33].group == 0,
-                 "status information: row 1 valueA %ld, row 8 numberD %ld, row 33 code %ld "
-                 "group %ld",
-                 (long)infos[1].valueA, (long)infos[8].numberD, (long)infos[33].statusCode,
-                 (long)infos[33].group);
-
+    QxCheckBeforePrinting checkBlock[2];
+    QxCompileSw switchBlock[2];
+    QX_COPY_RECORDS(GetCartColorCode, QxCartColorCode, QX_CART_COLOR_CODE_ROWS)
+    QX_COPY_RECORDS(GetInkStatusInfo, QxInkStatusInfo, QX_INK_STATUS_INFO_ROWS)
+    QX_COPY_RECORDS(GetColorNotifyTable, QxColorNotify, QX_COLOR_NOTIFY_ROWS)
+    QX_COPY_RECORDS(GetCsicCheck, QxCsicCheck, QX_CSIC_CHECK_ROWS)
+    QX_COPY_RECORDS(GetInkCartTable, QxCartridge, QX_INK_CART_ROWS)
+    QX_COPY_RECORDS(GetInkCsicCartTable, QxCartridge, QX_INK_CSIC_CART_ROWS)
+    QX_COPY_RECORDS(GetInkIOCartSxTable, QxCartridge, QX_INK_IO_CART_SX_ROWS)
+    QX_COPY_RECORDS(GetInkIOCartTable, QxCartridge, QX_INK_IO_CART_ROWS)
+    QX_COPY_RECORDS(GetInkConditionIDTable, QxInkCondition, QX_INK_CONDITION_ROWS)
+    QX_COPY_RECORDS(GetInkErrReportIDTable, QxInkReport, QX_INK_ERR_REPORT_ROWS)
+    QX_COPY_RECORDS(GetInkWrnReportIDTable, QxInkReport, QX_INK_WRN_REPORT_ROWS)
+    QX_COPY_RECORDS(GetStatusCode, QxStatusCode, QX_STATUS_CODE_ROWS)
+    QX_COPY_RECORDS(GetStatusInfo, QxStatusInfo, QX_STATUS_INFO_ROWS)
+    QX_COPY_RECORDS(GetMonitorSettingInfo, QxMonitorSetting, QX_MONITOR_SETTING_ROWS)
+    QX_COPY_RECORDS(GetPrinterBmpTable, QxPrinterBmp, QX_PRINTER_BMP_ROWS)
     if (qx_check(checks && switches, "fixed-copy getters do not resolve")) {
-        memset(&checkBlock, 0xCD, sizeof checkBlock);
-        memset(&switchBlock, 0xCD, sizeof switchBlock);
-        result = checks(&checkBlock);
-        qx_check(result == 1 && checkBlock.checkCount == 13 &&
-                     checkBlock.checkValues[0] == 1 && checkBlock.checkValues[11] == 1 &&
-                     checkBlock.checkValues[12] == 1 && checkBlock.checkValues[1] == 0,
-                 "pre-print checks: result %d, count %ld, values 0, 1, 11, 12: %ld %ld %ld %ld",
-                 result, (long)checkBlock.checkCount, (long)checkBlock.checkValues[0],
-                 (long)checkBlock.checkValues[1], (long)checkBlock.checkValues[11],
-                 (long)checkBlock.checkValues[12]);
-        result = switches(&switchBlock);
-        qx_check(result == 1 && switchBlock.switchValues[0] == 4 &&
-                     switchBlock.switchValues[3] == 1 && switchBlock.switchValues[8] == 0,
-                 "build switches: result %d, values 0, 3, 8: %ld %ld %ld", result,
-                 (long)switchBlock.switchValues[0], (long)switchBlock.switchValues[3],
-                 (long)switchBlock.switchValues[8]);
+        memset(checkBlock, 0xCD, sizeof checkBlock);
+        memset(switchBlock, 0xCD, sizeof switchBlock);
+        qx_check(checks(checkBlock) == 1 && ((const unsigned char *)&checkBlock[1])[0] == 0xCD,
+                 "GetCheckBeforePrintingTable: not 1, or wrote past its struct");
+        qx_check(switches(switchBlock) == 1 && ((const unsigned char *)&switchBlock[1])[0] == 0xCD,
+                 "GetCompileSw: not 1, or wrote past its struct");
     }
 }
+
+/* A model's own values read through the header's records and typedefs,
+ * where its folder has them (expected/header_values.h, QX_TBL07's). */
+#ifdef QX_HEADER_VALUES
+#include QX_HEADER_VALUES
+#else
+static void qx_check_model_values(HMODULE module) { (void)module; }
+#endif
 
 /* Loads the module named by the first argument (a Unix path under Wine
  * becomes Z:\...), runs every check, prints "name: N passed, N failed". */
@@ -470,6 +439,7 @@ static int qx_run_header_checks(const char *name, int argc, char **argv) {
     qx_check_sizes(module);
     qx_check_exports(module);
     qx_check_calls(module);
+    qx_check_model_values(module);
     printf("%s: %d passed, %d failed\n", name, qx_passed, qx_failed);
     fflush(stdout);
     return qx_failed == 0 ? 0 : 1;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "qxtest.h"
-#include "qx_tbl07.h" // for the getter typedefs only
+#include QX_MODEL_HEADER // for the getter typedefs only
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The export table as a host sees it through the loader: every name and
-// every ordinal resolves, the shared entry points are shared, the others
-// are distinct, and each answers in its own calling shape.
+// every ordinal resolves, the entry points the model's export list shares
+// are shared, the others are distinct.
 #include "contract.h"
 #include "qxtest.h"
 
@@ -17,10 +17,13 @@ void test_names_and_ordinals(const qxtest::Module &module) {
         ok(byName != nullptr, "%s does not resolve by name", e.name);
         ok(byOrdinal == byName, "ordinal %d gives %p, %s gives %p", e.ordinal, byOrdinal, e.name,
            byName);
-        ok(module.get<void *>(e.entry) == byName, "%s does not share the entry of %s", e.name,
-           e.entry);
+        const char *entry = qx_contract_entry(e.name);
+        if (!ok(entry != nullptr, "%s is not in the model's export list", e.name))
+            continue;
+        ok(module.get<void *>(entry) == byName, "%s does not share the entry of %s", e.name,
+           entry);
         entries.insert(byName);
-        ownEntries += std::strcmp(e.entry, e.name) == 0;
+        ownEntries += std::strcmp(entry, e.name) == 0;
     }
     ok(entries.size() == ownEntries, "%u distinct entry points, expected %u",
        static_cast<unsigned>(entries.size()), ownEntries);

@@ -299,8 +299,8 @@ def check_qxdump_help(scratch: Path):
     env = dict(ENV, QX_BUILD=str(scratch / "never-built"), PATH="/usr/bin:/bin")
     for args in (["--help"], ["-h"], ["--diff", "--help"], ["--json", "--help", "MODULE"]):
         status, output = run(["tools/qxdump", *args], env=env)
-        wanted = ["--json", "--status", "--check", "--export", "--html", "--diff", "--timeout",
-                  "3 Wine could not run qxdump.exe", "0 the same"]
+        wanted = ["--json", "--status", "--check", "--export", "--html", "--diff", "--source",
+                  "--timeout", "3 Wine could not run qxdump.exe", "0 the same"]
         missing = [w for w in wanted if w not in output]
         ok(status == 0 and not missing, f"tools/qxdump {' '.join(args)} before a build: exit {status}, "
            f"missing {missing}\n{output}")

@@ -1,7 +1,8 @@
 // The module's file as a loader and a host see its headers: machine and
 // flags, no imports, TLS, load-config or debug data, nothing writable,
 // relocations, no time stamps, a valid checksum, and an export directory
-// that names exactly the 28 exports over 25 functions inside .text.
+// that names the module and exactly the 28 exports over the model's entry
+// points inside .text.
 #include "protocol_exports.h"
 #include "pe_file.h"
 #include "qxtest.h"
@@ -9,6 +10,7 @@
 #include <imagehlp.h>
 
 #include <set>
+#include <string>
 
 namespace {
 
@@ -145,9 +147,10 @@ void test_export_directory(const PeFile &image) {
             d.VirtualAddress, d.Size))
         return;
     ok(dir->TimeDateStamp == 0, "export time stamp %#lx, expected 0", dir->TimeDateStamp);
-    const char *name = reinterpret_cast<const char *>(image.at(dir->Name, 13));
-    ok(name != nullptr && std::strcmp(name, "QX_TBL07.dll") == 0,
-       "export directory names \"%s\", expected \"QX_TBL07.dll\"", name ? name : "(unreadable)");
+    const std::string module = std::string(QX_MODEL_NAME) + ".dll";
+    const char *name = reinterpret_cast<const char *>(image.at(dir->Name, module.size() + 1));
+    ok(name != nullptr && module == name, "export directory names \"%s\", expected \"%s\"",
+       name ? name : "(unreadable)", module.c_str());
     ok(dir->Base == 1, "ordinal base %lu, expected 1", dir->Base);
     ok(dir->NumberOfFunctions == exportCount, "%lu functions, expected %u",
        dir->NumberOfFunctions, static_cast<unsigned>(exportCount));
@@ -178,8 +181,12 @@ void test_export_directory(const PeFile &image) {
            static_cast<unsigned long>(rva), forwarder ? "a forwarder" : "outside .text");
         distinct.insert(rva);
     }
-    ok(distinct.size() == 25, "%u distinct function addresses, expected 25",
-       static_cast<unsigned>(distinct.size()));
+    // One function per export that the model's list makes its own entry.
+    unsigned entries = 0;
+    for (const auto &e : allExports)
+        entries += qx_contract_entry(e.name) != nullptr && std::strcmp(qx_contract_entry(e.name), e.name) == 0;
+    ok(distinct.size() == entries, "%u distinct function addresses, expected %u",
+       static_cast<unsigned>(distinct.size()), entries);
 
     const char *previous = nullptr;
     for (size_t i = 0; i < exportCount; ++i) {

@@ -221,17 +221,13 @@ struct Fingerprint {
     const char *name;
     uint8_t firstRecord[12];
 };
-const Fingerprint sameSizeTables[] = {
-    // 60 bytes
-    {"GetInkStatusInfo", {0x01, 0, 0, 0, 0x42, 0, 0x4B, 0, 0, 0, 0, 0}},
-    {"GetCsicCheck", {0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-    // 80 bytes
-    {"GetColorNotifyTable", {0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0, 0, 0}},
-    {"GetInkCartTable", {0x36, 0x10, 0, 0, 0, 0, 0, 0, 0x01, 0, 0, 0}},
-    {"GetInkCsicCartTable", {0xC9, 0x77, 0, 0, 0, 0, 0, 0, 0x01, 0, 0, 0}},
-    {"GetInkIOCartSxTable", {0xA8, 0x7A, 0, 0, 0, 0, 0, 0, 0x01, 0, 0, 0}},
-    {"GetPrinterBmpTable", {0x01, 0, 0, 0, 0xFF, 0x01, 0, 0, 0x01, 0, 0, 0}},
-};
+// The model's own first records of tables that share a size, where its
+// expected/ folder gives them (QX_TBL07's does).
+#if __has_include("same_size_tables.h")
+#include "same_size_tables.h"
+#else
+const Fingerprint sameSizeTables[1] = {{nullptr, {}}};
+#endif
 
 void test_same_size_tables(const qxtest::Module &module) {
     struct Copy {
@@ -241,6 +237,8 @@ void test_same_size_tables(const qxtest::Module &module) {
     };
     std::vector<Copy> copies;
     for (const Fingerprint &f : sameSizeTables) {
+        if (f.name == nullptr)
+            continue;
         const ExportCase *table = nullptr;
         for (const auto &e : allExports)
             if (std::strcmp(e.name, f.name) == 0)

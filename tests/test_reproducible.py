@@ -13,8 +13,6 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from qxtest import Checks
 
-TARGET = "QX_TBL07"
-
 
 def read_cache(build_dir: Path) -> dict:
     """The NAME:TYPE=VALUE entries of a CMakeCache.txt."""
@@ -68,7 +66,7 @@ def compare(built: bytes, rebuilt: bytes) -> list:
 
 def main():
     if len(sys.argv) != 2:
-        sys.exit(f"usage: {sys.argv[0]} PATH-TO-{TARGET}.dll")
+        sys.exit(f"usage: {sys.argv[0]} PATH-TO-MODULE.dll")
     dll = Path(sys.argv[1])
     source_dir = Path(os.environ["QX_SOURCE_DIR"])
     build_dir = Path(os.environ["QX_BUILD_DIR"])
@@ -81,6 +79,9 @@ def main():
     build_type = cache.get("CMAKE_BUILD_TYPE", "")
     generator = cache.get("CMAKE_GENERATOR", "Ninja")
     cmake = cache.get("CMAKE_COMMAND") or shutil.which("cmake")
+    # The model the build under test was configured for, and its module.
+    model = cache.get("QX_MODEL", str(source_dir))
+    target = cache.get("QX_MODEL_NAME", dll.stem)
     if not toolchain:
         t.ok(False, f"no CMAKE_TOOLCHAIN_FILE in {build_dir / 'CMakeCache.txt'}")
         return t.finish("reproducible")
@@ -92,11 +93,12 @@ def main():
         rebuild = scratch / "build"
         log = scratch / "build.log"
         configure = [cmake, "-S", str(source_dir), "-B", str(rebuild), "-G", generator,
-                     f"-DCMAKE_TOOLCHAIN_FILE={toolchain}", f"-DCMAKE_BUILD_TYPE={build_type}"]
-        built_fresh = run(configure, log) and run([cmake, "--build", str(rebuild), "--target", TARGET], log)
-        rebuilt_dll = rebuild / f"{TARGET}.dll"
+                     f"-DCMAKE_TOOLCHAIN_FILE={toolchain}", f"-DCMAKE_BUILD_TYPE={build_type}",
+                     f"-DQX_MODEL={model}"]
+        built_fresh = run(configure, log) and run([cmake, "--build", str(rebuild), "--target", target], log)
+        rebuilt_dll = rebuild / f"{target}.dll"
         if not built_fresh or not rebuilt_dll.is_file():
-            problems.append(f"the fresh build of {TARGET} failed:\n{log.read_text(errors='replace')}")
+            problems.append(f"the fresh build of {target} failed:\n{log.read_text(errors='replace')}")
         else:
             problems += [f"fresh build against {dll}: {p}" for p in compare(built, rebuilt_dll.read_bytes())]
             if problems:

@@ -96,7 +96,7 @@ void write_manifest(const std::filesystem::path &root) {
         {"zlib", zlibVersion(), "zlibVersion"},
     };
     std::string text = "# Written by the drawing program: what drew the pictures under resources/.\n"
-                       "# tests/test_art_regen.py compares the pictures byte for byte only on a\n"
+                       "# expected/test_art_regen.py compares the pictures byte for byte only on a\n"
                        "# machine whose drawing program writes exactly these lines.\n"
                        "# library NAME VERSION FILE SHA-256 / font FILE SHA-256\n";
     for (const Library &library : libraries) {

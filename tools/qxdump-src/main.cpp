@@ -16,6 +16,7 @@
 #include "report_text.h"
 #include "road_json.h"
 #include "road_text.h"
+#include "source_facts.h"
 #include "text.h"
 #include "worker.h"
 
@@ -91,6 +92,8 @@ int run(const Options &options) {
         else if (options.exportFolder)
             code = export_pictures(in, resources, *options.exportFolder,
                                    options.exportShownAs.value_or(L""), options.readOnlyExport);
+        else if (options.sourceFacts)
+            print_source_facts(in, resources, module);
         else if (options.json)
             inspection_json(in, resources).print(stdout);
         else

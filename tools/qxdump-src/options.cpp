@@ -99,6 +99,9 @@ Options parse_options(int argc, wchar_t **argv) {
         } else if (arg == L"--json") {
             once(options.json);
             options.json = true;
+        } else if (arg == L"--source-facts") {
+            once(options.sourceFacts);
+            options.sourceFacts = true;
         } else if (arg == L"--check") {
             once(options.check);
             options.check = true;
@@ -148,10 +151,11 @@ Options parse_options(int argc, wchar_t **argv) {
         refuse("no module named");
     if (options.module->empty())
         refuse("an empty module path");
-    int modes = options.check + options.status.has_value() + options.exportFolder.has_value();
+    int modes = options.check + options.status.has_value() + options.exportFolder.has_value() +
+                options.sourceFacts;
     if (modes > 1)
-        refuse("--check, --status and --export go one at a time");
-    if (options.json && (options.check || options.exportFolder))
+        refuse("--check, --status, --export and --source-facts go one at a time");
+    if (options.json && (options.check || options.exportFolder || options.sourceFacts))
         refuse("--json goes with the dump or --status");
     return options;
 }

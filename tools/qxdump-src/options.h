@@ -13,6 +13,7 @@ struct Options {
     bool json = false;
     bool check = false;
     bool help = false;
+    bool sourceFacts = false; // the importer's document (tools/qxsource)
     std::optional<std::string> status; // "all" or a decimal status code
     std::optional<std::wstring> exportFolder;
     std::optional<std::wstring> module;

@@ -13,7 +13,8 @@ import tempfile
 import zlib
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
+# The family's test harness: $QX_HARNESS (set by ctest), else the tree's own.
+sys.path.insert(0, os.environ.get("QX_HARNESS") or str(Path(__file__).resolve().parent.parent / "tests" / "harness"))
 from PIL import Image
 from qxresources import resources_of
 from qxtest import finish, ok

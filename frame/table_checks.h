@@ -1,14 +1,15 @@
-// Compile-time checks of the tables: agreement with the sizes the public
-// header promises a host, and of how the tables refer to one another.
+// Helpers of the compile-time checks of a model's tables, the frame's
+// (model_checks.cpp) and a model's own.
 #pragma once
 
 #include <stddef.h>
 
-#define QX_CHECK_TABLE(rows, size, count)                                   \
-    static_assert(sizeof(rows) == (size), #rows ": table size");            \
-    static_assert(sizeof(rows) / sizeof((rows)[0]) == (count), #rows ": row count")
-
 namespace qx {
+
+template <typename Row, size_t Rows>
+constexpr size_t rows_of(const Row (&)[Rows]) {
+    return Rows;
+}
 
 template <typename Row, size_t Rows, typename Test>
 constexpr bool some_row(const Row (&rows)[Rows], Test test) {

@@ -2,12 +2,11 @@
 // and per-ink bits. Every table lists the inks in InkPosition order (0 BK,
 // 1 Y, 2 M, 3 C); all but the colour-code pairs end with a terminator row
 // of their own, which the row count includes.
-#include "qx_tbl07.h"
+#pragma once
 
-#include "protocol.h"
-#include "table_checks.h"
+#include "model.h"
 
-namespace {
+namespace model {
 
 // Each ink's ColorCode and ColorOrder. No terminator.
 constexpr QxCartColorCode cartColorCodes[] = {
@@ -17,7 +16,6 @@ constexpr QxCartColorCode cartColorCodes[] = {
     {4, 2}, // 2 M
     {3, 1}, // 3 C
 };
-QX_CHECK_TABLE(cartColorCodes, QX_CART_COLOR_CODE_SIZE, QX_CART_COLOR_CODE_ROWS);
 
 constexpr QxInkStatusInfo inkStatusInfo[] = {
     // colorCode  label (UTF-16, NUL-filled)
@@ -27,7 +25,6 @@ constexpr QxInkStatusInfo inkStatusInfo[] = {
     {3, {u'C', 0, 0, 0}},    // 3 C
     {0, {0, 0, 0, 0}},       // terminator
 };
-QX_CHECK_TABLE(inkStatusInfo, QX_INK_STATUS_INFO_SIZE, QX_INK_STATUS_INFO_ROWS);
 
 constexpr QxColorNotify colorNotify[] = {
     // inkPosition colorOrder colorCode filler0 pairedColorOrder colorRank
@@ -37,7 +34,6 @@ constexpr QxColorNotify colorNotify[] = {
     {3, 1, 3, 0, 1, 2},           // 3 C
     {-1, -1, 0xFF, 0, -1, 0},     // terminator: FF.. except filler and rank
 };
-QX_CHECK_TABLE(colorNotify, QX_COLOR_NOTIFY_SIZE, QX_COLOR_NOTIFY_ROWS);
 
 constexpr QxCsicCheck csicCheck[] = {
     // inkBit inkPosition checkIndex
@@ -47,7 +43,6 @@ constexpr QxCsicCheck csicCheck[] = {
     {0x8, 3, 3},  // 3 C
     {-1, -2, 0},  // terminator
 };
-QX_CHECK_TABLE(csicCheck, QX_CSIC_CHECK_SIZE, QX_CSIC_CHECK_ROWS);
 
 // The ink rows of the other two colour tables carry each ink's ColorCode
 // (and ColorOrder) as the colour-code pairs give them.
@@ -65,24 +60,4 @@ constexpr bool inkRowsAgreeWithPairs() {
 static_assert(inkRowsAgreeWithPairs(),
               "an ink row disagrees with its colour-code pair");
 
-} // namespace
-
-extern "C" {
-
-int GetCartColorCode(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<cartColorCodes>(buffer, bufferSize, rowCount);
-}
-
-int GetInkStatusInfo(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<inkStatusInfo>(buffer, bufferSize, rowCount);
-}
-
-int GetColorNotifyTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<colorNotify>(buffer, bufferSize, rowCount);
-}
-
-int GetCsicCheck(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<csicCheck>(buffer, bufferSize, rowCount);
-}
-
-} // extern "C"
+} // namespace model

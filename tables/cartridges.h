@@ -1,11 +1,10 @@
 // Cartridge identifiers. Three per-ink tables of one shape and one table
 // naming no ink; all four share the terminator row -1, 17, 0, -1.
-#include "qx_tbl07.h"
+#pragma once
 
-#include "protocol.h"
-#include "table_checks.h"
+#include "model.h"
 
-namespace {
+namespace model {
 
 // A row that names no ink: colorIndex 17, colorCode 0, inkPosition -1.
 constexpr QxCartridge noInk(int32_t cartridgeId) { return {cartridgeId, 17, 0, -1}; }
@@ -20,7 +19,6 @@ constexpr QxCartridge inkCart[] = {
     {4153, 2, 3, 3}, // 3 C
     terminator,
 };
-QX_CHECK_TABLE(inkCart, QX_INK_CART_SIZE, QX_INK_CART_ROWS);
 
 constexpr QxCartridge inkCsicCart[] = {
     {30665, 0, 1, 0}, // 0 BK
@@ -29,7 +27,6 @@ constexpr QxCartridge inkCsicCart[] = {
     {30668, 2, 3, 3}, // 3 C
     terminator,
 };
-QX_CHECK_TABLE(inkCsicCart, QX_INK_CART_SIZE, QX_INK_CART_ROWS);
 
 constexpr QxCartridge inkIOCartSx[] = {
     {31400, 0, 1, 0}, // 0 BK
@@ -38,7 +35,6 @@ constexpr QxCartridge inkIOCartSx[] = {
     {31403, 2, 3, 3}, // 3 C
     terminator,
 };
-QX_CHECK_TABLE(inkIOCartSx, QX_INK_CART_SIZE, QX_INK_CART_ROWS);
 
 // The same row twice, as the host expects it.
 constexpr QxCartridge inkIOCart[] = {
@@ -46,26 +42,5 @@ constexpr QxCartridge inkIOCart[] = {
     noInk(31398),
     terminator,
 };
-QX_CHECK_TABLE(inkIOCart, QX_INK_IO_CART_SIZE, QX_INK_IO_CART_ROWS);
 
-} // namespace
-
-extern "C" {
-
-int GetInkCartTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<inkCart>(buffer, bufferSize, rowCount);
-}
-
-int GetInkCsicCartTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<inkCsicCart>(buffer, bufferSize, rowCount);
-}
-
-int GetInkIOCartSxTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<inkIOCartSx>(buffer, bufferSize, rowCount);
-}
-
-int GetInkIOCartTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<inkIOCart>(buffer, bufferSize, rowCount);
-}
-
-} // extern "C"
+} // namespace model

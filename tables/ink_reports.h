@@ -2,12 +2,11 @@
 // ink's condition bits. The error table gives each ink a byte of the
 // 64-bit mask (bit << 8 * InkPosition), the warning table a nibble
 // (bit << 4 * InkPosition). Both end with an all-zero terminator row.
-#include "qx_tbl07.h"
+#pragma once
 
-#include "protocol.h"
-#include "table_checks.h"
+#include "model.h"
 
-namespace {
+namespace model {
 
 constexpr QxInkCondition inkCondition[] = {
     // inkId codeA codeB codeC inkCode
@@ -17,7 +16,6 @@ constexpr QxInkCondition inkCondition[] = {
     {393, 13, 14, 100, 362}, // 3 C
     {0, 0, 0, 0, 0},         // terminator
 };
-QX_CHECK_TABLE(inkCondition, QX_INK_CONDITION_SIZE, QX_INK_CONDITION_ROWS);
 
 constexpr QxInkReport inkErrReport[] = {
     // conditionMask          inkId reportCode flagA flagB flagC reserved1
@@ -43,7 +41,6 @@ constexpr QxInkReport inkErrReport[] = {
     {0x0000000004000000ull, 393, 18, 1, 0, 1, 0}, // 19 C
     {0, 0, 0, 0, 0, 0, 0},                        // 20 terminator
 };
-QX_CHECK_TABLE(inkErrReport, QX_INK_ERR_REPORT_SIZE, QX_INK_ERR_REPORT_ROWS);
 
 constexpr QxInkReport inkWrnReport[] = {
     // conditionMask          inkId reportCode flagA flagB flagC reserved1
@@ -57,7 +54,6 @@ constexpr QxInkReport inkWrnReport[] = {
     {0x0000000000001000ull, 393, 15, 1, 0, 0, 0}, // 7 C
     {0, 0, 0, 0, 0, 0, 0},                        // 8 terminator
 };
-QX_CHECK_TABLE(inkWrnReport, QX_INK_WRN_REPORT_SIZE, QX_INK_WRN_REPORT_ROWS);
 
 // Every ink row has exactly one bit set, in the first four bytes.
 constexpr bool oneBitInInkBytes(const QxInkReport &row) {
@@ -73,20 +69,4 @@ template <size_t Rows> constexpr bool masksWellFormed(const QxInkReport (&rows)[
 static_assert(masksWellFormed(inkErrReport));
 static_assert(masksWellFormed(inkWrnReport));
 
-} // namespace
-
-extern "C" {
-
-int GetInkConditionIDTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<inkCondition>(buffer, bufferSize, rowCount);
-}
-
-int GetInkErrReportIDTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<inkErrReport>(buffer, bufferSize, rowCount);
-}
-
-int GetInkWrnReportIDTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<inkWrnReport>(buffer, bufferSize, rowCount);
-}
-
-} // extern "C"
+} // namespace model

@@ -1,11 +1,10 @@
 // Monitor settings: pairs of a setting number and its value, the one table
 // of the module that names a resource other than the printer pictures.
-#include "qx_tbl07.h"
+#pragma once
 
-#include "protocol.h"
-#include "table_checks.h"
+#include "model.h"
 
-namespace {
+namespace model {
 
 // Not in settingId order: 1008 and 1010 stand before 1005.
 constexpr QxMonitorSetting monitorSettings[] = {
@@ -19,10 +18,5 @@ constexpr QxMonitorSetting monitorSettings[] = {
     {1005, 13},
     {0, 0}, // terminator
 };
-QX_CHECK_TABLE(monitorSettings, QX_MONITOR_SETTING_SIZE, QX_MONITOR_SETTING_ROWS);
 
-} // namespace
-
-extern "C" int GetMonitorSettingInfo(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<monitorSettings>(buffer, bufferSize, rowCount);
-}
+} // namespace model

@@ -7,11 +7,13 @@ bitmaps 15000-15003 and the tray printers against bitmaps 501-503.
 Every expectation is written out below from the module's description; the
 pixels are decoded by the harness's DIB decoder, not by the drawing program."""
 import collections
+import os
 import struct
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
+# The family's test harness: $QX_HARNESS (set by ctest), else the tree's own.
+sys.path.insert(0, os.environ.get("QX_HARNESS") or str(Path(__file__).resolve().parent.parent / "tests" / "harness"))
 from qxdib import decode_dib, decode_icon
 from qxresources import resources_by_language
 from qxtest import Checks

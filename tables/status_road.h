@@ -1,14 +1,13 @@
 // The road of a status through the data: a status code row yields a status
 // code, which keys one or more status information rows; each of those names
 // a picture class, a row of the printer picture table, which names the
-// bitmap of the printer. The three tables live together so that the road is
-// checked when the module is compiled.
-#include "qx_tbl07.h"
+// bitmap of the printer. The frame checks the road when the module is
+// compiled.
+#pragma once
 
-#include "protocol.h"
-#include "table_checks.h"
+#include "model.h"
 
-namespace {
+namespace model {
 
 // 29 rows of six 16-bit keys and eight detail bytes, each yielding a status
 // code. Key values -2 and -1 are the two special values; how the host
@@ -46,7 +45,6 @@ constexpr QxStatusCode statusCodes[] = {
     {7, -2, -2, -2, -2, -1, 0, {0, 0, 0, 0, 0, 0, 0, 0}, 10, 0},                              // 27
     {-2, -2, -2, -2, -2, -1, 0, {0, 0, 0, 0, 0, 0, 0, 0}, 21, 0},                             // 28
 };
-QX_CHECK_TABLE(statusCodes, QX_STATUS_CODE_SIZE, QX_STATUS_CODE_ROWS);
 
 // What the model gives the host for each status code, among it the picture
 // class. Codes 11, 22 and -1 key two rows each. No terminator row.
@@ -90,7 +88,6 @@ constexpr QxStatusInfo statusInfo[] = {
     {0, 1000, 1, 1, 3527, 2001, 1, v65535, 0, 0, 0, 1600, 0},     // 32
     {0, -1, 11, 1, 3528, 2002, 2, v65535, 0, 0, 0, 1600, 0},      // 33
 };
-QX_CHECK_TABLE(statusInfo, QX_STATUS_INFO_SIZE, QX_STATUS_INFO_ROWS);
 
 // The printer picture for each picture class.
 constexpr QxPrinterBmp printerBitmaps[] = {
@@ -100,42 +97,5 @@ constexpr QxPrinterBmp printerBitmaps[] = {
     {3, 510, 1, 0, 0}, // yellow background
     {0, 0, 1, 0, 0},   // terminator: pictureValue stays 1
 };
-QX_CHECK_TABLE(printerBitmaps, QX_PRINTER_BMP_SIZE, QX_PRINTER_BMP_ROWS);
 
-// Every status code that a status code row yields keys a status
-// information row.
-static_assert(qx::every_row(statusCodes,
-                            [](const QxStatusCode &code) {
-                                return qx::some_row(statusInfo, [&](const QxStatusInfo &info) {
-                                    return info.statusCode == code.statusCode;
-                                });
-                            }),
-              "a yielded status code keys no status information row");
-
-// Every picture class that a status information row names has a printer
-// picture row that names a bitmap (the terminator row, class 0, names none).
-static_assert(qx::every_row(statusInfo,
-                            [](const QxStatusInfo &info) {
-                                return qx::some_row(printerBitmaps, [&](const QxPrinterBmp &picture) {
-                                    return picture.pictureClass == info.pictureClass && picture.bitmapId != 0;
-                                });
-                            }),
-              "a picture class has no printer picture row");
-
-} // namespace
-
-extern "C" {
-
-int GetStatusCode(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<statusCodes>(buffer, bufferSize, rowCount);
-}
-
-int GetStatusInfo(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<statusInfo>(buffer, bufferSize, rowCount);
-}
-
-int GetPrinterBmpTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<printerBitmaps>(buffer, bufferSize, rowCount);
-}
-
-} // extern "C"
+} // namespace model

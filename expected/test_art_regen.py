@@ -15,7 +15,8 @@ import sys
 import tempfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
+# The family's test harness: $QX_HARNESS (set by ctest), else the tree's own.
+sys.path.insert(0, os.environ.get("QX_HARNESS") or str(Path(__file__).resolve().parent.parent / "tests" / "harness"))
 from qxtest import Checks  # noqa: E402
 
 SKIP = 77

@@ -1,0 +1,4 @@
+# A small model of the family kept beside QX_TBL07 to show that the frame
+# and the family's tests take their counts from the model: three inks, a
+# short status road, its own sharing of entry points, no banner.
+set(QX_MODEL_NAME QX_MINI3)

@@ -1,0 +1,33 @@
+#!/usr/bin/python3
+"""The family's cross-references and resource structure on the module under
+test, as the inspector checks them through the loader (tools/qxdump
+--check): every sized table's N a multiple of its record with N / record =
+C, every yielded status code keying a status information row, every
+picture class a printer picture row, every bitmap the tables name present
+in language 1033, icon images numbered without gaps each in one group, and
+every resource decodable. Whatever the model's counts, a module of the
+family passes; the inspector's findings are printed when it does not."""
+import subprocess
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
+from qxtest import Checks
+
+QXDUMP = Path(__file__).resolve().parent.parent / "tools" / "qxdump"
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(f"usage: {sys.argv[0]} MODULE")
+    module = sys.argv[1]
+    t = Checks("check")
+    result = subprocess.run([str(QXDUMP), "--check", module], capture_output=True, text=True,
+                            timeout=300)
+    t.ok(result.returncode == 0 and result.stdout.startswith("check passed: "),
+         f"qxdump --check {module} exited {result.returncode}:\n{result.stdout}{result.stderr}")
+    return t.finish("check")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,268 @@
+"""A model folder's source files from what the inspector read of a module:
+its public header (sizes and export list), its tables, its scalars and
+bit-fields. Whatever the module did not give is written as a placeholder
+that cannot be built, and said so."""
+import re
+
+import bitfield
+import records
+from family import has_terminator
+
+# The tables in the family's order: getter, file, array, record, size macro.
+# Two size macros may be left out where they equal another's (the family's
+# header then gives them that one).
+DEFAULT_SIZES = {"INK_CSIC_CART": "INK_CART", "INK_IO_CART_SX": "INK_CART"}
+TABLES = (
+    ("GetCartColorCode", "ink_colors", "cartColorCodes", "QxCartColorCode", "CART_COLOR_CODE"),
+    ("GetInkStatusInfo", "ink_colors", "inkStatusInfo", "QxInkStatusInfo", "INK_STATUS_INFO"),
+    ("GetColorNotifyTable", "ink_colors", "colorNotify", "QxColorNotify", "COLOR_NOTIFY"),
+    ("GetCsicCheck", "ink_colors", "csicCheck", "QxCsicCheck", "CSIC_CHECK"),
+    ("GetInkCartTable", "cartridges", "inkCart", "QxCartridge", "INK_CART"),
+    ("GetInkCsicCartTable", "cartridges", "inkCsicCart", "QxCartridge", "INK_CSIC_CART"),
+    ("GetInkIOCartSxTable", "cartridges", "inkIOCartSx", "QxCartridge", "INK_IO_CART_SX"),
+    ("GetInkIOCartTable", "cartridges", "inkIOCart", "QxCartridge", "INK_IO_CART"),
+    ("GetInkConditionIDTable", "ink_reports", "inkCondition", "QxInkCondition", "INK_CONDITION"),
+    ("GetInkErrReportIDTable", "ink_reports", "inkErrReport", "QxInkReport", "INK_ERR_REPORT"),
+    ("GetInkWrnReportIDTable", "ink_reports", "inkWrnReport", "QxInkReport", "INK_WRN_REPORT"),
+    ("GetStatusCode", "status_road", "statusCodes", "QxStatusCode", "STATUS_CODE"),
+    ("GetStatusInfo", "status_road", "statusInfo", "QxStatusInfo", "STATUS_INFO"),
+    ("GetPrinterBmpTable", "status_road", "printerBitmaps", "QxPrinterBmp", "PRINTER_BMP"),
+    ("GetMonitorSettingInfo", "monitor_settings", "monitorSettings", "QxMonitorSetting",
+     "MONITOR_SETTING"),
+)
+BLOCKS = (("GetCheckBeforePrintingTable", "checkBeforePrinting", "QxCheckBeforePrinting"),
+          ("GetCompileSw", "compileSw", "QxCompileSw"))
+FILES = {
+    "model_constants": "The scalar getters and bit-field helpers, by entry point.",
+    "ink_colors": "Colour-code pairs, ink labels, colour notification and per-ink bits.",
+    "cartridges": "The cartridge tables.",
+    "ink_reports": "Ink condition numbers, error and warning reports.",
+    "status_road": "The status road: status codes, status information, printer pictures.",
+    "monitor_settings": "The monitor settings.",
+    "fixed_blocks": "The two fixed blocks, copied whole.",
+}
+SHAPES = {"scalar getter": "SCALAR", "bit-field helper": "BITFIELD",
+          "sized-table getter": "SIZED", "fixed-copy getter": "FIXED"}
+# Findings the frame's own compile-time checks name when the folder is built.
+FRAME_CHECKED = re.compile(r"^(status code -?\d+, yielded by|picture class -?\d+, named by|"
+                           r"the monitor setting table has no setting 1004$|"
+                           r"Get\w+: N \d+ (is not a multiple|holds))")
+
+
+class Refused(Exception):
+    """No model folder can state this module (the message says why)."""
+
+
+def c_string(text):
+    out = []
+    for ch in text:
+        if ch in '"\\':
+            out.append("\\" + ch)
+        elif ord(ch) < 32 or ord(ch) == 127:
+            out.append(f"\\x{ord(ch):02x}")
+        else:
+            out.append(ch)
+    return '"' + "".join(out) + '"'
+
+
+def value_text(field, value):
+    if field.ctype == "uint64_t":
+        return f"0x{value:016X}ull"
+    if isinstance(value, list):
+        if field.name == "label":
+            items = [f"u'{chr(v)}'" if 32 < v < 127 and chr(v) not in "'\\" else str(v)
+                     for v in value]
+        elif field.ctype == "uint8_t":
+            items = [f"0x{v:02X}" if v else "0" for v in value]
+        else:
+            items = [str(v) for v in value]
+        return "{" + ", ".join(items) + "}"
+    return str(value)
+
+
+def _rows_text(fields, rows, terminator):
+    cells = ["{" + ", ".join(value_text(f, v) for f, v in zip(fields, row)) + "},"
+             for row in rows]
+    width = max(map(len, cells), default=0)
+    digits = len(str(max(len(rows) - 1, 0)))
+    lines = ["    // " + " ".join(f"{f.name}[{f.count}]" if f.count else f.name for f in fields)]
+    for r, cell in enumerate(cells):
+        mark = " terminator" if terminator and r == len(rows) - 1 else ""
+        lines.append(f"    {cell.ljust(width)} // {str(r).rjust(digits)}{mark}")
+    return lines
+
+
+class Model:
+    """The source of one module, from its qxdump-source/1 document."""
+
+    def __init__(self, name, facts):
+        self.name = name
+        self.doc = facts["inspection"]
+        self.helpers = facts["helpers"]
+        self.layouts = records.layouts()
+        self.findings = list(self.doc["findings"])  # the module's, then the import's own
+        self.placeholders = []
+        self.sizes = {}  # size macro stem -> (N, C)
+
+    def _note(self, text):
+        if text not in self.findings:
+            self.findings.append(text)
+
+    # -- exports ---------------------------------------------------------
+    def entries(self):
+        """{name: the name whose entry point it shares (itself if none)}."""
+        first = {}
+        shared = {}
+        for e in self.doc["exports"]:
+            if e["entry"] is None:
+                shared[e["name"]] = e["name"]
+                continue
+            owner = first.setdefault(e["entry"], e)
+            if owner["shape"] != e["shape"]:
+                raise Refused(f"{owner['name']} ({owner['shape']}) and {e['name']} "
+                              f"({e['shape']}) share one entry point: no model can state that")
+            shared[e["name"]] = owner["name"]
+        return shared
+
+    def header(self):
+        guard = re.sub(r"\W", "_", self.name.upper()) + "_H"
+        lines = [f"/* {self.name}: the public header a host of this model includes: the",
+                 " * size (N) and row count (C) of every sized table, and the exports. */",
+                 f"#ifndef {guard}", f"#define {guard}", ""]
+        for stem in (t[4] for t in TABLES):
+            if stem in DEFAULT_SIZES and self.sizes[stem] == self.sizes[DEFAULT_SIZES[stem]]:
+                continue
+            n, c = self.sizes[stem]
+            lines += [f"#define QX_{stem}_ROWS {c}", f"#define QX_{stem}_SIZE {n}"]
+        shares = self.entries()
+        width = max(len(e["name"]) for e in self.doc["exports"]) + 1
+        lines += ["", "/* Exports: ordinal, name, the export whose entry point it shares (its",
+                  " * own name if none), shape. */", "#define QX_TBL07_EXPORTS(X) \\"]
+        items = []
+        for number, e in enumerate(self.doc["exports"], 1):
+            items.append(f"    X({number},".ljust(10) + f"{(e['name'] + ',').ljust(width)} "
+                         f"{(shares[e['name']] + ',').ljust(width)} {SHAPES[e['shape']]})")
+        lines += [item + " \\" for item in items[:-1]] + [items[-1]]
+        lines += ["", '#include "qx_family.h"', "", "#endif", ""]
+        return "\n".join(lines)
+
+    # -- tables ----------------------------------------------------------
+    def _table(self, getter, array, record):
+        fields = self.layouts[record]
+        t = self.doc["tables"][getter]
+        data = bytes.fromhex(t["image"])
+        rows = records.rows(fields, data)
+        if not rows:
+            # Not read: one zero row, and the finding stops the build.
+            self.placeholders.append(getter)
+            rows = [[[0] * f.count if f.count else 0 for f in fields]]
+            size = (records.record_size(fields), 1)
+            note = [f"// {getter}: not read from the module ({t['problem'] or 'no rows'}); "
+                    "a placeholder row"]
+        else:
+            size = (t["size"], t["rowCount"])
+            note = [f"// {getter}" + ("" if has_terminator(getter, t) else
+                                     ": no terminator row")]
+        lines = note + [f"constexpr {record} {array}[] = {{",
+                        *_rows_text(fields, rows, has_terminator(getter, t)), "};", ""]
+        return lines, size
+
+    def _block(self, getter, variable, record):
+        fields = self.layouts[record]
+        b = self.doc["fixedBlocks"][getter]
+        data = bytes.fromhex(b["image"])
+        if len(data) != records.record_size(fields):
+            self.placeholders.append(getter)
+            data = bytes(records.record_size(fields))
+            note = f"// {getter}: not read from the module; a placeholder block"
+        else:
+            note = f"// {getter}"
+        (values,) = records.rows(fields, data)
+        inner = ", ".join(value_text(f, v) for f, v in zip(fields, values))
+        return [note, f"constexpr {record} {variable} = {{{inner}}};", ""]
+
+    def _scalars_and_fields(self):
+        shares = self.entries()
+        # In the order of their code in the module, so that the rebuilt
+        # module lays its code out alike.
+        own = sorted((e for e in self.doc["exports"] if shares[e["name"]] == e["name"]),
+                     key=lambda e: (e["entry"] is None, int(e["entry"] or "0", 16)))
+        scalars = [(e["name"], self.doc["scalars"].get(e["name"])) for e in own
+                   if e["shape"] == "scalar getter"]
+        values = [v for _, v in scalars]
+        lines = ["// X(entry, value, held): a value that two entry points give is held in a",
+                 "// read-only variable of each (VARIABLE), as QX_TBL07 holds its two equal",
+                 "// values; every other value is CONSTANT.",
+                 "#define QX_MODEL_SCALARS(X) \\"]
+        items = []
+        for name, value in scalars:
+            if value is None:
+                self.placeholders.append(name)
+                value = 0
+            held = "VARIABLE" if values.count(value) > 1 else "CONSTANT"
+            items.append(f"    X({name}, {value}, {held})")
+        lines += [i + " \\" for i in items[:-1]] + items[-1:]
+        lines += ["", "// X(entry, shift, width): the helper returns (value >> shift) & "
+                  "((1 << width) - 1).", "#define QX_MODEL_BIT_FIELDS(X) \\"]
+        items = []
+        for e in own:
+            if e["shape"] != "bit-field helper":
+                continue
+            probes = self.helpers.get(e["name"], {"problem": "not probed", "probes": []})
+            if probes["problem"] is not None or e["entry"] is None:
+                self.placeholders.append(e["name"])
+                shift, width = 0, 4
+            else:
+                try:
+                    shift, width = bitfield.derive(e["name"], probes["probes"])
+                except bitfield.NotBitField as failure:
+                    raise Refused(f"{failure}; a model states a helper only as a bit-field")
+            items.append(f"    X({e['name']}, {shift}, {width})")
+        lines += [i + " \\" for i in items[:-1]] + items[-1:]
+        return lines
+
+    def stoppers(self):
+        """tables/findings.cpp: a static_assert for each finding that the
+        frame's own checks do not name (None: there is none)."""
+        lines = [f"static_assert(false, {c_string('imported module: ' + finding)});"
+                 for finding in self.findings if not FRAME_CHECKED.match(finding)]
+        if not lines:
+            return None
+        return "\n".join(["// The module this folder was imported from had these findings. Each "
+                          "stops", "// the build until the source is repaired; then delete this "
+                          "file.", "", *lines, ""])
+
+    def files(self):
+        """{path: text} of every source file of the folder but the resources."""
+        by_file = {name: [] for name in FILES}
+        for getter, file, array, record, stem in TABLES:
+            lines, size = self._table(getter, array, record)
+            by_file[file] += lines
+            self.sizes[stem] = size
+        for other in self.doc["otherExports"]:
+            what = (f"{other['name']} (ordinal {other['ordinal']})" if other["name"] is not None
+                    else f"ordinal {other['ordinal']} (no name)")
+            self._note(f"{what} is exported beyond the family's 28 names: a model folder "
+                       "cannot state it")
+        for getter, variable, record in BLOCKS:
+            by_file["fixed_blocks"] += self._block(getter, variable, record)
+        constants = self._scalars_and_fields()
+        if self.placeholders and not self.findings:
+            self._note("not read from the module: " + ", ".join(self.placeholders))
+        files = {}
+        for name, comment in FILES.items():
+            if name == "model_constants":
+                files[f"tables/{name}.h"] = "\n".join(
+                    [f"// {comment}", "#pragma once", "", *constants, ""])
+            else:
+                body = by_file[name]
+                files[f"tables/{name}.h"] = "\n".join(
+                    [f"// {comment}", "#pragma once", "", '#include "model.h"', "",
+                     "namespace model {", "", *body,
+                     "} // namespace model", ""])
+        stoppers = self.stoppers()
+        if stoppers:
+            files["tables/findings.cpp"] = stoppers
+        files[f"include/{self.name.lower()}.h"] = self.header()
+        files["model.cmake"] = f"set(QX_MODEL_NAME {self.name})\n"
+        return files

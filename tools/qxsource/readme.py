@@ -1,0 +1,48 @@
+"""The folder's README.md: where it came from, what the inspector found,
+and how to build and compare it. The note of origin is one section, the
+only part that names the file it was read from."""
+
+ORIGIN = "## Where it came from"
+
+
+def text(name, commands, origin, model, resource_forms):
+    """`commands`: the folder and the module as a shell names them."""
+    path, size, sha256 = origin
+    folder, module = commands
+    lines = [f"# {name}", "",
+             "A model folder of the QX_TBL07 family, imported from a compiled module by",
+             "`tools/qxdump --source`. Its files are the model's source: edit them and build.",
+             "", ORIGIN, "",
+             f"- file: `{path}`", f"- size: {size} bytes", f"- SHA-256: `{sha256}`", "",
+             "Build it, and compare what it builds with the module it came from:", "",
+             "```sh", f"make MODEL={folder} BUILD=build-{name.lower()}",
+             f"tools/qxdump --diff {module} build-{name.lower()}/{name}.dll", "```", "",
+             "## Findings", ""]
+    if model.findings:
+        lines += ["The module had findings. The build of this folder stops on each of them",
+                  "(the frame's own checks, and `static_assert`s in `tables/findings.cpp`,",
+                  "to be deleted once the source is repaired):", ""]
+        lines += [f"- {finding}" for finding in model.findings]
+    else:
+        lines += ["None: the module passed every check of the inspector."]
+    lines += ["", "## What is where", "",
+              "| file | what it holds |", "|---|---|",
+              "| `model.cmake` | the model's name, which names its DLL |",
+              f"| `include/{name.lower()}.h` | the sizes of its tables and its export list, "
+              "with the entry points its exports share |",
+              "| `tables/model_constants.h` | scalar values, and each bit-field helper as "
+              "shift and width |",
+              "| `tables/*.h` | the tables, one record per row, columns named, rows numbered, "
+              "terminator rows marked |",
+              f"| `resources/{name}.rc` | the resource script; it includes one fragment per "
+              "kind |"]
+    lines += [f"| `resources/{where}` | {what} |" for where, what in resource_forms]
+    lines += [""]
+    return "\n".join(lines)
+
+
+def without_origin(readme):
+    """README.md less its note of origin (for comparing two imports)."""
+    head, _, rest = readme.partition(ORIGIN)
+    _, _, tail = rest.partition("\n## ")
+    return head + "## " + tail
