@@ -87,11 +87,13 @@ function(qx_add_module dir output_dir)
     list(FILTER inputs EXCLUDE REGEX "/(${name}\\.rc|art-manifest\\.txt)$")
     list(JOIN inputs "\n" list)
     set(list_file ${output_dir}/resource-inputs.txt)
+    # Written when missing as well: a script that names no files has an
+    # empty list, which must still exist for Ninja.
     set(before "")
     if(EXISTS ${list_file})
         file(READ ${list_file} before)
     endif()
-    if(NOT list STREQUAL "${before}")
+    if(NOT EXISTS ${list_file} OR NOT list STREQUAL "${before}")
         file(WRITE ${list_file} "${list}")
     endif()
     set_source_files_properties(${QX_MODEL_SCRIPT} PROPERTIES

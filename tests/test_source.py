@@ -65,7 +65,8 @@ def build(folder, scratch):
                     f"-DCMAKE_TOOLCHAIN_FILE={cache_value('CMAKE_TOOLCHAIN_FILE')}",
                     f"-DQX_ART={cache_value('QX_ART')}", f"-DQX_MODEL={folder}")
     if code == 0:
-        code, out = run("cmake", "--build", scratch, "--target", name)
+        # -k 0: every failing step shows its errors, whichever fails first.
+        code, out = run("cmake", "--build", scratch, "--target", name, "--", "-k", "0")
     return code, out, Path(scratch) / f"{name}.dll"
 
 
@@ -213,6 +214,14 @@ def helper_mask(p):
     p.data[mask + 2] = 0x0B
 
 
+def unreadable_resources(p):
+    """The resource directory's first type entry named by a string past the
+    directory's end: no resource can be enumerated."""
+    rva = p.pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
+    first_entry = p.pe.get_offset_from_rva(rva) + 16
+    struct.pack_into("<I", p.data, first_entry, 0xFFFFFFF0)
+
+
 def no_family_names(p):
     """Every export renamed (G to H, R to S: the name table stays sorted)."""
     for s in p.pe.DIRECTORY_ENTRY_EXPORT.symbols:
@@ -278,6 +287,13 @@ def main():
                 with_findings, "a picture class with no printer picture row", no_class,
                 ["a picture class has no printer picture row"], ["imported module:"],
                 place("road")))
+            # No resource is read, so the script states none; the folder is
+            # still written, and its build stops on the findings.
+            no_resources = patched(unreadable_resources, variants / "NO_RESOURCES.dll")
+            jobs.append(pool.submit(
+                with_findings, "a resource directory that cannot be enumerated", no_resources,
+                ["imported module: the bitmap numbers named by tables cannot be checked: "
+                 "the resource directory is not enumerated"], [], place("no-resources")))
         refusals = place("refused")
         not_empty = place("not-empty")
         (not_empty / "notes.txt").write_text("mine\n")

@@ -167,6 +167,11 @@ def script(resources, top_name, heading):
 def write_checked(resources, top_name, heading, scratch):
     """The script's files, once the resource compiler gives every resource
     back byte for byte (a source form that does not falls back to raw)."""
+    if not resources:
+        # Nothing to give back, and the compiler refuses a script without
+        # resources: the folder still holds the script, so that a module
+        # whose resources could not be read is imported with its findings.
+        return script(resources, top_name, heading)
     for attempt in range(2):
         try:
             files = script(resources, top_name, heading)
