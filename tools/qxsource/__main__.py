@@ -14,7 +14,6 @@ each); 2 nothing is written: the module cannot be used or is no module of
 the family, a helper is no bit-field extraction, a resource cannot be
 stated in a script, DIR is not empty or cannot be written, or the command
 line is wrong; 3 Wine or the resource compiler could not run."""
-import hashlib
 import json
 import re
 import shlex
@@ -32,7 +31,7 @@ import readme  # noqa: E402
 import rcscript  # noqa: E402
 import windres  # noqa: E402
 from model import Model, Refused  # noqa: E402
-from reader import NotRun, Unusable, run_qxdump  # noqa: E402
+from reader import NotRun, Unusable, file_facts, run_qxdump  # noqa: E402
 
 SCHEMA = "qxdump-source/1"
 
@@ -100,16 +99,6 @@ def model_name(module):
     if not name[0].isalpha():
         name = "QX_" + name
     return "QX_FAMILY_MODEL" if name == "QX_FAMILY" else name
-
-
-def file_facts(module):
-    """Size and SHA-256 of the file (read in pieces: it may be large)."""
-    digest, size = hashlib.sha256(), 0
-    with open(module, "rb") as f:
-        for piece in iter(lambda: f.read(1 << 20), b""):
-            digest.update(piece)
-            size += len(piece)
-    return size, digest.hexdigest()
 
 
 def read_facts(module, timeout):
