@@ -32,6 +32,9 @@ class Unusable(Exception):
 class NotRun(Exception):
     """Wine could not run the inspector (its wrapper's exit status 3)."""
 
+    def __init__(self, err):
+        super().__init__("\n".join(f"qxdump: {line}" for line in reasons(err)))
+
 
 def run_qxdump(args, timeout=None):
     """Exit code, stdout (bytes) and stderr of one inspector run. Files, not
@@ -99,7 +102,7 @@ class Module:
             (code, out, err), (export_code, _, export_err) = dump.result(), export.result()
         for c, e in ((code, err), (export_code, export_err)):
             if c == 3:
-                raise NotRun("\n".join(f"qxdump: {line}" for line in reasons(e)))
+                raise NotRun(e)
         if code == 2:
             raise Unusable(refusal(path, err))
         if code not in (0, 1):
