@@ -13,6 +13,7 @@ from pathlib import Path
 from PIL import Image
 
 from document import Broken, export_index, qxdump_document
+from pictures import PNG_SIGNATURE
 from terminal import shown
 
 QXDUMP = Path(__file__).resolve().parent.parent / "qxdump"
@@ -22,7 +23,6 @@ QXDUMP = Path(__file__).resolve().parent.parent / "qxdump"
 PICTURE_PIXELS = 16777216
 Image.MAX_IMAGE_PIXELS = PICTURE_PIXELS
 PNG_HEAD = struct.Struct(">8sI4sII")  # signature, IHDR length and type, width, height
-PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
 class Unusable(Exception):
