@@ -1,9 +1,11 @@
 # The explorer page and the module diff read modules through tools/qxdump,
-# which needs the built inspector and the shared Wine prefix.
+# which needs the built inspector and the shared Wine prefix; they are also
+# tried on every fixture module of the inspector.
 foreach(test test_explorer test_diff)
     if(TEST ${test})
         set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
-            "QXDUMP_EXE=$<TARGET_FILE:qxdump>")
+            "QXDUMP_EXE=$<TARGET_FILE:qxdump>"
+            "QXDUMP_FIXTURES=$<TARGET_FILE_DIR:qxdump_fixture>")
         set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED wine)
     endif()
 endforeach()
@@ -14,11 +16,3 @@ if(TEST test_fuzz AND TEST test_diff)
     set_property(TEST test_fuzz PROPERTY ENVIRONMENT ${qx_diff_environment})
     set_property(TEST test_fuzz APPEND PROPERTY FIXTURES_REQUIRED wine)
 endif()
-# The page and the diff are also tried on every fixture module of the
-# inspector.
-foreach(test test_explorer test_diff)
-    if(TEST ${test})
-        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
-            "QXDUMP_FIXTURES=$<TARGET_FILE_DIR:qxdump_fixture>")
-    endif()
-endforeach()

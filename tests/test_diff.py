@@ -23,7 +23,7 @@ from hostile import Hostile
 from patches import Patch
 from qxresources import resources_of
 from qxtest import finish, ok
-from runner import QXDUMP, TIMED, Run, fixture_modules, qxdump
+from runner import QXDUMP, TIMED, Run, fixture_modules, front_end_failed, qxdump
 
 RT_BITMAP = 2
 # A side at which a square picture has as many pixels as anything decodes.
@@ -146,7 +146,7 @@ def check_fixtures(runs):
         unusable = {"json": code == 2, "itself": same_code == 2} if name in TIMED else \
             dict.fromkeys(("json", "itself"), runs[name, "check"][0] == 2)
         for mode, e in (("--diff --json", err), ("--diff itself", same_err)):
-            ok("Traceback" not in e and "internal error" not in e,
+            ok(not front_end_failed(e),
                f"{name}: {mode} fails: {e.strip()[-400:]!r}")
         try:
             doc = json.loads(out) if code != 2 else None

@@ -25,7 +25,7 @@ import hostile
 from PIL import Image
 from patches import Patch
 from qxtest import finish, ok
-from runner import TIMED, check_lines, fixture_modules, page_findings, qxdump
+from runner import TIMED, check_lines, fixture_modules, front_end_failed, page_findings, qxdump
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
@@ -169,7 +169,7 @@ def check_fixture_pages(folder, runs):
     for name in sorted({n for n, _ in runs}):
         (code, out, err), check = runs[name, "html"], runs[name, "check"]
         written = (folder / name / "index.html").exists()
-        ok("Traceback" not in err and "internal error" not in err,
+        ok(not front_end_failed(err),
            f"{name}: --html fails: {err.strip()[-400:]!r}")
         agrees = code in (1, 2) if name in TIMED else code == check[0]
         ok(agrees and written == (code in (0, 1)) and (written or not out),

@@ -32,7 +32,7 @@ import hostile
 import standin
 from mutations import mutate, regions
 from qxtest import _checks, finish, ok
-from runner import QXDUMP, Run, check_lines, page_findings
+from runner import QXDUMP, Run, check_lines, front_end_failed, page_findings
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 SEEDS = range(1, 7)
@@ -91,7 +91,7 @@ def check_run(name, mode, run, documented=(0, 1, 2)):
         ok(not raw, f"{where}: std{stream} holds a raw control character "
                     f"{raw and repr(raw.group())} in {raw and text[max(0, raw.start() - 40):raw.end() + 10]!r}")
     err = run.text("err")
-    ok("Traceback" not in err and "internal error" not in err,
+    ok(not front_end_failed(err),
        f"{where}: a fault of the front end: {err[-600:]!r}")
     ok(run.peak_kb <= MEMORY_BOUND_KB, f"{where}: a process took {run.peak_kb // 1024} MiB")
     ok(run.code != 2 or not run.out, f"{where}: exit 2 with output on stdout")

@@ -43,6 +43,12 @@ class Run:
         return getattr(self, stream).decode("utf-8", "replace")
 
 
+def front_end_failed(err):
+    """Whether stderr shows the page's or the diff's own fault: a Python
+    traceback, or the one line the front end gives in its place."""
+    return "Traceback" in err or "internal error" in err
+
+
 CHECK_FAILED = "qxdump: check failed: "
 
 

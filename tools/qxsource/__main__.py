@@ -14,7 +14,6 @@ each); 2 nothing is written: the module cannot be used or is no module of
 the family, a helper is no bit-field extraction, a resource cannot be
 stated in a script, DIR is not empty or cannot be written, or the command
 line is wrong; 3 Wine or the resource compiler could not run."""
-import hashlib
 import json
 import re
 import shlex
@@ -32,7 +31,8 @@ import readme  # noqa: E402
 import rcscript  # noqa: E402
 import windres  # noqa: E402
 from model import Model, Refused  # noqa: E402
-from reader import NotRun, Unusable, run_qxdump  # noqa: E402
+from reader import NotRun, Unusable, file_facts, reasons, run_qxdump  # noqa: E402
+from terminal import shown  # noqa: E402
 
 SCHEMA = "qxdump-source/1"
 
@@ -75,12 +75,6 @@ def parse(args):
     return options
 
 
-def shown(text):
-    """A path as given, control characters escaped (as the inspector does)."""
-    return re.sub(r"[\x00-\x1f\x7f]", lambda m: f"\\x{ord(m.group()):02X}",
-                  text).replace("\\x0A", "\\n")
-
-
 def check_folder(folder):
     """Refuses a DIR that holds anything, or whose parent is missing."""
     if folder.is_symlink() and not folder.exists():
@@ -102,24 +96,13 @@ def model_name(module):
     return "QX_FAMILY_MODEL" if name == "QX_FAMILY" else name
 
 
-def file_facts(module):
-    """Size and SHA-256 of the file (read in pieces: it may be large)."""
-    digest, size = hashlib.sha256(), 0
-    with open(module, "rb") as f:
-        for piece in iter(lambda: f.read(1 << 20), b""):
-            digest.update(piece)
-            size += len(piece)
-    return size, digest.hexdigest()
-
-
 def read_facts(module, timeout):
     code, out, err = run_qxdump(["--source-facts", "--", module], timeout)
     if code == 3:
-        raise NotRun(err.strip())
+        raise NotRun(err)
     if code == 2 or not out.strip():
         # The inspector's own reasons, which name the module as given.
-        reasons = [line.removeprefix("qxdump: ").strip() for line in err.splitlines()]
-        raise Unusable(shown("; ".join(r for r in reasons if r)) or
+        raise Unusable("; ".join(reasons(err)) or
                        f"{shown(module)}: the inspector could not read it")
     try:
         facts = json.loads(out)

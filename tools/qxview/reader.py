@@ -13,6 +13,7 @@ from pathlib import Path
 from PIL import Image
 
 from document import Broken, export_index, qxdump_document
+from pictures import PNG_SIGNATURE
 from terminal import shown
 
 QXDUMP = Path(__file__).resolve().parent.parent / "qxdump"
@@ -22,7 +23,6 @@ QXDUMP = Path(__file__).resolve().parent.parent / "qxdump"
 PICTURE_PIXELS = 16777216
 Image.MAX_IMAGE_PIXELS = PICTURE_PIXELS
 PNG_HEAD = struct.Struct(">8sI4sII")  # signature, IHDR length and type, width, height
-PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
 class Unusable(Exception):
@@ -31,6 +31,9 @@ class Unusable(Exception):
 
 class NotRun(Exception):
     """Wine could not run the inspector (its wrapper's exit status 3)."""
+
+    def __init__(self, err):
+        super().__init__("\n".join(f"qxdump: {line}" for line in reasons(err)))
 
 
 def run_qxdump(args, timeout=None):
@@ -99,7 +102,7 @@ class Module:
             (code, out, err), (export_code, _, export_err) = dump.result(), export.result()
         for c, e in ((code, err), (export_code, export_err)):
             if c == 3:
-                raise NotRun("\n".join(f"qxdump: {line}" for line in reasons(e)))
+                raise NotRun(e)
         if code == 2:
             raise Unusable(refusal(path, err))
         if code not in (0, 1):
