@@ -8,7 +8,7 @@ files, not only on our code. The drawing program records those in
 resources/art-manifest.txt. Where this machine's manifest differs from the
 committed one (an upstream update, another distribution, a missing font),
 the bytes cannot be expected to match: the test says exactly what differs
-and exits SKIP, which ctest counts as skipped (tests/art_regen.cmake)."""
+and exits SKIP, which ctest counts as skipped (expected/tests.cmake)."""
 import os
 import subprocess
 import sys

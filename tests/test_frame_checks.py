@@ -49,17 +49,15 @@ CASES = [
 
 
 def compile_checks(compiler: str, model: Path):
+    target = os.environ.get("QX_CXX_TARGET")
+    command = [compiler, *([f"--target={target}"] if target else []),
+               "-std=c++20", "-fsyntax-only", "-ffreestanding", '-DQX_MODEL_HEADER="qx_mini3.h"',
+               f"-I{model / 'include'}", f"-I{TREE / 'include'}", f"-I{TREE / 'frame'}",
+               f"-I{model / 'tables'}"]
     sources = [TREE / "frame" / "model_checks.cpp", TREE / "frame" / "getters" / "model_constants.cpp"]
-    outputs = []
-    for source in sources:
-        target = os.environ.get("QX_CXX_TARGET")
-        command = [compiler] + ([f"--target={target}"] if target else []) + ["-std=c++20", "-fsyntax-only", "-ffreestanding",
-                   '-DQX_MODEL_HEADER="qx_mini3.h"', f"-I{model / 'include'}",
-                   f"-I{TREE / 'include'}", f"-I{TREE / 'frame'}", f"-I{model / 'tables'}",
-                   str(source)]
-        result = subprocess.run(command, capture_output=True, text=True, timeout=120)
-        outputs.append((result.returncode, result.stderr))
-    return (0 if all(code == 0 for code, _ in outputs) else 1), "".join(err for _, err in outputs)
+    results = [subprocess.run([*command, str(source)], capture_output=True, text=True, timeout=120)
+               for source in sources]
+    return (0 if all(r.returncode == 0 for r in results) else 1), "".join(r.stderr for r in results)
 
 
 def main():

@@ -183,8 +183,10 @@ void test_export_directory(const PeFile &image) {
     }
     // One function per export that the model's list makes its own entry.
     unsigned entries = 0;
-    for (const auto &e : allExports)
-        entries += qx_contract_entry(e.name) != nullptr && std::strcmp(qx_contract_entry(e.name), e.name) == 0;
+    for (const auto &e : allExports) {
+        const char *entry = qx_contract_entry(e.name);
+        entries += entry != nullptr && std::strcmp(entry, e.name) == 0;
+    }
     ok(distinct.size() == entries, "%u distinct function addresses, expected %u",
        static_cast<unsigned>(distinct.size()), entries);
 
