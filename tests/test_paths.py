@@ -63,7 +63,7 @@ def check_odd_path(scratch: Path, dll: Path):
 
 
 def check_hash_path(scratch: Path):
-    clone = scratch_clone(SOURCE, scratch / "issue #1" / "qx")
+    clone = scratch_clone(SOURCE, scratch / "take #1" / "qx")
     code, output = make(clone, "-n")
     ok(code != 0 and "holds '#'" in output and "cmake" not in output,
        f"make -n in {clone}: exit {code}, expected a refusal naming '#'\n{output}")
