@@ -15,16 +15,14 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from qxtest import finish, ok  # noqa: E402
-from scratch_clone import SKIP, run_to_end, scratch_clone, status  # noqa: E402
+from scratch_clone import MAKE_ENV, SKIP, run_to_end, scratch_clone, status  # noqa: E402
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 BUILD = Path(os.environ["QX_BUILD_DIR"])
-ENV = {k: v for k, v in os.environ.items()
-       if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "MAKEOVERRIDES", "BUILD", "TOOLCHAIN")}
 
 
 def make(clone: Path, *args, timeout=60):
-    return run_to_end(["make", "--no-print-directory", *args], timeout, cwd=clone, env=ENV)
+    return run_to_end(["make", "--no-print-directory", *args], timeout, cwd=clone, env=MAKE_ENV)
 
 
 def toolchain() -> str:
