@@ -31,8 +31,7 @@ def toolchain() -> str:
     return found.group(1) if found else "gcc"
 
 
-def check_odd_path(scratch: Path, dll: Path):
-    clone = scratch_clone(SOURCE, scratch / "it's $HOME ü" / "qx")
+def check_odd_path(clone: Path, dll: Path):
     before = status(clone)
     jobs = f"JOBS={os.cpu_count() or 2}"
     code, output = make(clone, f"TOOLCHAIN={toolchain()}", jobs, timeout=1200)
@@ -72,10 +71,11 @@ def check_hash_path(scratch: Path):
 def main():
     dll = Path(sys.argv[1])
     with tempfile.TemporaryDirectory(prefix="qx paths ") as scratch:
-        if scratch_clone(SOURCE, Path(scratch) / "probe") is None:
+        clone = scratch_clone(SOURCE, Path(scratch) / "it's $HOME ü" / "qx")
+        if clone is None:
             print(f"test_paths: skipped: {SOURCE} is no git checkout (or git is missing) to clone")
             return SKIP
-        check_odd_path(Path(scratch), dll)
+        check_odd_path(clone, dll)
         check_hash_path(Path(scratch))
     return finish("test_paths")
 
