@@ -16,16 +16,12 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from qxtest import finish, ok  # noqa: E402
-from scratch_clone import SKIP, scratch_clone, status  # noqa: E402
+from scratch_clone import MAKE_ENV, SKIP, scratch_clone, status  # noqa: E402
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"]).resolve()
-# make test passes its own flags and variables (BUILD=...) down through the
-# environment; these dry runs must see only their own.
-ENV = {k: v for k, v in os.environ.items()
-       if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "MAKEOVERRIDES", "BUILD", "TOOLCHAIN")}
 
 
-def run(command, env=ENV, stdin=None, cwd=SOURCE):
+def run(command, env=MAKE_ENV, stdin=None, cwd=SOURCE):
     result = subprocess.run(command, cwd=cwd, env=env, input=stdin,
                             capture_output=True, text=True, timeout=60)
     return result.returncode, result.stdout + result.stderr
@@ -221,7 +217,7 @@ def check_install_deps(scratch: Path):
     for name, body in (("id", "echo 1000"), ("dpkg-query", "exit 1")):
         (stubs / name).write_text(f"#!/bin/sh\n{body}\n")
         (stubs / name).chmod(0o755)
-    env = dict(ENV, PATH=f"{stubs}:{ENV['PATH']}")
+    env = dict(MAKE_ENV, PATH=f"{stubs}:{MAKE_ENV['PATH']}")
     clang = ["clang-16", "lld-16", "llvm-16", "make clang"]
     for args, wanted, unwanted in ((["clang"], clang + ["wine32:i386"], []),
                                    ([], ["cmake", "wine32:i386"], clang)):
@@ -244,7 +240,7 @@ def check_prefix_removal(scratch: Path):
     for name, expected, stays in (("prefix", 0, False), ("other", 1, True), ("absent", 0, False)):
         folder = scratch / name
         status, output = run(["scripts/wine-prefix.sh", "--remove"],
-                             env=dict(ENV, QX_WINEPREFIX=str(folder)))
+                             env=dict(MAKE_ENV, QX_WINEPREFIX=str(folder)))
         ok(status == expected and folder.exists() == stays,
            f"wine-prefix.sh --remove on {name}: exit {status}, "
            f"{'kept' if folder.exists() else 'removed'}\n{output}")
@@ -261,7 +257,7 @@ def check_prefix_creation(scratch: Path):
     (bin_dir / "wineserver").write_text("#!/bin/sh\n")
     for tool in ("wineboot", "wineserver"):
         (bin_dir / tool).chmod(0o755)
-    env = dict(ENV, PATH=f"{bin_dir}:{ENV['PATH']}", QX_WINEPREFIX=str(scratch / "new-prefix"))
+    env = dict(MAKE_ENV, PATH=f"{bin_dir}:{MAKE_ENV['PATH']}", QX_WINEPREFIX=str(scratch / "new-prefix"))
     for when, said in (("absent", True), ("present", False)):
         result = subprocess.run(["scripts/wine-prefix.sh"], cwd=SOURCE, env=env,
                                 capture_output=True, text=True, timeout=60)
@@ -276,7 +272,7 @@ def check_prefix_choice(scratch: Path):
     """The Wine prefix is chosen when a command runs, from the environment
     then: the tests follow a changed XDG_CACHE_HOME as tools/qxdump does,
     since no test has a prefix fixed when the build was configured."""
-    base = {k: v for k, v in ENV.items() if k not in ("QX_WINEPREFIX", "XDG_CACHE_HOME")}
+    base = {k: v for k, v in MAKE_ENV.items() if k not in ("QX_WINEPREFIX", "XDG_CACHE_HOME")}
     cache = scratch / "cache"
     cases = [({"HOME": str(scratch)}, f"{scratch}/.cache/qx_tbl07/wineprefix"),
              ({"XDG_CACHE_HOME": str(cache)}, f"{cache}/qx_tbl07/wineprefix"),
@@ -296,7 +292,7 @@ def check_prefix_choice(scratch: Path):
 def check_qxdump_help(scratch: Path):
     """tools/qxdump --help needs nothing built and names every mode with
     its exit codes."""
-    env = dict(ENV, QX_BUILD=str(scratch / "never-built"), PATH="/usr/bin:/bin")
+    env = dict(MAKE_ENV, QX_BUILD=str(scratch / "never-built"), PATH="/usr/bin:/bin")
     for args in (["--help"], ["-h"], ["--diff", "--help"], ["--json", "--help", "MODULE"]):
         status, output = run(["tools/qxdump", *args], env=env)
         wanted = ["--json", "--status", "--check", "--export", "--html", "--diff", "--source",
@@ -322,7 +318,7 @@ def check_interrupt(scratch: Path):
                           ("tools/qxdump", ["tools/qxdump", "--check", str(exe)])):
         tmp = scratch / f"tmp-{name.replace('/', '-')}"
         tmp.mkdir()
-        env = dict(ENV, PATH=f"{bin_dir}:{ENV['PATH']}", TMPDIR=str(tmp), QX_WINEPREFIX=str(prefix),
+        env = dict(MAKE_ENV, PATH=f"{bin_dir}:{MAKE_ENV['PATH']}", TMPDIR=str(tmp), QX_WINEPREFIX=str(prefix),
                    QXDUMP_EXE=str(exe))
         process = subprocess.Popen(command, cwd=SOURCE, env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, start_new_session=True)

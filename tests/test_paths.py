@@ -15,16 +15,14 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from qxtest import finish, ok  # noqa: E402
-from scratch_clone import SKIP, run_to_end, scratch_clone, status  # noqa: E402
+from scratch_clone import MAKE_ENV, SKIP, run_to_end, scratch_clone, status  # noqa: E402
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 BUILD = Path(os.environ["QX_BUILD_DIR"])
-ENV = {k: v for k, v in os.environ.items()
-       if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "MAKEOVERRIDES", "BUILD", "TOOLCHAIN")}
 
 
 def make(clone: Path, *args, timeout=60):
-    return run_to_end(["make", "--no-print-directory", *args], timeout, cwd=clone, env=ENV)
+    return run_to_end(["make", "--no-print-directory", *args], timeout, cwd=clone, env=MAKE_ENV)
 
 
 def toolchain() -> str:
@@ -33,8 +31,7 @@ def toolchain() -> str:
     return found.group(1) if found else "gcc"
 
 
-def check_odd_path(scratch: Path, dll: Path):
-    clone = scratch_clone(SOURCE, scratch / "it's $HOME ü" / "qx")
+def check_odd_path(clone: Path, dll: Path):
     before = status(clone)
     jobs = f"JOBS={os.cpu_count() or 2}"
     code, output = make(clone, f"TOOLCHAIN={toolchain()}", jobs, timeout=1200)
@@ -63,7 +60,7 @@ def check_odd_path(scratch: Path, dll: Path):
 
 
 def check_hash_path(scratch: Path):
-    clone = scratch_clone(SOURCE, scratch / "issue #1" / "qx")
+    clone = scratch_clone(SOURCE, scratch / "take #1" / "qx")
     code, output = make(clone, "-n")
     ok(code != 0 and "holds '#'" in output and "cmake" not in output,
        f"make -n in {clone}: exit {code}, expected a refusal naming '#'\n{output}")
@@ -74,10 +71,11 @@ def check_hash_path(scratch: Path):
 def main():
     dll = Path(sys.argv[1])
     with tempfile.TemporaryDirectory(prefix="qx paths ") as scratch:
-        if scratch_clone(SOURCE, Path(scratch) / "probe") is None:
+        clone = scratch_clone(SOURCE, Path(scratch) / "it's $HOME ü" / "qx")
+        if clone is None:
             print(f"test_paths: skipped: {SOURCE} is no git checkout (or git is missing) to clone")
             return SKIP
-        check_odd_path(Path(scratch), dll)
+        check_odd_path(clone, dll)
         check_hash_path(Path(scratch))
     return finish("test_paths")
 

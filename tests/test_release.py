@@ -36,16 +36,17 @@ def version_text():
 
 
 def check_dist(scratch: Path, dll: Path):
+    version = version_text()
     archives = []
     for run_name in ("first", "second"):
         status, output = run(["/usr/bin/python3", str(SOURCE / "scripts" / "dist.py"), str(BUILD),
                               str(scratch / run_name)])
         ok(status == 0, f"dist.py ({run_name} run): exit {status}\n{output}")
-        archives.append(scratch / run_name / f"QX_TBL07-{version_text()}.zip")
+        archives.append(scratch / run_name / f"QX_TBL07-{version}.zip")
     if not all(ok(a.is_file(), f"no {a}") for a in archives):
         return
     ok(archives[0].read_bytes() == archives[1].read_bytes(), "two runs of dist.py gave different archives")
-    top = f"QX_TBL07-{version_text()}/"
+    top = f"QX_TBL07-{version}/"
     with zipfile.ZipFile(archives[0]) as archive:
         names = archive.namelist()
         ok(all(n.startswith(top) for n in names), f"files outside {top}: {names}")
@@ -56,8 +57,8 @@ def check_dist(scratch: Path, dll: Path):
     ok(files.get("include/qx_tbl07.h") == (SOURCE / "include" / "qx_tbl07.h").read_bytes(),
        "the archive's header is not include/qx_tbl07.h")
     ok(b"MIT License" in files.get("LICENSE", b""), "LICENSE is not the MIT licence")
-    ok(f"## {version_text()}".encode() in files.get("CHANGELOG.md", b""),
-       f"CHANGELOG.md has no section for {version_text()}")
+    ok(f"## {version}".encode() in files.get("CHANGELOG.md", b""),
+       f"CHANGELOG.md has no section for {version}")
     sums = {}
     for line in files.get("SHA256SUMS", b"").decode().splitlines():
         digest, name = line.split("  ", 1)

@@ -2,14 +2,17 @@
 git tracks, as they are now (edits not yet committed included), committed
 afresh in a repository of their own, so that `git status` there shows what
 a command changed. None when the sources are no git checkout."""
+import os
 import shutil
 import subprocess
 from pathlib import Path
 
 GIT = ["git", "-c", "user.name=qx", "-c", "user.email=qx@localhost", "-c", "commit.gpgsign=false"]
-
-
 SKIP = 77  # ctest counts it skipped (SKIP_RETURN_CODE)
+# make test passes its own flags and variables (BUILD=..., MODEL=...) down
+# through the environment; a make that a test runs must see only its own.
+MAKE_ENV = {k: v for k, v in os.environ.items()
+            if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "MAKEOVERRIDES", "BUILD", "TOOLCHAIN", "MODEL")}
 
 
 def scratch_clone(source: Path, where: Path):
