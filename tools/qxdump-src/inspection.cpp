@@ -146,13 +146,6 @@ TableRead table_read(const char *name, const CallResult &call, std::vector<std::
     return t;
 }
 
-const ExportName &export_named(const char *name) {
-    for (const auto &e : export_names())
-        if (std::strcmp(e.name, name) == 0)
-            return e;
-    return export_names().front();
-}
-
 void read_calls(Module &module, Inspection &in) {
     auto &findings = in.findings;
     // Every call, in one list, so that they run in as few batches as they can.

@@ -30,6 +30,13 @@ const std::vector<ExportName> &export_names() {
     return names;
 }
 
+const ExportName &export_named(const char *name) {
+    for (const auto &e : export_names())
+        if (std::strcmp(e.name, name) == 0)
+            return e;
+    return export_names().front();
+}
+
 std::string last_error_text(DWORD code) {
     wchar_t *text = nullptr;
     DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |

@@ -43,6 +43,8 @@ struct ExportName {
 
 // The 28 names of the family, from the public header's export list.
 const std::vector<ExportName> &export_names();
+// One of them by name (the first for a name outside the family).
+const ExportName &export_named(const char *name);
 
 // A path as the user wrote it, and as Windows opens it: an absolute Unix
 // path /x/y is Z:\x\y, a relative one is relative to the working folder;

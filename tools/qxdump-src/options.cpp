@@ -74,14 +74,8 @@ Options parse_options(int argc, wchar_t **argv) {
     bool timeoutGiven = false, optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::wstring arg = argv[i];
-        if (optionsEnded || arg == L"--") {
-            if (!optionsEnded) {
-                optionsEnded = true;
-                continue;
-            }
-            if (options.module)
-                refuse("one module at a time");
-            options.module = arg;
+        if (arg == L"--" && !optionsEnded) {
+            optionsEnded = true;
             continue;
         }
         const std::string shown = shown_path(arg);
@@ -94,7 +88,11 @@ Options parse_options(int argc, wchar_t **argv) {
                 refuse(shown + " needs " + needs);
             return std::wstring(argv[++i]);
         };
-        if (arg == L"--help" || arg == L"-h") {
+        if (optionsEnded || arg.size() <= 1 || arg[0] != L'-') {
+            if (options.module)
+                refuse("one module at a time");
+            options.module = arg;
+        } else if (arg == L"--help" || arg == L"-h") {
             options.help = true;
         } else if (arg == L"--json") {
             once(options.json);
@@ -137,12 +135,8 @@ Options parse_options(int argc, wchar_t **argv) {
             options.notRegular = true;
         } else if (arg == L"--read-only-export") {
             options.readOnlyExport = true;
-        } else if (arg.size() > 1 && arg[0] == L'-') {
-            refuse("unknown option " + shown);
-        } else if (options.module) {
-            refuse("one module at a time");
         } else {
-            options.module = arg;
+            refuse("unknown option " + shown);
         }
     }
     if (options.help)

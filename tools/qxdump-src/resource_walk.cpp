@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "text.h"
@@ -152,25 +153,15 @@ private:
                                                   : where + ", language " + shown(id, text);
             const bool sub = (entry.OffsetToData & 0x80000000u) != 0;
             const uint32_t target = entry.OffsetToData & 0x7FFFFFFFu;
-            if (sub && depth == 2) {
-                bool loop = false;
-                for (uint32_t above : path_)
-                    loop = loop || above == target;
-                note(loop ? "the resource directory loops: " + here +
-                                " leads back to the directory at offset " + hex(target, 8) +
-                                " that holds it"
-                          : "the resource directory: " + here +
-                                " is a directory where a language's data entry belongs");
-                add_loop();
-            } else if (sub) {
-                bool loop = false;
-                for (uint32_t above : path_)
-                    loop = loop || above == target;
-                if (loop) {
-                    note("the resource directory loops: " + here +
-                         " leads back to the directory at offset " + hex(target, 8) +
-                         " that holds it");
-                    add_loop();
+            if (sub) {
+                const bool loop = std::find(path_.begin(), path_.end(), target) != path_.end();
+                if (loop || depth == 2) {
+                    note(loop ? "the resource directory loops: " + here +
+                                    " leads back to the directory at offset " + hex(target, 8) +
+                                    " that holds it"
+                              : "the resource directory: " + here +
+                                    " is a directory where a language's data entry belongs");
+                    walk_.loops.push_back(key_);
                 } else {
                     directory(target, depth + 1, here);
                 }
@@ -187,8 +178,6 @@ private:
         }
         path_.pop_back();
     }
-
-    void add_loop() { walk_.loops.push_back(key_); }
 
     const uint8_t *base_;
     bool (*readable_)(const void *, size_t);

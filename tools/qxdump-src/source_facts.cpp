@@ -1,7 +1,6 @@
 #include "source_facts.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "report_json.h"
 #include "text.h"
@@ -34,13 +33,6 @@ std::vector<uint32_t> helper_arguments() {
     return arguments;
 }
 
-const ExportName *export_named(const char *name) {
-    for (const auto &e : export_names())
-        if (std::strcmp(e.name, name) == 0)
-            return &e;
-    return nullptr;
-}
-
 // Only helpers whose own probes all answered are called again: one that
 // faulted or hung has its finding already, and no source form.
 Value helper_probes(const Inspection &in, Module &module) {
@@ -48,8 +40,8 @@ Value helper_probes(const Inspection &in, Module &module) {
     std::vector<CallRequest> requests;
     std::vector<bool> probed(in.helperNames.size(), false);
     for (size_t h = 0; h < in.helperNames.size(); ++h) {
-        const ExportName *e = export_named(in.helperNames[h]);
-        bool answered = e && module.callable(*e) && module.calls_stopped().empty();
+        bool answered =
+            module.callable(export_named(in.helperNames[h])) && module.calls_stopped().empty();
         for (const auto &p : in.probes)
             answered = answered && p.results[h].has_value();
         probed[h] = answered;
