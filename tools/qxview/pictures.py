@@ -43,12 +43,17 @@ def distinct_colours(image):
     return (len(colours) if colours is not None else None), magenta
 
 
+# The first changed pixels, in reading order, are given with both colours.
+MOST_SAMPLES = 8
+
+
 def changed_pixels(old, new):
-    """(count, (x0, y0, x1, y1)) of the pixels that differ, or None when the
-    sizes differ. Colour is ignored where both pixels are fully transparent."""
+    """(count, (x0, y0, x1, y1), [(x, y, old RGBA, new RGBA)] of the first
+    MOST_SAMPLES) of the pixels that differ, or None when the sizes differ.
+    Colour is ignored where both pixels are fully transparent."""
     if old.size != new.size:
         return None
-    count, box = 0, None
+    count, box, samples = 0, None, []
     for top, bottom in _bands(old):
         mask = _difference(_band(old, top, bottom), _band(new, top, bottom))
         found = mask.getbbox()
@@ -58,7 +63,24 @@ def changed_pixels(old, new):
         x0, y0, x1, y1 = found[0], found[1] + top, found[2] - 1, found[3] - 1 + top
         box = (x0, y0, x1, y1) if box is None else (
             min(box[0], x0), min(box[1], y0), max(box[2], x1), max(box[3], y1))
-    return (count, box) if count else (0, None)
+        if len(samples) < MOST_SAMPLES:
+            samples += _samples(old, new, mask, top, MOST_SAMPLES - len(samples))
+    return (count, box, samples) if count else (0, None, [])
+
+
+def _samples(old, new, mask, top, most):
+    """The first `most` pixels a band's mask marks, with both colours."""
+    marks, width, at, out = mask.tobytes(), mask.width, 0, []
+    while len(out) < most and (at := marks.find(b"\xff", at)) >= 0:
+        x, y = at % width, top + at // width
+        out.append((x, y, old.getpixel((x, y)), new.getpixel((x, y))))
+        at += 1
+    return out
+
+
+def rgba(colour):
+    """A pixel's colour as eight hex digits, red first and alpha last."""
+    return "".join(f"{c:02X}" for c in colour)
 
 
 def _difference(old, new):
