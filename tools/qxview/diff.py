@@ -22,9 +22,10 @@ MOST_ALIGNED_ROWS = 1024
 
 # What this side reads of the document beyond what every page reads (each
 # key optional: an inspector of before them carries none).
-SHAPE = {"file?": {"timeDateStamp": INT, "checkSum": INT,
-                   "sections": [{"name": STR, "virtualSize": INT, "rawSize": INT,
-                                 "characteristics": INT, "sha256": (STR, NULL)}]},
+FILE = {"timeDateStamp": INT, "checkSum": INT,
+        "sections": [{"name": STR, "virtualSize": INT, "rawSize": INT, "characteristics": INT,
+                      "sha256": (STR, NULL)}]}
+SHAPE = {"file?": (NULL, FILE),
          "exports": [{"sharedWith?": [STR]}], "otherExports": [{"sharedWith?": [STR]}],
          "tables": Mapping({"keyFields?": [STR]})}
 
