@@ -84,12 +84,14 @@ def _renames(ea, eb):
     at_ordinal = {eb[n]["ordinal"]: n for n in come if eb[n]["ordinal"] is not None}
     renamed = {n: at_ordinal[ea[n]["ordinal"]] for n in gone
                if ea[n]["ordinal"] is not None and ea[n]["ordinal"] in at_ordinal}
-    left = lambda names, taken: [n for n in names if n not in taken]
-    by_entry = lambda exports, names: {
-        entry: [n for n in names if exports[n].get("entry") == entry]
-        for entry in {exports[n].get("entry") for n in names} - {None}}
-    old_at = by_entry(ea, left(gone, renamed))
-    new_at = by_entry(eb, left(come, set(renamed.values())))
+    def by_entry(exports, names, taken):
+        at = {}
+        for n in names:
+            if n not in taken and exports[n].get("entry") is not None:
+                at.setdefault(exports[n]["entry"], []).append(n)
+        return at
+    old_at = by_entry(ea, gone, renamed)
+    new_at = by_entry(eb, come, set(renamed.values()))
     for entry, names in old_at.items():
         if len(names) == 1 and len(new_at.get(entry, [])) == 1:
             renamed[names[0]] = new_at[entry][0]
@@ -184,9 +186,7 @@ def _key(table, row):
     """The fields that tell which row it is (the inspector names them for
     each table of the family), with the row's values: context for a change."""
     names = table.get("keyFields")
-    if not isinstance(names, list):
-        return {}
-    return {"key": {f: row[f] for f in names if isinstance(f, str) and f in row}}
+    return {"key": {f: row[f] for f in names if f in row}} if names else {}
 
 
 def _table(name, old, new):
