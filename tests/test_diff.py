@@ -306,6 +306,9 @@ def main(dll):
             page = scratch / "page"
             runs["page"] = pool.submit(qxdump, "--diff", dll, fixtures["one picture pixel"],
                                        "--html", page)
+            icon_page = scratch / "icon-page"
+            runs["icon page"] = pool.submit(qxdump, "--diff", dll, fixtures["one icon pixel"],
+                                            "--html", icon_page)
             bytes_page = scratch / "bytes-page"
             runs["bytes page"] = pool.submit(qxdump, "--diff", dll,
                                              fixtures["an unused colour-table entry"],
@@ -341,6 +344,13 @@ def main(dll):
         ok(code == 1 and "  GetCompileSw: field result: 1 -> 0" in body and not empty_arrows(body),
            f"a fixed copy that gives no bytes: exit {code}, {body[2:]}")
         check_page(page, *runs["page"][:2])
+        # An icon image is shown under the group that lists it.
+        code, _, _ = runs["icon page"]
+        html = (icon_page / "index.html").read_text() if (icon_page / "index.html").exists() else ""
+        ok(code == 1 and "<h3>Icon 1 of icon group 32124 (" in html
+           and re.search(r"<tr><td>16</td><td>16</td>.*FFFF00FF.*0000FFFF.*?</tr>", html),
+           f"the diff page of an icon image's pixel: exit {code}, "
+           f"headings {re.findall(r'<h3>.*?</h3>', html)}")
         # Stored bytes alone: the change is listed, no picture is shown for it.
         code, _, _ = runs["bytes page"]
         html = (bytes_page / "index.html").read_text() if (bytes_page / "index.html").exists() else ""
