@@ -2,15 +2,15 @@
 // every chunk has a fixed size, the whole file 29307 bytes.
 #include <cstdio>
 
-#include "banner/exact_zlib.h"
-#include "banner/png_chunks.h"
+#include "encoders/exact_zlib.h"
+#include "encoders/png_chunks.h"
 #include "banner/scene.h"
-#include "banner/srgb_profile.h"
-#include "core/bmp.h"
-#include "core/fail.h"
-#include "core/fonts.h"
-#include "core/quantise.h"
-#include "core/registry.h"
+#include "encoders/srgb_profile.h"
+#include "encoders/bmp.h"
+#include "program/fail.h"
+#include "primitives/fonts.h"
+#include "encoders/quantise.h"
+#include "program/registry.h"
 
 namespace art::banner {
 namespace {

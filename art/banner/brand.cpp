@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "banner/scene.h"
-#include "core/canvas.h"
-#include "core/shapes.h"
-#include "core/text.h"
+#include "primitives/canvas.h"
+#include "primitives/paths.h"
+#include "primitives/text.h"
 
 namespace art::banner {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "cartridges/box.h"
-#include "core/bmp.h"
-#include "core/canvas.h"
-#include "core/fail.h"
-#include "core/quantise.h"
-#include "core/registry.h"
+#include "encoders/bmp.h"
+#include "primitives/canvas.h"
+#include "program/fail.h"
+#include "encoders/quantise.h"
+#include "program/registry.h"
 
 namespace art {
 namespace {

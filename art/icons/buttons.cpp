@@ -4,10 +4,10 @@
 // ones are shaded with cairo.
 #include <cmath>
 
-#include "core/canvas.h"
-#include "core/shapes.h"
-#include "icons/icon_image.h"
-#include "core/pixels.h"
+#include "primitives/canvas.h"
+#include "primitives/paths.h"
+#include "encoders/icon_image.h"
+#include "primitives/masks.h"
 #include "icons/subjects.h"
 
 namespace art::icons {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <set>
 
-#include "core/fail.h"
-#include "core/registry.h"
-#include "icons/icon_set.h"
+#include "program/fail.h"
+#include "program/registry.h"
+#include "encoders/icon_set.h"
 #include "icons/ink_dots.h"
 #include "icons/pointer_arrows.h"
 #include "icons/status_marks.h"

@@ -2,9 +2,9 @@
 // standard colours.
 #include <cmath>
 
-#include "core/letters.h"
-#include "icons/icon_image.h"
-#include "core/pixels.h"
+#include "primitives/letters.h"
+#include "encoders/icon_image.h"
+#include "primitives/masks.h"
 #include "icons/subjects.h"
 
 namespace art::icons {

@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "core/fail.h"
+#include "program/fail.h"
 #include "icons/arrows.h"
-#include "icons/icon_image.h"
+#include "encoders/icon_image.h"
 #include "printers/layout.h"
 
 namespace art::icons {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/canvas.h"
-#include "core/letters.h"
-#include "icons/icon_image.h"
-#include "core/sketch.h"
+#include "primitives/canvas.h"
+#include "primitives/letters.h"
+#include "encoders/icon_image.h"
+#include "primitives/whole_pixels.h"
 #include "icons/subjects.h"
 #include "icons/tray_printers.h"
 

@@ -2,8 +2,8 @@
 // function per subject. Each returns a picture with alpha 0 or 255 only.
 #pragma once
 
-#include "core/image.h"
-#include "core/palette.h"
+#include "primitives/image.h"
+#include "encoders/palette.h"
 #include "icons/tray_printers.h"
 
 namespace art::icons {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/fail.h"
-#include "core/letters.h"
+#include "program/fail.h"
+#include "primitives/letters.h"
 
 namespace art::icons {
 

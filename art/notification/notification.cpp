@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "core/bmp.h"
-#include "core/fail.h"
-#include "core/letters.h"
-#include "core/quantise.h"
-#include "core/registry.h"
-#include "core/sketch.h"
+#include "encoders/bmp.h"
+#include "program/fail.h"
+#include "primitives/letters.h"
+#include "encoders/quantise.h"
+#include "program/registry.h"
+#include "primitives/whole_pixels.h"
 #include "icons/tray_printers.h"
 
 namespace art {

@@ -7,7 +7,7 @@
 // front face runs down to the right and its depth runs up to the right.
 #pragma once
 
-#include "core/geometry.h"
+#include "primitives/geometry.h"
 
 namespace art::printer_layout {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/bmp.h"
-#include "core/quantise.h"
-#include "core/registry.h"
-#include "core/shapes.h"
+#include "encoders/bmp.h"
+#include "encoders/quantise.h"
+#include "program/registry.h"
+#include "primitives/paths.h"
 #include "printers/layout.h"
 #include "printers/printer.h"
 

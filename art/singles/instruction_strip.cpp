@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/canvas.h"
-#include "core/shapes.h"
+#include "primitives/canvas.h"
+#include "primitives/paths.h"
 #include "singles/singles.h"
 #include "singles/text.h"
 

@@ -2,8 +2,8 @@
 // 30500 (the instruction strip).
 #pragma once
 
-#include "core/image.h"
-#include "core/palette.h"
+#include "primitives/image.h"
+#include "encoders/palette.h"
 
 namespace art::singles {
 

@@ -1,8 +1,8 @@
 #include "singles/text.h"
 
-#include "core/canvas.h"
-#include "core/fonts.h"
-#include "core/text.h"
+#include "primitives/canvas.h"
+#include "primitives/fonts.h"
+#include "primitives/text.h"
 
 namespace art::singles {
 

@@ -4,7 +4,7 @@
 
 #include <cairo.h>
 
-#include "core/image.h"
+#include "primitives/image.h"
 
 namespace art::singles {
 

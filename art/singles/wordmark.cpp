@@ -4,8 +4,8 @@
 // those 15.
 #include "singles/singles.h"
 
-#include "core/canvas.h"
-#include "core/shapes.h"
+#include "primitives/canvas.h"
+#include "primitives/paths.h"
 #include "singles/text.h"
 
 namespace art::singles {

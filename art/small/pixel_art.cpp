@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/letters.h"
-#include "core/sketch.h"
+#include "primitives/letters.h"
+#include "primitives/whole_pixels.h"
 
 namespace art::small {
 
