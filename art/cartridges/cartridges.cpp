@@ -6,9 +6,9 @@
 
 #include "cartridges/box.h"
 #include "encoders/bmp.h"
+#include "encoders/quantise.h"
 #include "primitives/canvas.h"
 #include "program/fail.h"
-#include "encoders/quantise.h"
 #include "program/registry.h"
 
 namespace art {

@@ -4,16 +4,6 @@
 
 namespace art {
 
-void put16(Bytes &out, uint32_t value) {
-    out.push_back(value & 0xFF);
-    out.push_back((value >> 8) & 0xFF);
-}
-
-void put32(Bytes &out, uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
 namespace {
 
 // Bytes in a row of `width` pixels at `bits` per pixel, filled to 4 bytes.
@@ -23,17 +13,17 @@ size_t row_stride(int width, int bits) { return ((size_t(width) * bits + 31) / 3
 
 void put_info_header(Bytes &out, int width, int height, int bits, uint32_t compression,
                      uint32_t image_size, uint32_t colours_used) {
-    put32(out, 40);
-    put32(out, static_cast<uint32_t>(width));
-    put32(out, static_cast<uint32_t>(height)); // positive: bottom row first
-    put16(out, 1);
-    put16(out, static_cast<uint32_t>(bits));
-    put32(out, compression);
-    put32(out, image_size);
-    put32(out, 0); // pixels per metre: unset, as resource bitmaps have them
-    put32(out, 0);
-    put32(out, colours_used);
-    put32(out, 0); // colours important: all
+    put_le32(out, 40);
+    put_le32(out, static_cast<uint32_t>(width));
+    put_le32(out, static_cast<uint32_t>(height)); // positive: bottom row first
+    put_le16(out, 1);
+    put_le16(out, static_cast<uint32_t>(bits));
+    put_le32(out, compression);
+    put_le32(out, image_size);
+    put_le32(out, 0); // pixels per metre: unset, as resource bitmaps have them
+    put_le32(out, 0);
+    put_le32(out, colours_used);
+    put_le32(out, 0); // colours important: all
 }
 
 void put_colour_table(Bytes &out, const Palette &table) {
@@ -125,9 +115,9 @@ Bytes bmp_file(const Bytes &dib) {
     if (colours == 0 && bits <= 8)
         colours = 1u << bits;
     Bytes file = {'B', 'M'};
-    put32(file, static_cast<uint32_t>(14 + dib.size()));
-    put32(file, 0);
-    put32(file, 14 + 40 + 4 * colours);
+    put_le32(file, static_cast<uint32_t>(14 + dib.size()));
+    put_le32(file, 0);
+    put_le32(file, 14 + 40 + 4 * colours);
     file.insert(file.end(), dib.begin(), dib.end());
     return file;
 }

@@ -4,14 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "primitives/image.h"
+#include "encoders/bytes.h"
 #include "encoders/palette.h"
+#include "primitives/image.h"
 
 namespace art {
-
-using Bytes = std::vector<uint8_t>;
 
 // 1, 4 or 8 bits per pixel, uncompressed. The colour table holds exactly
 // `table` (its size is written as the colours-used count unless it is the
@@ -29,10 +27,6 @@ Bytes rle4_dib(int width, int height, const Palette &table, const Bytes &stream)
 // A .bmp file: the file header (offset of the pixels right after the
 // colour table), then the DIB.
 Bytes bmp_file(const Bytes &dib);
-
-// Little-endian appenders, for every byte-exact format of the program.
-void put16(Bytes &out, uint32_t value);
-void put32(Bytes &out, uint32_t value);
 
 // The pieces of the DIBs above, for formats built on them (icon images).
 constexpr uint32_t BI_RGB = 0, BI_RLE4 = 2;

@@ -4,7 +4,7 @@
 
 #include <zlib.h>
 
-namespace art::banner {
+namespace art {
 namespace {
 
 constexpr size_t stored_block_max = 65535;
@@ -73,4 +73,4 @@ std::optional<Bytes> zlib_of_size(const Bytes &raw, size_t size) {
     return std::nullopt;
 }
 
-} // namespace art::banner
+} // namespace art

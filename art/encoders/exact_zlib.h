@@ -9,9 +9,9 @@
 
 #include <optional>
 
-#include "encoders/bytes_be.h"
+#include "encoders/bytes.h"
 
-namespace art::banner {
+namespace art {
 
 // Standard zlib stream at level 9, for comparison and for the iCCP chunk.
 Bytes zlib_level9(const Bytes &raw);
@@ -20,4 +20,4 @@ Bytes zlib_level9(const Bytes &raw);
 // or (rarely) stepped over between two neighbouring split points.
 std::optional<Bytes> zlib_of_size(const Bytes &raw, size_t size);
 
-} // namespace art::banner
+} // namespace art

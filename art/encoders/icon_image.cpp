@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "program/fail.h"
 #include "encoders/quantise.h"
+#include "program/fail.h"
 
-namespace art::icons {
+namespace art {
 
 namespace {
 
@@ -104,4 +104,4 @@ IconImage icon24(const Image &picture) {
     return assemble(picture, 24, {}, truecolour_rows(stored(picture), 24));
 }
 
-} // namespace art::icons
+} // namespace art

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "encoders/bmp.h"
-#include "primitives/image.h"
 #include "encoders/palette.h"
+#include "primitives/image.h"
 
-namespace art::icons {
+namespace art {
 
 // An encoded image and the figures its group's directory entry repeats.
 struct IconImage {
@@ -48,4 +48,4 @@ void harden(Image &picture);
 // The picture as the encoders store it: transparent pixels black.
 Image stored(const Image &picture);
 
-} // namespace art::icons
+} // namespace art

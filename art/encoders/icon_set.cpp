@@ -6,19 +6,19 @@
 #include <set>
 #include <string>
 
-namespace art::icons {
+namespace art {
 
 namespace {
 
-void check_numbering(const std::vector<Group> &groups, int image_count) {
+void check_numbering(const std::vector<IconGroup> &groups, int image_count) {
     std::set<int> group_numbers;
     std::map<int, int> owner; // image number -> group
-    for (const Group &group : groups) {
+    for (const IconGroup &group : groups) {
         if (!group_numbers.insert(group.number).second)
             fail("icons: group %d listed twice", group.number);
         if (group.members.empty())
             fail("icons: group %d has no image", group.number);
-        for (const Member &m : group.members) {
+        for (const IconMember &m : group.members) {
             if (m.number < 1 || m.number > image_count)
                 fail("icons: image number %d out of range", m.number);
             if (!owner.emplace(m.number, group.number).second)
@@ -34,33 +34,33 @@ void check_numbering(const std::vector<Group> &groups, int image_count) {
 
 } // namespace
 
-Bytes group_directory(const Group &group) {
+Bytes group_directory(const IconGroup &group) {
     Bytes out;
-    put16(out, 0);
-    put16(out, 1); // icons, not cursors
-    put16(out, static_cast<uint32_t>(group.members.size()));
-    for (const Member &m : group.members) {
+    put_le16(out, 0);
+    put_le16(out, 1); // icons, not cursors
+    put_le16(out, static_cast<uint32_t>(group.members.size()));
+    for (const IconMember &m : group.members) {
         const IconImage &image = m.image;
         out.push_back(static_cast<uint8_t>(image.width));
         out.push_back(static_cast<uint8_t>(image.height));
         out.push_back(image.bits == 4 ? 16 : 0); // colour count, 0 for 256 and more
         out.push_back(0);
-        put16(out, 1);
-        put16(out, static_cast<uint32_t>(image.bits));
-        put32(out, static_cast<uint32_t>(image.data.size()));
-        put16(out, static_cast<uint32_t>(m.number));
+        put_le16(out, 1);
+        put_le16(out, static_cast<uint32_t>(image.bits));
+        put_le32(out, static_cast<uint32_t>(image.data.size()));
+        put_le16(out, static_cast<uint32_t>(m.number));
     }
     return out;
 }
 
-void write_icon_set(const Output &output, const std::vector<Group> &groups, int image_count) {
+void write_icon_set(const Output &output, const std::vector<IconGroup> &groups, int image_count) {
     check_numbering(groups, image_count);
     std::map<int, const IconImage *> images;
-    for (const Group &group : groups)
-        for (const Member &m : group.members)
+    for (const IconGroup &group : groups)
+        for (const IconMember &m : group.members)
             images[m.number] = &m.image;
-    std::map<int, const Group *> by_number;
-    for (const Group &group : groups)
+    std::map<int, const IconGroup *> by_number;
+    for (const IconGroup &group : groups)
         by_number[group.number] = &group;
 
     std::string script =
@@ -82,4 +82,4 @@ void write_icon_set(const Output &output, const std::vector<Group> &groups, int 
     output.file("icons/all.rc", Bytes(script.begin(), script.end()));
 }
 
-} // namespace art::icons
+} // namespace art

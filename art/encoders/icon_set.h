@@ -5,27 +5,27 @@
 
 #include <vector>
 
-#include "program/output.h"
 #include "encoders/icon_image.h"
+#include "program/output.h"
 
-namespace art::icons {
+namespace art {
 
-struct Member {
+struct IconMember {
     int number; // the image's RT_ICON resource number
     IconImage image;
 };
 
-struct Group {
+struct IconGroup {
     int number; // the RT_GROUP_ICON resource number
-    std::vector<Member> members; // in directory order
+    std::vector<IconMember> members; // in directory order
 };
 
 // The 6-byte header and one 14-byte entry per member.
-Bytes group_directory(const Group &group);
+Bytes group_directory(const IconGroup &group);
 
 // Checks the numbering (images 1 to `image_count`, each in exactly one
 // group), then writes icons/images/N.bin, icons/groups/N.bin and
 // icons/all.rc, the script fragment naming them.
-void write_icon_set(const Output &output, const std::vector<Group> &groups, int image_count);
+void write_icon_set(const Output &output, const std::vector<IconGroup> &groups, int image_count);
 
-} // namespace art::icons
+} // namespace art

@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
-namespace art::banner {
+#include "program/fail.h"
+
+namespace art {
 
 PngFile::PngFile() : bytes_{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'} {}
 
@@ -49,4 +51,38 @@ Bytes iccp(std::string_view profile_name, const Bytes &zlib_profile) {
     return d;
 }
 
-} // namespace art::banner
+Bytes chrm(const uint32_t (&chromaticities)[8]) {
+    Bytes d;
+    for (uint32_t v : chromaticities)
+        put_be32(d, v);
+    return d;
+}
+
+Bytes plte(const Palette &palette, size_t entries) {
+    Bytes d;
+    for (size_t i = 0; i < entries; ++i) {
+        const Rgb c = i < palette.size() ? palette[i] : black; // unused entries
+        d.insert(d.end(), {c.r, c.g, c.b});
+    }
+    return d;
+}
+
+Bytes trns(size_t entries, size_t transparent) {
+    if (transparent >= entries)
+        fail("tRNS: transparent entry %zu outside a palette of %zu", transparent, entries);
+    Bytes d(entries, 255);
+    d[transparent] = 0;
+    return d;
+}
+
+Bytes unfiltered_scanlines(const IndexedImage &image) {
+    Bytes raw;
+    for (int y = 0; y < image.height; ++y) {
+        raw.push_back(0);
+        raw.insert(raw.end(), image.indices.begin() + ptrdiff_t(y) * image.width,
+                   image.indices.begin() + ptrdiff_t(y + 1) * image.width);
+    }
+    return raw;
+}
+
+} // namespace art

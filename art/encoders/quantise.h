@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "primitives/image.h"
 #include "encoders/palette.h"
+#include "primitives/image.h"
 
 namespace art {
 

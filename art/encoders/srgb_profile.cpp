@@ -7,7 +7,7 @@
 
 #include "program/fail.h"
 
-namespace art::banner {
+namespace art {
 namespace {
 
 // Values as the profile stores them (s15Fixed16 and u16Fixed16). The
@@ -181,4 +181,4 @@ Bytes srgb_iec61966_profile() {
     return profile;
 }
 
-} // namespace art::banner
+} // namespace art

@@ -2,9 +2,9 @@
 // bytes, perceptual intent), generated from its published structure.
 #pragma once
 
-#include "encoders/bytes_be.h"
+#include "encoders/bytes.h"
 
-namespace art::banner {
+namespace art {
 
 inline constexpr size_t srgb_profile_size = 3144;
 
@@ -12,4 +12,4 @@ inline constexpr size_t srgb_profile_size = 3144;
 // checksums are CRC-32 0x182EA552 and Adler-32 0xF784F3FB.
 Bytes srgb_iec61966_profile();
 
-} // namespace art::banner
+} // namespace art

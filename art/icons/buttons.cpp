@@ -4,11 +4,11 @@
 // ones are shaded with cairo.
 #include <cmath>
 
-#include "primitives/canvas.h"
-#include "primitives/paths.h"
 #include "encoders/icon_image.h"
-#include "primitives/masks.h"
 #include "icons/subjects.h"
+#include "primitives/canvas.h"
+#include "primitives/masks.h"
+#include "primitives/paths.h"
 
 namespace art::icons {
 

@@ -2,10 +2,10 @@
 // standard colours.
 #include <cmath>
 
-#include "primitives/letters.h"
 #include "encoders/icon_image.h"
-#include "primitives/masks.h"
 #include "icons/subjects.h"
+#include "primitives/letters.h"
+#include "primitives/masks.h"
 
 namespace art::icons {
 

@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "program/fail.h"
-#include "icons/arrows.h"
 #include "encoders/icon_image.h"
+#include "icons/arrows.h"
 #include "printers/layout.h"
+#include "program/fail.h"
 
 namespace art::icons {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "primitives/canvas.h"
-#include "primitives/letters.h"
 #include "encoders/icon_image.h"
-#include "primitives/whole_pixels.h"
 #include "icons/subjects.h"
 #include "icons/tray_printers.h"
+#include "primitives/canvas.h"
+#include "primitives/letters.h"
+#include "primitives/whole_pixels.h"
 
 namespace art::icons {
 

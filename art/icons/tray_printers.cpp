@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "program/fail.h"
 #include "primitives/letters.h"
+#include "program/fail.h"
 
 namespace art::icons {
 

@@ -4,12 +4,12 @@
 // warning triangle. Grey tabs stand out on three sides.
 #include <cmath>
 
+#include "encoders/icon_image.h"
+#include "icons/subjects.h"
 #include "primitives/canvas.h"
 #include "primitives/fonts.h"
 #include "primitives/paths.h"
 #include "primitives/text.h"
-#include "encoders/icon_image.h"
-#include "icons/subjects.h"
 
 namespace art::icons {
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "encoders/bmp.h"
-#include "program/fail.h"
 #include "encoders/palette.h"
-#include "program/registry.h"
 #include "encoders/rle4.h"
 #include "marks/marks.h"
+#include "program/fail.h"
+#include "program/registry.h"
 
 namespace art::marks {
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "encoders/bmp.h"
-#include "program/fail.h"
-#include "primitives/letters.h"
 #include "encoders/quantise.h"
-#include "program/registry.h"
-#include "primitives/whole_pixels.h"
 #include "icons/tray_printers.h"
+#include "primitives/letters.h"
+#include "primitives/whole_pixels.h"
+#include "program/fail.h"
+#include "program/registry.h"
 
 namespace art {
 namespace {

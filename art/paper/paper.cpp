@@ -6,8 +6,8 @@
 
 #include "encoders/bmp.h"
 #include "encoders/quantise.h"
-#include "program/registry.h"
 #include "primitives/paths.h"
+#include "program/registry.h"
 
 namespace art::paper {
 

@@ -6,10 +6,10 @@
 
 #include "encoders/bmp.h"
 #include "encoders/quantise.h"
-#include "program/registry.h"
 #include "primitives/paths.h"
 #include "printers/layout.h"
 #include "printers/printer.h"
+#include "program/registry.h"
 
 namespace art {
 namespace {

@@ -2,8 +2,8 @@
 // 30500 (the instruction strip).
 #pragma once
 
-#include "primitives/image.h"
 #include "encoders/palette.h"
+#include "primitives/image.h"
 
 namespace art::singles {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "encoders/bmp.h"
-#include "program/fail.h"
 #include "encoders/palette.h"
 #include "encoders/quantise.h"
+#include "program/fail.h"
 #include "program/registry.h"
 #include "small/small.h"
 
