@@ -5,6 +5,7 @@
 #include <pango/pangofc-font.h>
 
 #include "primitives/canvas.h"
+#include "program/fail.h"
 #include "program/manifest.h"
 
 namespace art {
@@ -60,11 +61,11 @@ PangoLayout *text_layout(cairo_t *cr, const Font &font, std::string_view text) {
 
 namespace {
 
-TextBox ink_box(PangoLayout *layout, double stretch) {
-    PangoRectangle ink, logical;
-    pango_layout_get_extents(layout, &ink, &logical);
-    return {stretch * ink.x / PANGO_SCALE, double(ink.y) / PANGO_SCALE, stretch * ink.width / PANGO_SCALE,
-            double(ink.height) / PANGO_SCALE};
+TextBox glyph_box(PangoLayout *layout, double stretch) {
+    PangoRectangle glyphs, logical;
+    pango_layout_get_extents(layout, &glyphs, &logical);
+    return {stretch * glyphs.x / PANGO_SCALE, double(glyphs.y) / PANGO_SCALE,
+            stretch * glyphs.width / PANGO_SCALE, double(glyphs.height) / PANGO_SCALE};
 }
 
 } // namespace
@@ -73,7 +74,7 @@ TextBox measure_text(cairo_t *cr, const Font &font, std::string_view text) {
     cairo_save(cr);
     cairo_scale(cr, font.stretch, 1.0);
     PangoLayout *layout = text_layout(cr, font, text);
-    const TextBox box = ink_box(layout, font.stretch);
+    const TextBox box = glyph_box(layout, font.stretch);
     g_object_unref(layout);
     cairo_restore(cr);
     return box;
@@ -84,7 +85,7 @@ void draw_text(cairo_t *cr, const Font &font, std::string_view text, double x, d
     cairo_translate(cr, x, y);
     cairo_scale(cr, font.stretch, 1.0);
     PangoLayout *layout = text_layout(cr, font, text);
-    const TextBox box = ink_box(layout, font.stretch);
+    const TextBox box = glyph_box(layout, font.stretch);
     cairo_translate(cr, -box.x / font.stretch, -box.y);
     set_colour(cr, colour);
     pango_cairo_show_layout(cr, layout);
@@ -92,7 +93,21 @@ void draw_text(cairo_t *cr, const Font &font, std::string_view text, double x, d
     cairo_restore(cr);
 }
 
-void draw_text_centred(cairo_t *cr, const Font &font, std::string_view text, double cx, double cy, Rgb colour) {
+void draw_text_centred(cairo_t *cr, const Font &font, std::string_view text, double cx, double cy, Rgb colour,
+                       Centring centring) {
+    if (centring == Centring::whole_pixels) {
+        if (font.stretch != 1.0)
+            fail("text \"%.*s\": centring on whole pixels takes an unstretched font", int(text.size()),
+                 text.data());
+        PangoLayout *layout = text_layout(cr, font, text);
+        PangoRectangle glyphs;
+        pango_layout_get_pixel_extents(layout, &glyphs, nullptr);
+        set_colour(cr, colour);
+        cairo_move_to(cr, cx - glyphs.x - glyphs.width / 2.0, cy - glyphs.y - glyphs.height / 2.0);
+        pango_cairo_show_layout(cr, layout);
+        g_object_unref(layout);
+        return;
+    }
     const TextBox box = measure_text(cr, font, text);
     draw_text(cr, font, text, cx - box.width / 2, cy - box.height / 2, colour);
 }

@@ -21,8 +21,10 @@ struct Font {
     double letter_spacing = 0;
 };
 
+// The box the glyphs cover (pango's ink extents), relative to the layout
+// origin.
 struct TextBox {
-    double x, y, width, height; // ink extents, relative to the layout origin
+    double x, y, width, height;
 };
 
 // A layout of `text` for `cr` as it is transformed now; `font.stretch` is
@@ -32,10 +34,17 @@ PangoLayout *text_layout(cairo_t *cr, const Font &font, std::string_view text);
 // Measures `text` as drawn with `font`.
 TextBox measure_text(cairo_t *cr, const Font &font, std::string_view text);
 
-// Draws `text` so that its ink box has its top left corner at (x, y).
+// Draws `text` so that its glyph box has its top left corner at (x, y).
 void draw_text(cairo_t *cr, const Font &font, std::string_view text, double x, double y, Rgb colour);
 
-// Draws `text` with its ink box centred on (cx, cy).
-void draw_text_centred(cairo_t *cr, const Font &font, std::string_view text, double cx, double cy, Rgb colour);
+enum class Centring {
+    exact,        // the glyph box as measured
+    whole_pixels, // the glyph box rounded out to whole pixels; `font.stretch` must be 1
+};
+
+// Draws `text` with its glyph box centred on (cx, cy), so that a digit sits
+// in the middle of its circle whatever its shape.
+void draw_text_centred(cairo_t *cr, const Font &font, std::string_view text, double cx, double cy, Rgb colour,
+                       Centring centring = Centring::exact);
 
 } // namespace art

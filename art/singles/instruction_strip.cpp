@@ -8,7 +8,6 @@
 #include "primitives/canvas.h"
 #include "primitives/paths.h"
 #include "singles/singles.h"
-#include "singles/text.h"
 
 namespace art::singles {
 
@@ -82,7 +81,7 @@ void draw_stack(cairo_t *cr, Point corner, Point across, Point backward, double 
     cairo_matrix_t face;
     cairo_matrix_init(&face, across.x / 20, across.y / 20, -backward.x / 20, -backward.y / 20, d.x, d.y);
     cairo_transform(cr, &face);
-    centred_text(cr, "A", 17, 10, 10, {40, 40, 48});
+    draw_text_centred(cr, lettering(17), "A", 10, 10, {40, 40, 48}, Centring::whole_pixels);
     cairo_restore(cr);
 }
 
@@ -178,7 +177,8 @@ Image draw_instruction_strip() {
         cairo_arc(cr, 12, 12, 9.5, 0, 2 * M_PI);
         set_colour(cr, arrow_red);
         cairo_fill(cr);
-        centred_text(cr, std::to_string(panel + 1).c_str(), 13, 12, 12, white);
+        draw_text_centred(cr, lettering(13), std::to_string(panel + 1), 12, 12, white,
+                          Centring::whole_pixels);
         cairo_restore(cr);
     }
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
