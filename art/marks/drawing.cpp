@@ -30,18 +30,18 @@ private:
 
 IndexedImage draw_triangle(const TriangleShape &s) {
     const Triangle t{s.size / 2.0, s.apex_y, s.base_y, s.half_base};
-    IndexedImage image(s.size, s.size, ink_white);
+    IndexedImage image(s.size, s.size, entry_white);
     for (int y = 0; y < s.size; ++y)
         for (int x = 0; x < s.size; ++x) {
             const double px = x + 0.5, py = y + 0.5;
             uint8_t &pixel = image.at(x, y);
             if (t.contains(px, py)) {
                 if (t.inside_base(px, py) < s.bottom_edge || t.inside_right(px, py) < s.right_edge)
-                    pixel = ink_black;
+                    pixel = entry_black;
                 else if (t.inside_left(px, py) < s.left_edge)
-                    pixel = ink_dark_yellow;
+                    pixel = entry_dark_yellow;
                 else
-                    pixel = ink_yellow;
+                    pixel = entry_yellow;
                 continue;
             }
             // Outside: a soft fringe where the side covers enough of the pixel.
@@ -50,15 +50,15 @@ IndexedImage draw_triangle(const TriangleShape &s) {
                 for (int sx = 0; sx < 4; ++sx)
                     covered += t.contains(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
             if (covered >= s.dark_fringe)
-                pixel = ink_dark_grey;
+                pixel = entry_dark_grey;
             else if (covered >= s.light_fringe)
-                pixel = ink_light_grey;
+                pixel = entry_light_grey;
         }
     const int bar_left = s.size / 2 - 1;
     for (int y = s.bar_top; y <= s.bar_bottom; ++y)
-        image.at(bar_left, y) = image.at(bar_left + 1, y) = ink_black;
+        image.at(bar_left, y) = image.at(bar_left + 1, y) = entry_black;
     for (int y = s.dot_top; y < s.dot_top + 2; ++y)
-        image.at(bar_left, y) = image.at(bar_left + 1, y) = ink_black;
+        image.at(bar_left, y) = image.at(bar_left + 1, y) = entry_black;
     return image;
 }
 
@@ -72,14 +72,14 @@ bool in_disc(const DiscShape &s, double x, double y) {
 } // namespace
 
 IndexedImage draw_disc(const DiscShape &s) {
-    IndexedImage image(s.size, s.size, ink_white);
+    IndexedImage image(s.size, s.size, entry_white);
     const double diagonal = std::sqrt(0.5);
     for (int y = 0; y < s.size; ++y)
         for (int x = 0; x < s.size; ++x) {
             const double px = x + 0.5, py = y + 0.5;
             if (!in_disc(s, px, py)) {
                 if (in_disc(s, px - s.shadow_dx, py - s.shadow_dy))
-                    image.at(x, y) = ink_dark_grey;
+                    image.at(x, y) = entry_dark_grey;
                 continue;
             }
             // Coordinates along the two diagonals through the centre.
@@ -87,26 +87,26 @@ IndexedImage draw_disc(const DiscShape &s) {
             const double v = (px - s.cx - (py - s.cy)) * diagonal;
             const bool on_bar = (std::fabs(v) < s.cross_half_width && std::fabs(u) < s.cross_reach) ||
                                 (std::fabs(u) < s.cross_half_width && std::fabs(v) < s.cross_reach);
-            image.at(x, y) = on_bar ? ink_white : ink_red;
+            image.at(x, y) = on_bar ? entry_white : entry_red;
         }
     return image;
 }
 
 IndexedImage mask_not_white(const IndexedImage &mark) {
-    IndexedImage mask(mark.width, mark.height, ink_white);
+    IndexedImage mask(mark.width, mark.height, entry_white);
     for (size_t i = 0; i < mark.indices.size(); ++i)
-        if (mark.indices[i] != ink_white)
-            mask.indices[i] = ink_black;
+        if (mark.indices[i] != entry_white)
+            mask.indices[i] = entry_black;
     return mask;
 }
 
 IndexedImage mask_disc(const DiscShape &s) {
-    IndexedImage mask(s.size, s.size, ink_white);
+    IndexedImage mask(s.size, s.size, entry_white);
     for (int y = 0; y < s.size; ++y)
         for (int x = 0; x < s.size; ++x) {
             const double px = x + 0.5, py = y + 0.5;
             if (in_disc(s, px, py) || in_disc(s, px - s.shadow_dx, py - s.shadow_dy))
-                mask.at(x, y) = ink_black;
+                mask.at(x, y) = entry_black;
         }
     return mask;
 }

@@ -7,15 +7,15 @@
 
 namespace art::marks {
 
-// Standard 16-colour table indices the marks use.
-enum Ink : uint8_t {
-    ink_black = 0,
-    ink_dark_yellow = 3,
-    ink_light_grey = 7,
-    ink_dark_grey = 8,
-    ink_red = 9,
-    ink_yellow = 11,
-    ink_white = 15,
+// The entries of the standard 16-colour table that the marks use.
+enum Entry : uint8_t {
+    entry_black = 0,
+    entry_dark_yellow = 3,
+    entry_light_grey = 7,
+    entry_dark_grey = 8,
+    entry_red = 9,
+    entry_yellow = 11,
+    entry_white = 15,
 };
 
 // Warning triangle, apex at the top centre of a square frame.
