@@ -38,7 +38,7 @@ const TrayPicture pictures[] = {
 };
 
 // The loudspeaker every notification-area picture shows, 16 x 16.
-Image loudspeaker() {
+Image tray_loudspeaker() {
     return from_letters(
         {
             "................",
@@ -92,7 +92,7 @@ Image draw(const TrayPicture &p) {
     taskbar_button(image);
     const int box_left = p.printer ? 58 : 78;
     bevel(image, box_left, box_top, box_right, box_bottom, shadow, white);
-    paste(image, loudspeaker(), p.printer ? 63 : printer_x, icon_y);
+    paste(image, tray_loudspeaker(), p.printer ? 63 : printer_x, icon_y);
     if (p.printer)
         paste(image, icons::tray_printer(*p.printer, 8), printer_x, icon_y);
     return image;

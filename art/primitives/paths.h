@@ -1,6 +1,6 @@
-// Small cairo helpers shared by the shaded drawings: paths (polygons,
-// lines, rounded rectangles, ellipses), gradients and a pixel-centre
-// coordinate frame.
+// What the shaded drawings build with cairo: paths (polygons, lines,
+// rounded rectangles, ellipses), gradients and a pixel-centre coordinate
+// frame.
 #pragma once
 
 #include <cairo.h>
