@@ -199,7 +199,7 @@ Image printer_information(int size, int depth) {
     for (int y = wy0; y <= wy1; ++y)
         for (int x = wx0; x <= wx1; ++x)
             if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
-                dot(p, x, y, c.sign);
+                set_pixel(p, x, y, c.sign);
     // The letter: a dot, a gap, then the stem; two columns wide, three from
     // 48 pixels up.
     const int left = static_cast<int>(std::floor(cx)) - (s >= 48 ? 1 : 0);

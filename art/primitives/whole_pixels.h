@@ -7,7 +7,7 @@
 
 namespace art {
 
-inline void dot(Image &picture, int x, int y, Rgb c) {
+inline void set_pixel(Image &picture, int x, int y, Rgb c) {
     if (picture.contains(x, y))
         picture.at(x, y) = opaque(c);
 }
@@ -15,7 +15,7 @@ inline void dot(Image &picture, int x, int y, Rgb c) {
 inline void fill(Image &picture, int x0, int y0, int x1, int y1, Rgb c) {
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
-            dot(picture, x, y, c);
+            set_pixel(picture, x, y, c);
 }
 
 // Rows shade from `top` to `bottom`; equal colours give a flat fill.

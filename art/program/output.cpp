@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "encoders/bmp.h"
 #include "program/fail.h"
 
 namespace art {

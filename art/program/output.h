@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "encoders/bmp.h"
+#include "encoders/bytes.h"
 
 namespace art {
 

@@ -1,0 +1,33 @@
+# Fails the build when an include climbs a layer (README.md): primitives/
+# take nothing from encoders/ or a picture family, encoders/ nothing from a
+# family, program/ nothing from primitives/ or a family. Run by CMakeLists.txt
+# with -DART=<this folder> -DSTAMP=<file to touch when all is well>.
+set(allowed_primitives "primitives/" "program/fail.h" "program/manifest.h")
+set(allowed_encoders "encoders/" "primitives/" "program/")
+set(allowed_program "program/" "encoders/")
+
+set(climbs "")
+foreach(layer primitives encoders program)
+    file(GLOB sources ${ART}/${layer}/*.h ${ART}/${layer}/*.cpp)
+    foreach(source ${sources})
+        file(STRINGS ${source} includes REGEX "^#include \"")
+        foreach(line ${includes})
+            string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" included "${line}")
+            set(ok FALSE)
+            foreach(prefix ${allowed_${layer}})
+                string(FIND "${included}" "${prefix}" at)
+                if(at EQUAL 0)
+                    set(ok TRUE)
+                endif()
+            endforeach()
+            if(NOT ok)
+                file(RELATIVE_PATH name ${ART} ${source})
+                string(APPEND climbs "\n  art/${name} includes ${included}")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+if(climbs)
+    message(FATAL_ERROR "an include climbs a layer of the drawing program (see art/README.md):${climbs}")
+endif()
+file(TOUCH ${STAMP})
