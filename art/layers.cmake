@@ -1,16 +1,18 @@
 # Fails the build when an include climbs a layer (README.md): primitives/
 # take nothing from encoders/ or a picture family, encoders/ nothing from a
-# family, program/ nothing from primitives/ or a family. Run by CMakeLists.txt
-# with -DART=<this folder> -DSTAMP=<file to touch when all is well>.
+# family, program/ only byte strings and .bmp files from encoders/ and
+# nothing from primitives/ or a family. CMakeLists.txt runs it in this
+# folder, so that no pattern holds the checkout's path, with
+# -DSTAMP=<file to touch when all is well>.
 set(allowed_primitives "primitives/" "program/fail.h" "program/manifest.h")
 set(allowed_encoders "encoders/" "primitives/" "program/")
-set(allowed_program "program/" "encoders/")
+set(allowed_program "program/" "encoders/bytes.h" "encoders/bmp.h")
 
 set(climbs "")
 foreach(layer primitives encoders program)
-    file(GLOB sources ${ART}/${layer}/*.h ${ART}/${layer}/*.cpp)
+    file(GLOB sources RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" ${layer}/*.h ${layer}/*.cpp)
     foreach(source ${sources})
-        file(STRINGS ${source} includes REGEX "^#include \"")
+        file(STRINGS "${source}" includes REGEX "^#include \"")
         foreach(line ${includes})
             string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" included "${line}")
             set(ok FALSE)
@@ -21,8 +23,7 @@ foreach(layer primitives encoders program)
                 endif()
             endforeach()
             if(NOT ok)
-                file(RELATIVE_PATH name ${ART} ${source})
-                string(APPEND climbs "\n  art/${name} includes ${included}")
+                string(APPEND climbs "\n  art/${source} includes ${included}")
             endif()
         endforeach()
     endforeach()
@@ -30,4 +31,4 @@ endforeach()
 if(climbs)
     message(FATAL_ERROR "an include climbs a layer of the drawing program (see art/README.md):${climbs}")
 endif()
-file(TOUCH ${STAMP})
+file(TOUCH "${STAMP}")

@@ -1,6 +1,6 @@
-// Byte strings and the appenders every byte-exact format of the program is
-// written with: Windows formats (DIB, RLE4, icons) store integers little-
-// endian, PNG and ICC profiles big-endian.
+// Byte strings and the appenders that every byte-exact format of the program
+// is written with: the Windows formats (DIB, RLE4, icons) store integers
+// little-endian, PNG and ICC profiles big-endian.
 #pragma once
 
 #include <cstdint>
