@@ -1,6 +1,6 @@
-// Whole-pixel drawing: rectangles given by inclusive pixel ranges, so
-// flat drawings stay in their exact colours. Pixels outside the picture
-// are left alone.
+// Whole-pixel drawing: single pixels, and rectangles given by inclusive
+// pixel ranges, so flat drawings stay in their exact colours. Pixels
+// outside the picture are left alone.
 #pragma once
 
 #include "primitives/image.h"
