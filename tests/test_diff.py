@@ -172,6 +172,29 @@ FILE_CASES = [
      ["file:", "  bytes differ outside the header fields and sections compared"], whole_file),
 ]
 SAME = "same: every export, table and resource that a host sees"
+# The built module's sections as its section table gives them: name,
+# virtual size, raw size, characteristics.
+SECTIONS = [(".text", 2512, 2560, 0x60000020), (".rdata", 4736, 5120, 0x40000040),
+            (".edata", 813, 1024, 0x40000040), (".rsrc", 610016, 610304, 0x40000040),
+            (".reloc", 48, 512, 0x42000040)]
+
+
+def check_facts(dll, code, out):
+    """What the diff reads of the built module's document beyond what a host
+    sees: its file's header fields and sections, and each table's key
+    fields, which must be fields of the table."""
+    doc = json.loads(out) if code == 0 and out.strip().startswith("{") else {}
+    facts = doc.get("file") or {}
+    sections = [(s.get("name"), s.get("virtualSize"), s.get("rawSize"), s.get("characteristics"))
+                for s in facts.get("sections", [])]
+    hashes = [hashlib.sha256(s.get_data()).hexdigest() for s in pefile.PE(str(dll)).sections]
+    ok(facts.get("timeDateStamp") == 0 and facts.get("checkSum") == 631860
+       and sections == SECTIONS and [s.get("sha256") for s in facts["sections"]] == hashes,
+       f"the built module's file facts: {facts}")
+    tables = doc.get("tables", {})
+    strays = {name: t.get("keyFields") for name, t in tables.items()
+              if not t.get("keyFields") or not set(t["keyFields"]) <= set(t["fields"])}
+    ok(len(tables) == 15 and not strays, f"tables whose key fields are none of theirs: {strays}")
 
 
 def empty_arrows(lines):
@@ -315,6 +338,7 @@ def main(dll):
                                              "--html", bytes_page)
             runs["at the limit"] = pool.submit(Run, [QXDUMP, "--diff", *at_limit])
             runs["no copy"] = pool.submit(qxdump, "--diff", dll, no_copy)
+            runs["document"] = pool.submit(qxdump, "--json", dll)
             runs["same"] = pool.submit(qxdump, "--diff", dll, copy)
             runs["same json"] = pool.submit(qxdump, "--diff", "--json", dll, copy)
             runs["old unusable"] = pool.submit(qxdump, "--diff", text, dll)
@@ -339,6 +363,7 @@ def main(dll):
             if callable(file_changes):
                 file_changes = file_changes(dll, fixtures[name])
             check_file_case(name, runs[name, "text"], runs[name, "json"], lines, file_changes)
+        check_facts(dll, *runs["document"][:2])
         code, out, _ = runs["no copy"]
         body = out.splitlines()
         ok(code == 1 and "  GetCompileSw: field result: 1 -> 0" in body and not empty_arrows(body),
