@@ -36,8 +36,8 @@ FileLayout read_file_layout(const std::wstring &windowsPath) {
                 s.rawOffset < fileSize ? std::min<uint64_t>(s.rawSize, fileSize - s.rawOffset) : 0;
             if (held <= largestHashedSection) {
                 bytes.resize(static_cast<size_t>(held));
-                if (!held || read_at(static_cast<LONG>(s.rawOffset), bytes.data(),
-                                     static_cast<DWORD>(held)))
+                if (!held ||
+                    read_at(static_cast<LONG>(s.rawOffset), bytes.data(), static_cast<DWORD>(held)))
                     section.sha256 = sha256_hex(bytes.data(), bytes.size());
             }
             layout.sections.push_back(std::move(section));
