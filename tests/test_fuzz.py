@@ -226,8 +226,9 @@ def standin_cases(document):
                                   empty_export, 2, "not a PE image"),
         "Wine cannot run it": (standin.answer(3, b"", "qxdump: Wine could not run qxdump.exe\n"),
                                empty_export, 3, "Wine could not run"),
+        # One run gives the document and the pictures: its export failing is the run's refusal.
         "the export fails": (good_json, standin.answer(2, b"", "qxdump: std::bad_alloc\n"), 2,
-                             "--export ended with exit status 2 (std::bad_alloc)"),
+                             "std::bad_alloc"),
         "the export lacks its index": (good_json, standin.answer(0), 2, "no usable index.json"),
         "the index names a file elsewhere": (
             good_json, standin.answer(0, files={"index.json": json.dumps({"files": [
