@@ -15,6 +15,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
+from qxrun import qxdump  # noqa: E402
 from qxtest import finish, ok, skip  # noqa: E402
 from scratch_clone import MAKE_ENV, scratch_clone, status  # noqa: E402
 
@@ -293,7 +294,7 @@ def check_qxdump_help(scratch: Path):
     its exit codes."""
     env = dict(MAKE_ENV, QX_BUILD=str(scratch / "never-built"), PATH="/usr/bin:/bin")
     for args in (["--help"], ["-h"], ["--diff", "--help"], ["--json", "--help", "MODULE"]):
-        status, output = run(["tools/qxdump", *args], env=env)
+        status, output, _ = qxdump(*args, env=env, cwd=SOURCE, merge=True, timeout=60)
         wanted = ["--json", "--status", "--check", "--export", "--html", "--diff", "--source",
                   "--timeout", "3 Wine could not run qxdump.exe", "0 the same"]
         missing = [w for w in wanted if w not in output]
