@@ -1,0 +1,123 @@
+// Everything qxdump reports about one module, gathered once through the
+// worker (exports, calls, resource bytes), checked, then printed as text or
+// JSON, exported, or followed along the status road. Whatever went wrong
+// is a finding; the same findings in every mode.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "family/tables.h"
+#include "formats/validate.h"
+#include "session/module.h"
+#include "session/resources.h"
+
+namespace qxdump {
+
+struct ExportInfo {
+    const ExportName *name;
+    bool present;
+    uintptr_t rva;
+    std::optional<uint32_t> ordinal; // as the export directory lists the name
+    std::string forwarder;           // "DLL.Name" for a forwarder (present, not called)
+};
+
+struct BitFieldProbe {
+    uint32_t argument;
+    std::vector<std::optional<int>> results; // one per helper name, in export order
+};
+
+struct BlockRead {
+    const BlockLayout *layout;
+    std::optional<int> result; // none: the call did not return
+    std::vector<uint8_t> image; // empty unless the call returned
+};
+
+struct TableResult {
+    const TableLayout *layout;
+    TableRead read;
+};
+
+// Every resource carries `problem`: empty, or why it is broken (then
+// nothing of it past its size is shown or decoded).
+struct BitmapInfo {
+    const ResourceEntry *entry;
+    DWORD bytes;
+    DibHeader dib;
+    std::string problem;
+};
+
+struct IconImageInfo {
+    const ResourceEntry *entry;
+    DWORD bytes;
+    DibHeader dib; // height is the image height (the DIB's is twice it)
+    std::string problem;
+};
+
+struct IconGroupInfo {
+    const ResourceEntry *entry;
+    DWORD bytes;
+    IconGroup group;
+    std::string problem;
+};
+
+struct RcdataInfo {
+    const ResourceEntry *entry;
+    DWORD bytes;
+    PngHeader png; // valid: the data is a PNG file
+    std::string problem;
+};
+
+struct StringBlockInfo {
+    const ResourceEntry *entry;
+    DWORD bytes;
+    StringBlock block;
+    std::string problem;
+};
+
+struct VersionResource {
+    const ResourceEntry *entry;
+    VersionInfo info;
+    std::string problem;
+};
+
+struct OtherResource {
+    const ResourceEntry *entry;
+    DWORD bytes;
+    std::string problem;
+};
+
+struct CheckResult {
+    std::vector<std::string> problems;
+    std::vector<std::string> passed; // one line per kind of check, for the summary
+};
+
+struct Inspection {
+    std::string path; // as the user wrote it
+    std::vector<ExportInfo> exports;
+    std::vector<OtherExport> otherExports;
+    std::vector<std::pair<const char *, std::optional<int>>> scalars;
+    std::vector<const char *> helperNames;
+    std::vector<BitFieldProbe> probes;
+    std::vector<BlockRead> blocks;
+    std::vector<TableResult> tables;
+
+    std::vector<BitmapInfo> bitmaps;
+    std::vector<IconImageInfo> icons;
+    std::vector<IconGroupInfo> groups;
+    std::vector<RcdataInfo> rcdata;
+    std::vector<StringBlockInfo> stringBlocks;
+    std::optional<VersionResource> version;
+    std::vector<OtherResource> others;
+
+    CheckResult check;
+    std::vector<std::string> findings; // every finding, the check's problems last
+
+    const TableResult *table(const char *getter) const;
+};
+
+Inspection inspect(Module &module, const Resources &resources);
+
+} // namespace qxdump

@@ -1,0 +1,157 @@
+#include "cli/options.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "common/failure.h"
+#include "common/text.h"
+
+namespace qxdump {
+
+const char usage[] =
+    "usage: qxdump [--json] MODULE             every export, table and resource\n"
+    "       qxdump [--json] --status N|all MODULE  the status road of one or every status\n"
+    "       qxdump --check MODULE              cross-references and findings\n"
+    "       qxdump --export DIR MODULE         bitmaps, icon images and the banner as PNG\n"
+    "       --timeout SECONDS                  time each call into the module may take\n"
+    "                                          (decimal, 0.001 to 3600; default 5)\n"
+    "       --                                 ends the options (for a module named -x.dll)\n"
+    "\n"
+    "MODULE is a 32-bit DLL of the QX_TBL07 family; it is loaded and called in a worker\n"
+    "process, so a module that crashes or hangs is reported, not obeyed. N is a decimal\n"
+    "status code. Exit status: 0 no findings, 1 findings (each named), 2 the module is\n"
+    "unusable (missing, not a DLL, 64-bit, refused by the loader, DllMain fails), the\n"
+    "command line is wrong or DIR cannot be written (then --json prints nothing; the\n"
+    "reason is on stderr), 3 Wine could not run qxdump.exe. --json prints one document\n"
+    "of schema \"qxdump/1\" (\"qxdump-status/1\" with --status), described in\n"
+    "tools/README.md.\n";
+
+bool parse_status_code(const std::string &text, int32_t &code) {
+    size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == start || text.size() - start > 10)
+        return false;
+    for (size_t i = start; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value < INT32_MIN || value > INT32_MAX)
+        return false;
+    code = static_cast<int32_t>(value);
+    return true;
+}
+
+namespace {
+
+[[noreturn]] void refuse(const std::string &message) {
+    throw Fatal(message + "\n" + usage, exitUnusable);
+}
+
+// Decimal seconds, digits with at most one point (no sign, exponent, hex or
+// blanks: a status code is refused in those forms too), whole milliseconds.
+bool parse_seconds(const std::string &text, unsigned &ms) {
+    size_t digits = 0, points = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else
+            return false;
+    }
+    if (digits == 0 || points > 1 || digits > 12)
+        return false;
+    double seconds = std::strtod(text.c_str(), nullptr);
+    if (seconds < 0.001 || seconds > 3600)
+        return false;
+    ms = static_cast<unsigned>(seconds * 1000 + 0.5);
+    return true;
+}
+
+} // namespace
+
+Options parse_options(int argc, wchar_t **argv) {
+    Options options;
+    bool timeoutGiven = false, optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::wstring arg = argv[i];
+        if (arg == L"--" && !optionsEnded) {
+            optionsEnded = true;
+            continue;
+        }
+        const std::string shown = shown_path(arg);
+        auto once = [&](bool given) {
+            if (given)
+                refuse(shown + " given twice");
+        };
+        auto value = [&](const char *needs) {
+            if (i + 1 >= argc)
+                refuse(shown + " needs " + needs);
+            return std::wstring(argv[++i]);
+        };
+        if (optionsEnded || arg.size() <= 1 || arg[0] != L'-') {
+            if (options.module)
+                refuse("one module at a time");
+            options.module = arg;
+        } else if (arg == L"--help" || arg == L"-h") {
+            options.help = true;
+        } else if (arg == L"--json") {
+            once(options.json);
+            options.json = true;
+        } else if (arg == L"--source-facts") {
+            once(options.sourceFacts);
+            options.sourceFacts = true;
+        } else if (arg == L"--check") {
+            once(options.check);
+            options.check = true;
+        } else if (arg == L"--status") {
+            once(options.status.has_value());
+            std::string which = utf8(value("a status code or \"all\""));
+            int32_t code = 0;
+            if (which != "all" && !parse_status_code(which, code)) {
+                // "--status MODULE": the number was forgotten.
+                if (i + 1 == argc && !options.module)
+                    refuse("--status needs a status code or \"all\" before the module");
+                refuse("--status takes a decimal status code or \"all\", not \"" +
+                       shown_path(widen(which)) + "\"");
+            }
+            options.status = which;
+        } else if (arg == L"--export") {
+            once(options.exportFolder.has_value());
+            options.exportFolder = value("a folder");
+            if (options.exportFolder->empty())
+                refuse("--export needs a folder, not an empty folder name");
+        } else if (arg == L"--timeout") {
+            once(timeoutGiven);
+            timeoutGiven = true;
+            std::string seconds = utf8(value("a number of seconds"));
+            if (!parse_seconds(seconds, options.timeoutMs))
+                refuse("--timeout takes seconds in decimal, from 0.001 to 3600, not \"" +
+                       shown_path(widen(seconds)) + "\"");
+        } else if (arg == L"--shown-as") {
+            options.shownAs = value("the module path as given");
+        } else if (arg == L"--export-shown-as") {
+            options.exportShownAs = value("the export folder as given");
+        } else if (arg == L"--not-regular") {
+            options.notRegular = true;
+        } else if (arg == L"--read-only-export") {
+            options.readOnlyExport = true;
+        } else {
+            refuse("unknown option " + shown);
+        }
+    }
+    if (options.help)
+        return options;
+    if (!options.module)
+        refuse("no module named");
+    if (options.module->empty())
+        refuse("an empty module path");
+    int modes = options.check + options.status.has_value() + options.exportFolder.has_value() +
+                options.sourceFacts;
+    if (modes > 1)
+        refuse("--check, --status, --export and --source-facts go one at a time");
+    if (options.json && (options.check || options.exportFolder || options.sourceFacts))
+        refuse("--json goes with the dump or --status");
+    return options;
+}
+
+} // namespace qxdump

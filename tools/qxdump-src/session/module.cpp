@@ -1,0 +1,263 @@
+#include "session/module.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/text.h"
+#include "qx_tbl07.h"
+#include "session/open.h"
+
+namespace qxdump {
+
+using namespace protocol;
+
+namespace {
+
+std::string list_text(const std::vector<std::string> &names) {
+    std::string text;
+    for (const auto &n : names)
+        text += (text.empty() ? "" : ", ") + n;
+    return text;
+}
+
+std::wstring lower(std::wstring s) {
+    for (auto &c : s)
+        c = static_cast<wchar_t>(towlower(c));
+    return s;
+}
+
+} // namespace
+
+Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD timeoutMs)
+    : path_(user_path(argument, shownAs)), present_(export_names().size()),
+      rvas_(export_names().size()), ordinals_(export_names().size()),
+      forwarders_(export_names().size()) {
+    const FileFacts facts = classify(path_);
+    findings_ = facts.findings;
+    copy_.path = private_copy(path_);
+    sandbox_ = std::make_unique<Sandbox>(copy_.path, timeoutMs);
+    const std::string &shown = path_.shown;
+
+    // The module's DllMain runs here, as it does for any host.
+    Batch loaded = sandbox_->load();
+    switch (loaded.how) {
+    case Batch::How::Done: break;
+    case Batch::How::Unstarted: throw Fatal(shown + ": " + loaded.why, exitUnusable);
+    case Batch::How::Crashed:
+        if (!facts.layoutProblem.empty())
+            throw Fatal(shown + ": " + facts.layoutProblem + ", so DllMain cannot run: " +
+                            failure_text(loaded, *sandbox_),
+                        exitUnusable);
+        if (loaded.thread)
+            throw Fatal(shown + ": it kills every process that loads it: " +
+                            failure_text(loaded, *sandbox_),
+                        exitUnusable);
+        throw Fatal(shown + ": DllMain: " + failure_text(loaded, *sandbox_), exitUnusable);
+    case Batch::How::Ended:
+    case Batch::How::TimedOut:
+        throw Fatal(shown + ": DllMain " + failure_text(loaded, *sandbox_), exitUnusable);
+    }
+    if (loaded.results.empty())
+        throw Fatal(shown + ": the worker gave no result for the load", exitUnusable);
+    // Threads that DllMain starts get their grace before any call, so that
+    // one which faults or ends the process soon after the load is named as
+    // what it is (every host that loads the module dies) whatever the timing.
+    if (Batch settled = sandbox_->linger(lingerMs); settled.how != Batch::How::Done)
+        throw Fatal(shown + ": it kills every process that loads it: " +
+                        failure_text(settled, *sandbox_),
+                    exitUnusable);
+    LoadReply reply = read_load_reply(loaded.results.front());
+    if (!reply.loaded) {
+        if (reply.error == ERROR_DLL_INIT_FAILED)
+            throw Fatal(shown + ": DllMain returned FALSE: the loader refused it (" +
+                            last_error_text(reply.error) + ")",
+                        exitUnusable);
+        std::string why = last_error_text(reply.error);
+        if (!facts.layoutProblem.empty())
+            why += " (" + facts.layoutProblem + ")";
+        else if (reply.error == ERROR_MOD_NOT_FOUND && !facts.imports.empty())
+            why += " (it imports from " + list_text(facts.imports) + ")";
+        throw Fatal(shown + ": the loader refused it: " + why, exitUnusable);
+    }
+    // The family's modules are pure data: they need no other DLL.
+    if (!facts.imports.empty())
+        findings_.push_back("the module imports from " + list_text(facts.imports) +
+                            ": a module of this family imports nothing");
+    auto leaf = [](const std::wstring &p) { return lower(p.substr(p.find_last_of(L"\\/") + 1)); };
+    if (leaf(reply.file) != leaf(copy_.path))
+        throw Fatal(shown + ": the loader handed back another module (" + shown_path(reply.file) +
+                        ")",
+                    exitUnusable);
+    resolve_exports(reply);
+}
+
+Module::~Module() = default;
+
+void Module::resolve_exports(const LoadReply &reply) {
+    if (!reply.exportProblem.empty()) {
+        findings_.push_back(reply.exportProblem + ": none of the " +
+                            decimal(QX_TBL07_EXPORT_COUNT) + " names can be resolved");
+        return;
+    }
+    for (const auto &x : reply.exports)
+        for (const auto &e : export_names())
+            if (x.named && x.name == e.name && forwarders_[index(e)].empty() &&
+                !x.forwarder.empty())
+                forwarders_[index(e)] = x.forwarder;
+    // A forwarder is not resolved: that would load the DLL it names.
+    std::vector<const ExportName *> names;
+    for (const auto &e : export_names()) {
+        if (forwarders_[index(e)].empty()) {
+            names.push_back(&e);
+            continue;
+        }
+        present_[index(e)] = true;
+        findings_.push_back(std::string(e.name) + " is forwarded to " +
+                            shown_ansi(forwarders_[index(e)]));
+    }
+    for (size_t next = 0; next < names.size();) {
+        Writer request(Kind::Resolve);
+        request.u32(static_cast<uint32_t>(names.size() - next));
+        for (size_t i = next; i < names.size(); ++i)
+            request.text(names[i]->name);
+        Batch b = sandbox_->run(request);
+        for (auto &r : b.results) {
+            const ExportName &e = *names[next++];
+            CallReply c = read_call_reply(r);
+            present_[index(e)] = c.found != 0;
+            rvas_[index(e)] = static_cast<uint32_t>(c.result);
+            if (!c.found)
+                findings_.push_back(std::string(e.name) + " is not exported");
+        }
+        if (killed_by_thread(b, b.results.size()))
+            continue;
+        if (b.how == Batch::How::Done)
+            break;
+        if (next < names.size())
+            findings_.push_back(std::string(names[next++]->name) + ": GetProcAddress " +
+                                failure_text(b, *sandbox_));
+        if (b.how == Batch::How::Unstarted)
+            break;
+    }
+    for (const auto &x : reply.exports) {
+        bool family = false;
+        for (const auto &e : export_names())
+            if (x.named && x.name == e.name) {
+                family = true;
+                if (!ordinals_[index(e)])
+                    ordinals_[index(e)] = x.ordinal;
+            }
+        if (!family)
+            others_.push_back({x.ordinal, x.named != 0, x.name, x.rva, x.forwarder});
+    }
+    for (const auto &e : export_names())
+        if (ordinals_[index(e)] && *ordinals_[index(e)] != static_cast<uint32_t>(e.ordinal))
+            findings_.push_back(std::string(e.name) + " is exported at ordinal " +
+                                decimal(*ordinals_[index(e)]) + "; the family's is " +
+                                decimal(e.ordinal));
+    for (size_t at = 0, end; (end = reply.nameTable.find('\n', at)) != std::string::npos;
+         at = end + 1)
+        findings_.push_back(reply.nameTable.substr(at, end - at));
+    if (reply.exportsTruncated)
+        findings_.push_back("the export directory lists more than " + decimal(mostOtherExports) +
+                            " entries; the rest are not listed");
+}
+
+// A worker killed by a thread the module started: named once, and the step
+// it cut short is made again in a fresh worker.
+bool Module::killed_by_thread(const Batch &b, size_t made) {
+    if (b.how != Batch::How::Crashed || !b.thread)
+        return false;
+    const std::string why = failure_text(b, *sandbox_);
+    if (threadFault_.empty())
+        threadFault_ = why;
+    threadKills_ = made ? 1 : threadKills_ + 1;
+    if (threadKills_ >= mostThreadKills)
+        throw Fatal(path_.shown + ": it kills every process that loads it: " + why, exitUnusable);
+    return true;
+}
+
+std::vector<std::string> Module::linger() {
+    std::vector<std::string> found;
+    Batch b = sandbox_->linger(lingerMs);
+    if (b.how != Batch::How::Done) {
+        const std::string why = failure_text(b, *sandbox_);
+        // A thread's fault reads the same whenever it came.
+        if (why != threadFault_)
+            found.push_back(b.thread ? why : "after the last call, the module " + why);
+        return found;
+    }
+    b = sandbox_->unload();
+    const std::string why = failure_text(b, *sandbox_);
+    if (b.thread) {
+        if (why != threadFault_)
+            found.push_back("on unloading, " + why);
+    } else if (b.how == Batch::How::Crashed) {
+        found.push_back("DllMain on unloading (DLL_PROCESS_DETACH): " + why);
+    } else if (b.how != Batch::How::Done) {
+        found.push_back("DllMain on unloading (DLL_PROCESS_DETACH) " + why);
+    }
+    return found;
+}
+
+std::vector<CallResult> Module::calls(const std::vector<CallRequest> &requests) {
+    std::vector<CallResult> results(requests.size());
+    std::vector<std::string> failed; // names one of whose calls failed: not called again
+    int hangs = 0;                    // calls timed out in a row
+    size_t next = 0;
+    while (next < requests.size()) {
+        std::vector<size_t> batch;
+        for (size_t i = next; i < requests.size(); ++i)
+            if (std::find(failed.begin(), failed.end(), requests[i].name) == failed.end())
+                batch.push_back(i);
+        if (batch.empty())
+            break;
+        Writer message(Kind::Call);
+        message.u32(static_cast<uint32_t>(batch.size()));
+        for (size_t i : batch)
+            message.u32(static_cast<uint32_t>(requests[i].shape)).text(requests[i].name)
+                .u32(requests[i].argument);
+        Batch b = sandbox_->run(message);
+        size_t k = 0;
+        for (; k < b.results.size() && k < batch.size(); ++k) {
+            results[batch[k]].replied = true;
+            results[batch[k]].replies = read_call_replies(b.results[k]);
+        }
+        if (killed_by_thread(b, k)) {
+            if (k >= batch.size())
+                break;
+            next = batch[k]; // the step it cut short, again
+            continue;
+        }
+        if (b.how == Batch::How::Done || k >= batch.size())
+            break;
+        const std::string why = failure_text(b, *sandbox_);
+        if (b.how == Batch::How::Unstarted) {
+            for (; k < batch.size(); ++k)
+                results[batch[k]].failure = why;
+            break;
+        }
+        results[batch[k]].failure = why;
+        results[batch[k]].phase = b.phase;
+        failed.push_back(requests[batch[k]].name);
+        next = batch[k] + 1;
+        hangs = b.how != Batch::How::TimedOut ? 0 : k ? 1 : hangs + 1;
+        if (hangs == mostHangs) {
+            size_t skipped = 0;
+            for (size_t i = next; i < requests.size(); ++i)
+                if (std::find(failed.begin(), failed.end(), requests[i].name) == failed.end()) {
+                    results[i].skipped = true;
+                    results[i].failure = "not called: the module's calls hang";
+                    ++skipped;
+                }
+            if (skipped)
+                stopped_ = "the module's calls hang: " + decimal(mostHangs) + " in a row " + why +
+                           "; " + decimal(static_cast<int64_t>(skipped)) + " further call" +
+                           (skipped > 1 ? "s" : "") + " not made";
+            break;
+        }
+    }
+    return results;
+}
+
+} // namespace qxdump

@@ -1,0 +1,27 @@
+// Opening a module, before the loader sees it: the file classified from its
+// headers, then copied to a private file under a unique name (so that a
+// module named like a DLL the process already has is read as itself).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/paths.h"
+
+namespace qxdump {
+
+// What the file's headers say, read before the loader sees it.
+struct FileFacts {
+    std::vector<std::string> imports; // the DLLs it imports from (at most 64)
+    std::string layoutProblem;        // an entry point in no section, overlapping sections
+    std::vector<std::string> findings; // what the loader lets pass: raw data past the file's end
+};
+
+// Throws Fatal (exit 2) for a missing path, a folder, an unreadable file,
+// or a file that is no 32-bit x86 DLL.
+FileFacts classify(const UserPath &path);
+
+// The path of a new private copy; throws Fatal when it cannot be made.
+std::wstring private_copy(const UserPath &path);
+
+} // namespace qxdump

@@ -1,0 +1,74 @@
+// The parent's side of the worker: starts it, loads the private copy of the
+// module in it, and sends one batch of steps at a time, allowing each step
+// the deadline. A worker that crashes, hangs or ends is killed; the next
+// batch starts a fresh one (loading the module again), so one bad export
+// hides nothing else.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "protocol/protocol.h"
+
+namespace qxdump {
+
+struct Batch {
+    enum class How { Done, Crashed, TimedOut, Ended, Unstarted } how = How::Unstarted;
+    std::vector<protocol::Reader> results; // the steps that finished, in order
+    protocol::CrashReport crash;           // Crashed: during step results.size()
+    bool thread = false;                   // Crashed: on a thread the module started
+    bool callerEnded = false;              // Ended: the call ended its own thread
+    uint32_t phase = 0;                    // the failed step's phase (Table steps)
+    DWORD exitCode = 0;                    // Ended
+    std::string why;                       // Unstarted: why no worker could be started
+};
+
+class Sandbox {
+public:
+    Sandbox(std::wstring copy, DWORD timeoutMs);
+    ~Sandbox();
+    Sandbox(const Sandbox &) = delete;
+    Sandbox &operator=(const Sandbox &) = delete;
+
+    // A fresh worker loading the module: DllMain runs here.
+    Batch load();
+    // One batch; a dead worker is replaced (and the module loaded again) first.
+    Batch run(protocol::Writer &request);
+    // When threads were started in the worker, keeps it until `ms`
+    // after the module was last loaded, so that such a thread that faults or
+    // ends the process a little later is seen: what it did (Done: nothing;
+    // otherwise the worker has ended).
+    Batch linger(DWORD ms);
+    // Unloads the module under the deadline (its DLL_PROCESS_DETACH), and
+    // the worker ends. Done as well when no worker was running.
+    Batch unload();
+    DWORD timeoutMs() const { return timeout_; }
+    // Where the module lies in the worker, to name a faulting address in it.
+    DWORD base() const { return base_; }
+    DWORD image_size() const { return imageSize_; }
+
+private:
+    bool start(std::string &why);
+    void stop();
+    Batch exchange(protocol::Writer &request);
+
+    std::wstring copy_;
+    DWORD timeout_;
+    HANDLE process_ = nullptr;
+    HANDLE pipe_ = INVALID_HANDLE_VALUE;
+    HANDLE event_ = nullptr;
+    HANDLE memory_ = nullptr;
+    HANDLE job_ = nullptr; // kills the worker when qxdump ends
+    protocol::Shared *shared_ = nullptr;
+    DWORD base_ = 0, imageSize_ = 0;
+    ULONGLONG loadedAt_ = 0;
+    bool reloadFailed_ = false;
+};
+
+// What happened to a step that did not finish: "did not return within 5 s",
+// "access violation writing 0x..., 8 bytes past ...", "ended the process".
+std::string failure_text(const Batch &batch, const Sandbox &sandbox);
+
+} // namespace qxdump

@@ -1,0 +1,228 @@
+#include "worker/resource_walk.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/text.h"
+
+namespace qxdump {
+
+using protocol::ResourceKey;
+
+namespace {
+
+// More entries than this in all (a directory shared by many parents is
+// walked once per parent) is a finding, and the walk stops.
+constexpr uint32_t mostEntries = 1u << 20;
+constexpr uint32_t mostNoted = 16;
+
+class Walker {
+public:
+    Walker(const uint8_t *base, bool (*readable)(const void *, size_t))
+        : base_(base), readable_(readable) {}
+
+    ResourceWalk run() {
+        const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base_);
+        const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base_ + dos->e_lfanew);
+        const IMAGE_DATA_DIRECTORY &d =
+            nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_RESOURCE];
+        if (nt->OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_RESOURCE ||
+            d.VirtualAddress == 0)
+            return walk_;
+        imageSize_ = nt->OptionalHeader.SizeOfImage;
+        rva_ = d.VirtualAddress;
+        size_ = d.Size;
+        if (rva_ >= imageSize_ || size_ > imageSize_ - rva_ || !readable_(base_ + rva_, size_)) {
+            fatal("the resource directory (RVA " + hex(rva_, 8) + ", " + decimal(size_) +
+                  " bytes) lies outside the image's readable memory");
+            return walk_;
+        }
+        directory(0, 0, "the root directory");
+        if (noted_ > mostNoted)
+            walk_.problems.push_back("the resource directory: " +
+                                     decimal(noted_ - mostNoted) + " more such problems");
+        return walk_;
+    }
+
+private:
+    bool inside(uint64_t offset, uint64_t size) const {
+        return offset <= size_ && size <= size_ - offset;
+    }
+    template <typename T> T at(uint32_t offset) const {
+        T value;
+        std::memcpy(&value, base_ + rva_ + offset, sizeof value);
+        return value;
+    }
+    void fatal(const std::string &problem) {
+        walk_.problems.push_back(problem + ": it is not enumerated");
+        walk_.enumerable = false;
+    }
+    // A directory of many entries that all disagree is told in a few lines.
+    void note(const std::string &problem) {
+        if (noted_++ < mostNoted)
+            walk_.problems.push_back(problem);
+    }
+
+    // The entry's name or number; false when a name runs past the directory.
+    bool name_of(uint32_t field, uint32_t &id, std::wstring &text, const std::string &where) {
+        if (!(field & 0x80000000u)) {
+            id = field & 0xFFFF;
+            return true;
+        }
+        const uint32_t offset = field & 0x7FFFFFFFu;
+        if (!inside(offset, 2)) {
+            fatal("the resource directory: " + where + " has its name at offset " + hex(offset, 8) +
+                  ", past the directory's " + decimal(size_) + " bytes");
+            return false;
+        }
+        const uint16_t length = at<uint16_t>(offset);
+        if (!inside(offset + 2ull, 2ull * length)) {
+            fatal("the resource directory: " + where + " has a name of " + decimal(length) +
+                  " characters at offset " + hex(offset, 8) + ", running past the directory's " +
+                  decimal(size_) + " bytes");
+            return false;
+        }
+        text.resize(length);
+        std::memcpy(text.data(), base_ + rva_ + offset + 2, 2ull * length);
+        return true;
+    }
+
+    static std::string shown(uint32_t id, const std::wstring &text) {
+        if (text.empty())
+            return decimal(id);
+        return "\"" + shown_text(std::wstring_view(text).substr(0, 40)) +
+               (text.size() > 40 ? "...\" (" + decimal(text.size()) + " characters)" : "\"");
+    }
+
+    // depth 0: types, 1: names, 2: languages.
+    void directory(uint32_t offset, int depth, const std::string &where) {
+        if (!walk_.enumerable || stopped_)
+            return;
+        if (!inside(offset, sizeof(IMAGE_RESOURCE_DIRECTORY))) {
+            fatal("the resource directory: " + where + " lies at offset " + hex(offset, 8) +
+                  ", past the directory's " + decimal(size_) + " bytes");
+            return;
+        }
+        const auto dir = at<IMAGE_RESOURCE_DIRECTORY>(offset);
+        const uint32_t named = dir.NumberOfNamedEntries;
+        const uint32_t count = named + dir.NumberOfIdEntries;
+        const uint64_t first = offset + sizeof(IMAGE_RESOURCE_DIRECTORY);
+        if (!inside(first, 8ull * count)) {
+            fatal("the resource directory: " + where + " (at offset " + hex(offset, 8) + ") lists " +
+                  decimal(count) + " entries, running past the directory's " +
+                  decimal(size_) + " bytes");
+            return;
+        }
+        path_.push_back(offset);
+        static const char *const levels[] = {"type", "name", "language"};
+        for (uint32_t i = 0; i < count && walk_.enumerable && !stopped_; ++i) {
+            if (++entries_ > mostEntries) {
+                walk_.problems.push_back("the resource directory holds more than " +
+                                         decimal(mostEntries) +
+                                         " entries in all; the rest are not walked");
+                stopped_ = true;
+                break;
+            }
+            const auto entry =
+                at<IMAGE_RESOURCE_DIRECTORY_ENTRY>(static_cast<uint32_t>(first + 8ull * i));
+            const std::string which = std::string(levels[depth]) + " entry " + decimal(i) +
+                                      (depth ? " of " + where : "");
+            uint32_t id = 0;
+            std::wstring text;
+            if (!name_of(entry.Name, id, text, which))
+                break;
+            const bool isNamed = (entry.Name & 0x80000000u) != 0;
+            if (isNamed != (i < named))
+                note("the resource directory's counts disagree with its entries: " + where +
+                     " counts " + decimal(named) + " named and " +
+                     decimal(dir.NumberOfIdEntries) + " numbered entries, but its entry " +
+                     decimal(i) + " (" + shown(id, text) + ") is " +
+                     (isNamed ? "named" : "numbered") + "; a host does not find it");
+            if (depth == 0) {
+                key_ = ResourceKey{};
+                key_.typeId = id;
+                key_.typeName = text;
+            } else if (depth == 1) {
+                key_.nameId = id;
+                key_.name = text;
+            }
+            const std::string here = depth == 0   ? "type " + shown(id, text)
+                                     : depth == 1 ? where + ", name " + shown(id, text)
+                                                  : where + ", language " + shown(id, text);
+            const bool sub = (entry.OffsetToData & 0x80000000u) != 0;
+            const uint32_t target = entry.OffsetToData & 0x7FFFFFFFu;
+            if (sub) {
+                const bool loop = std::find(path_.begin(), path_.end(), target) != path_.end();
+                if (loop || depth == 2) {
+                    note(loop ? "the resource directory loops: " + here +
+                                    " leads back to the directory at offset " + hex(target, 8) +
+                                    " that holds it"
+                              : "the resource directory: " + here +
+                                    " is a directory where a language's data entry belongs");
+                    walk_.loops.push_back(key_);
+                } else {
+                    directory(target, depth + 1, here);
+                }
+            } else if (depth < 2) {
+                note("the resource directory: " + here + " is a data entry where a directory of " +
+                     (depth == 0 ? "names" : "languages") + " belongs");
+            } else if (!inside(target, sizeof(IMAGE_RESOURCE_DATA_ENTRY))) {
+                fatal("the resource directory: the data entry of " + here + " lies at offset " +
+                      hex(target, 8) + ", past the directory's " + decimal(size_) + " bytes");
+            } else if (walk_.keys.size() <= protocol::mostResources) {
+                key_.language = id;
+                walk_.keys.push_back(key_);
+            }
+        }
+        path_.pop_back();
+    }
+
+    const uint8_t *base_;
+    bool (*readable_)(const void *, size_t);
+    uint32_t imageSize_ = 0, rva_ = 0, size_ = 0;
+    std::vector<uint32_t> path_; // offsets of the directories that hold this one
+    ResourceKey key_;
+    uint32_t entries_ = 0, noted_ = 0;
+    bool stopped_ = false;
+    ResourceWalk walk_;
+};
+
+} // namespace
+
+bool loops_through(const std::vector<ResourceKey> &loops, const ResourceKey &key) {
+    for (const auto &l : loops)
+        if (l.typeId == key.typeId && l.typeName == key.typeName &&
+            ((l.nameId == 0 && l.name.empty()) || (l.nameId == key.nameId && l.name == key.name)))
+            return true;
+    return false;
+}
+
+ResourceWalk walk_resources(const uint8_t *base, bool (*readable)(const void *, size_t)) {
+    return Walker(base, readable).run();
+}
+
+void write(protocol::Writer &w, const ResourceWalk &walk) {
+    w.u32(static_cast<uint32_t>(walk.problems.size()));
+    for (const auto &p : walk.problems)
+        w.text(p);
+    w.u32(walk.enumerable);
+    w.u32(static_cast<uint32_t>(walk.loops.size()));
+    for (const auto &k : walk.loops)
+        protocol::write(w, k);
+}
+
+ResourceWalk read_walk(protocol::Reader &r) {
+    ResourceWalk walk;
+    const uint32_t problems = r.u32();
+    for (uint32_t i = 0; i < problems && r.ok(); ++i)
+        walk.problems.push_back(r.text());
+    walk.enumerable = r.u32() != 0;
+    const uint32_t loops = r.u32();
+    for (uint32_t i = 0; i < loops && r.ok(); ++i)
+        walk.loops.push_back(protocol::read_key(r));
+    return walk;
+}
+
+} // namespace qxdump
