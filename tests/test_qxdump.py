@@ -309,6 +309,7 @@ COMMAND_LINES = [
     (["--check", "--export", "SCRATCH/out", "MODULE"], 2, "one at a time"),
     (["--json", "--check", "MODULE"], 2, "--json goes with the dump, --status or --export"),
     (["--json", "--export", "SCRATCH/both", "MODULE"], 0, '"schema": "qxdump/1"'),
+    (["--json", "--export", "SCRATCH/notes.txt", "MODULE"], 2, "cannot export to SCRATCH/notes.txt: it is a file"),
     (["--status", "MODULE"], 2, '--status needs a status code or "all"'),
     (["--status", "20", "--status", "21", "MODULE"], 2, "--status given twice"),
     (["--json", "--json", "MODULE"], 2, "--json given twice"),
