@@ -443,11 +443,16 @@ Inspection inspect(Module &module, const Resources &resources) {
     share_entries(in);
     in.findings.insert(in.findings.end(), resources.findings().begin(), resources.findings().end());
     read_resources(resources, in);
+    // Each image's owners once, by number: a hostile group may list a
+    // million entries.
+    std::map<WORD, std::vector<unsigned>> owners;
+    for (const auto &g : in.groups)
+        for (const auto &e : g.group.entries)
+            owners[e.id].push_back(g.entry->name.id);
     for (auto &i : in.icons)
-        for (const auto &g : in.groups)
-            for (const auto &e : g.group.entries)
-                if (!i.entry->name.named() && e.id == i.entry->name.id)
-                    i.groups.push_back(g.entry->name.id);
+        if (!i.entry->name.named())
+            if (auto found = owners.find(i.entry->name.id); found != owners.end())
+                i.groups = found->second;
     in.check = check_module(in, resources);
     // Last: a fault of a module thread that came late, or in a worker loaded
     // again during the calls, and the unloading.
