@@ -11,7 +11,8 @@ set(QXDUMP_FAULTS DLLMAIN_HANG DLLMAIN_CRASH DLLMAIN_FALSE GETTER_HANG SCALAR_NU
     COPY_OVERRUN COPY_OVERRUN_64K FIXED_OVERRUN FIXED_RETURNS_0 STDCALL SIZE_HUGE SIZE_ZERO
     WRITES_ON_FAILURE STATUS_ROAD CALLS_HANG UNTOUCHED_COPY MANY_BITMAPS
     THREAD_CRASH THREAD_CRASH_NOW EXIT_THREAD DIRECTION_FLAG
-    UNDERFLOW_FAR DETACH_CRASH READS_GARBAGE STACK_OVERFLOW)
+    UNDERFLOW_FAR DETACH_CRASH READS_GARBAGE STACK_OVERFLOW
+    IMPORTS FIXED_UNTOUCHED COPY_REFUSED)
 
 function(qxdump_fixture target)
     add_library(${target} SHARED ${ARGN})
@@ -56,8 +57,12 @@ if(QXDUMP_MINGW64_GCC)
 endif()
 
 if(TEST test_qxdump)
-    set_property(TEST test_qxdump APPEND PROPERTY ENVIRONMENT
-        "QXDUMP_EXE=$<TARGET_FILE:qxdump>"
-        "QXDUMP_FIXTURES=${QXDUMP_FIXTURES}")
-    set_property(TEST test_qxdump APPEND PROPERTY FIXTURES_REQUIRED wine)
+    qx_test_needs(test_qxdump INSPECTOR)
 endif()
+
+# Tables whose cross-references the tools once read apart: a printer
+# picture table without a terminator, a class-0 row, a bitmap in German only.
+qxdump_fixture(qxdump_fault_roads_disagree ${QXDUMP_FIXTURE_SOURCES}/fixture_module.cpp
+    ${CMAKE_CURRENT_BINARY_DIR}/fixture_module.def ${QXDUMP_FIXTURE_SOURCES}/fixture_roads.rc)
+target_compile_definitions(qxdump_fault_roads_disagree PRIVATE QXDUMP_FAULT_ROADS_DISAGREE)
+list(APPEND qxdump_fixture_targets qxdump_fault_roads_disagree)

@@ -28,8 +28,8 @@ from PIL import Image
 from hostile import Hostile
 from qxresources import resources_of
 from qxtest import finish, ok
+from qxrun import TIMED, fixture_modules, front_end_failed, measured, qxdump
 from rebuilds import CHECK_SUM, TIME_DATE_STAMP, Rebuild
-from runner import QXDUMP, TIMED, Run, fixture_modules, front_end_failed, qxdump
 
 RT_BITMAP = 2
 # A side at which a square picture has as many pixels as anything decodes.
@@ -336,7 +336,7 @@ def main(dll):
             runs["bytes page"] = pool.submit(qxdump, "--diff", dll,
                                              fixtures["an unused colour-table entry"],
                                              "--html", bytes_page)
-            runs["at the limit"] = pool.submit(Run, [QXDUMP, "--diff", *at_limit])
+            runs["at the limit"] = pool.submit(measured, "--diff", *at_limit)
             runs["no copy"] = pool.submit(qxdump, "--diff", dll, no_copy)
             runs["document"] = pool.submit(qxdump, "--json", dll)
             runs["same"] = pool.submit(qxdump, "--diff", dll, copy)

@@ -32,7 +32,7 @@ import hostile
 import standin
 from mutations import mutate, regions
 from qxtest import _checks, finish, ok
-from runner import QXDUMP, Run, check_lines, front_end_failed, page_findings
+from qxrun import Run, check_lines, front_end_failed, measured, page_findings
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 SEEDS = range(1, 7)
@@ -46,8 +46,7 @@ SINGLE_MODES = ("text", "--json", "--check", "--status all", "--export", "--html
 DIFF_MODES = ("--diff ORIGINAL M", "--diff --json ORIGINAL M", "--diff M M")
 
 
-def qxdump(*args):
-    return Run([QXDUMP, *args])
+qxdump = measured
 
 
 def mode_args(mode, module, original, scratch):
@@ -226,8 +225,9 @@ def standin_cases(document):
                                   empty_export, 2, "not a PE image"),
         "Wine cannot run it": (standin.answer(3, b"", "qxdump: Wine could not run qxdump.exe\n"),
                                empty_export, 3, "Wine could not run"),
+        # One run gives the document and the pictures: its export failing is the run's refusal.
         "the export fails": (good_json, standin.answer(2, b"", "qxdump: std::bad_alloc\n"), 2,
-                             "--export ended with exit status 2 (std::bad_alloc)"),
+                             "std::bad_alloc"),
         "the export lacks its index": (good_json, standin.answer(0), 2, "no usable index.json"),
         "the index names a file elsewhere": (
             good_json, standin.answer(0, files={"index.json": json.dumps({"files": [
@@ -258,7 +258,7 @@ def check_standins(dll, document, scratch):
                                      export_answer)
             page = scratch / "standin" / name / "page"
             for mode, args in STANDIN_MODES.items():
-                runs[name, mode] = pool.submit(Run, ["/usr/bin/python3", qxview, *args(page, dll)])
+                runs[name, mode] = pool.submit(Run, ["/usr/bin/python3", qxview, *args(page, dll)], measure=True)
         runs = {k: v.result() for k, v in runs.items()}
     for name, (_, _, code, message) in cases.items():
         page = scratch / "standin" / name / "page" / "index.html"

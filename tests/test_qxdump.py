@@ -6,6 +6,7 @@ decoders of our own over the raw resource bytes), the command line, and a
 table of hostile modules (built with one fault, or patched) with what every
 mode must do about each."""
 import hashlib
+import itertools
 import json
 import os
 import re
@@ -21,39 +22,24 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from PIL import Image
+from contract import sized_tables
 from qxdib import decode_dib, decode_icon
-from qxresources import resources_of
-from qxtest import finish, ok
+import qxrun
+from qxresources import find as find_resource, parse as parse_module, resource_type, resources_of
+from qxtest import finish, ok, skip
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 FIXTURES = Path(os.environ["QXDUMP_FIXTURES"])
-QXDUMP = SOURCE / "tools" / "qxdump"
+QXDUMP = qxrun.QXDUMP
 
 def qxdump(*args, env=None, cwd=None):
-    """Exit code, stdout and stderr of one run. Files, not pipes: Wine's
-    helpers would hold a pipe open for seconds after the program ends."""
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        code = subprocess.call([str(QXDUMP), *map(str, args)], stdout=out, stderr=err,
-                               env=env, cwd=cwd)
-        out.seek(0)
-        err.seek(0)
-        # Bytes that are not UTF-8 come through as lone surrogates, for
-        # the checks to name (NOT_SHOWN).
-        return (code, out.read().decode(errors="surrogateescape"),
-                err.read().decode(errors="surrogateescape"))
+    # Bytes that are not UTF-8 come through as lone surrogates, for the
+    # checks to name (NOT_SHOWN).
+    return qxrun.qxdump(*args, env=env, cwd=cwd, errors="surrogateescape")
 
 
 # N, C and record size of every sized-table getter, from the module contract.
-SIZES = {
-    "GetCartColorCode": (8, 4, 2), "GetColorNotifyTable": (80, 5, 16),
-    "GetCsicCheck": (60, 5, 12), "GetInkCartTable": (80, 5, 16),
-    "GetInkConditionIDTable": (100, 5, 20), "GetInkCsicCartTable": (80, 5, 16),
-    "GetInkErrReportIDTable": (672, 21, 32), "GetInkIOCartSxTable": (80, 5, 16),
-    "GetInkIOCartTable": (48, 3, 16), "GetInkStatusInfo": (60, 5, 12),
-    "GetInkWrnReportIDTable": (288, 9, 32), "GetMonitorSettingInfo": (64, 8, 8),
-    "GetPrinterBmpTable": (80, 4, 20), "GetStatusCode": (928, 29, 32),
-    "GetStatusInfo": (1768, 34, 52),
-}
+SIZES = sized_tables()
 
 
 def cart(cid, index, code, pos):
@@ -306,7 +292,7 @@ def test_bad_input(dll):
         if module64.exists():
             cases.append(("a 64-bit DLL", module64, "a 64-bit module (machine 0x8664)"))
         else:
-            print("skipped: no 64-bit fixture (x86_64-w64-mingw32-gcc not installed)")
+            skip("a 64-bit DLL: no 64-bit fixture (x86_64-w64-mingw32-gcc not installed)")
         for what, path, message in cases:
             for mode in ([], ["--json"], ["--check"]):
                 code, out, err = qxdump(*mode, path)
@@ -321,6 +307,9 @@ COMMAND_LINES = [
     ([], 2, "no module named"),
     (["--bogus", "MODULE"], 2, "unknown option --bogus"),
     (["--check", "--export", "SCRATCH/out", "MODULE"], 2, "one at a time"),
+    (["--json", "--check", "MODULE"], 2, "--json goes with the dump, --status or --export"),
+    (["--json", "--export", "SCRATCH/both", "MODULE"], 0, '"schema": "qxdump/1"'),
+    (["--json", "--export", "SCRATCH/notes.txt", "MODULE"], 2, "cannot export to SCRATCH/notes.txt: it is a file"),
     (["--status", "MODULE"], 2, '--status needs a status code or "all"'),
     (["--status", "20", "--status", "21", "MODULE"], 2, "--status given twice"),
     (["--json", "--json", "MODULE"], 2, "--json given twice"),
@@ -423,25 +412,16 @@ def fixture(name):
 def resource_entry(pe, kind, number=None, pick=None):
     """(data entry, bytes) of the first resource of `kind` (and `number`)
     that `pick` accepts."""
-    for t in pe.DIRECTORY_ENTRY_RESOURCE.entries:
-        if t.id != kind:
-            continue
-        for item in t.directory.entries:
-            for lang in item.directory.entries:
-                data = lang.data.struct
-                raw = pe.get_data(data.OffsetToData, data.Size)
-                if (number is None or item.id == number) and (pick is None or pick(raw)):
-                    return data, raw
-    raise LookupError(f"no resource of type {kind}")
+    leaf = find_resource(pe, kind, number, pick)
+    return leaf.data, leaf.bytes
 
 
 def patched(source, change):
     """A copy of `source` (the built module when None) with change(pe, image)
     applied to its bytes."""
     def make(scratch, dll):
-        import pefile
         path = Path(source) if source else dll
-        pe = pefile.PE(str(path))
+        pe = parse_module(path)
         image = bytearray(path.read_bytes())
         change(pe, image)
         out = Path(scratch) / "patched.dll"
@@ -578,7 +558,7 @@ def version_type_named(length, text):
     at 0."""
     def change(pe, image):
         root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
-        version = next(t for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == 16)
+        version = resource_type(pe, 16)
         data, _ = resource_entry(pe, 16)
         name = struct.pack("<H", length) + text.encode("utf-16-le")
         start = pe.get_offset_from_rva(data.OffsetToData)
@@ -589,7 +569,7 @@ def version_type_named(length, text):
 
 
 def language_entry_to_root(pe, image):
-    bitmaps = next(t for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == 2)
+    bitmaps = resource_type(pe, 2)
     language = bitmaps.directory.entries[0].directory.entries[0]
     struct.pack_into("<I", image, language.struct.get_file_offset() + 4, 0x80000000)
 
@@ -625,13 +605,13 @@ def named_entry(pe, image, directory, entry, text):
 def type_named(kind, text):
     def change(pe, image):
         res = pe.DIRECTORY_ENTRY_RESOURCE
-        named_entry(pe, image, res, next(t for t in res.entries if t.id == kind), text)
+        named_entry(pe, image, res, resource_type(pe, kind), text)
     return change
 
 
 def resource_named(kind, text):
     def change(pe, image):
-        t = next(t for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == kind)
+        t = resource_type(pe, kind)
         named_entry(pe, image, t.directory, t.directory.entries[0], text)
     return change
 
@@ -847,8 +827,8 @@ HOSTILE = [
     ("a resource named in lower case", patched(None, resource_named(10, "banner")),
      every(1, 'resource of type 10 "banner": the resource API cannot find it: it upper-cases the '
               'name "banner"')),
-    ("a module that imports", fixture("qxdump_fault_exit_process.dll"),
-     {"check": (1, "the module imports from KERNEL32.dll: a module of this family imports nothing")}),
+    # Imports are listed, not found: a module that imports and is otherwise sound passes.
+    ("a module that imports", fixture("qxdump_fault_imports.dll"), every(0, "")),
 ]
 WINE_NOISE = ("wine:", "Unhandled", "page fault", "Backtrace", "err:")
 # Characters no module may put on a terminal or in a line: control
@@ -916,7 +896,7 @@ HASHED_SIZES = [0, 1, 55, 56, 57, 63, 64, 65, 119, 120, 128]
 
 
 def shrunk_icons(pe, image):
-    icons = next(t for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == 3).directory.entries
+    icons = resource_type(pe, 3).directory.entries
     for size, item in zip(HASHED_SIZES, icons):
         data = item.directory.entries[0].data.struct
         struct.pack_into("<I", image, data.get_file_offset() + 4, size)
@@ -1023,11 +1003,8 @@ def test_module_text(dll):
             outputs = {}
             for mode, args in MODES.items():
                 args = [a.replace("EXPORT", str(Path(scratch) / f"export-{mode}")) for a in args]
-                with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-                    code = subprocess.call([str(QXDUMP), *args, str(module)], stdout=out, stderr=err)
-                    out.seek(0)
-                    err.seek(0)
-                    raw = out.read(), err.read()
+                done = qxrun.Run([QXDUMP, *args, module])
+                code, raw = done.code, (done.out, done.err)
                 try:
                     text = [r.decode() for r in raw]
                 except UnicodeDecodeError as e:
@@ -1084,6 +1061,252 @@ def test_named_resources(dll):
         code, out, err = qxdump(module)
         ok('type "mytype"  1096  lang 1033' in out and "RT_VERSION: 1" in out,
            f"a lower-case named type: the text report lacks it or RT_VERSION: {out[-600:]!r}")
+
+
+# The fixture whose tables' cross-references the tools once read apart: a
+# printer picture table whose last row names a picture (no terminator), a
+# class-0 row before it, bitmap 502 only in German, setting 1004 naming 502.
+ROADS_MODULE = "qxdump_fault_roads_disagree.dll"
+MISSING_502 = "502 (missing: no RT_BITMAP 502 in language 1033)"
+MISSING_0 = "0 (missing: no RT_BITMAP 0 in language 1033)"
+# status: its status code rows, its picture steps (information row, class,
+# printer row, bitmap, present), the page's line and --status N's line for it.
+ROADS = [
+    (1, [0, 1], [(0, 1, 0, 501, True)],
+     "picture class 1 \u2192 printer picture row 0 \u2192 bitmap 501", "0 1 0 501 (present, 2x1, 24 bits)"),
+    (2, [2], [(1, 2, 2, 502, False)],
+     f"picture class 2 \u2192 printer picture row 2 \u2192 bitmap {MISSING_502}", f"1 2 2 {MISSING_502}"),
+    (3, [3], [(2, 0, 1, 0, False)],
+     f"picture class 0 \u2192 printer picture row 1 \u2192 bitmap {MISSING_0}", f"2 0 1 {MISSING_0}"),
+]
+ROADS_BITMAPS = [
+    {"bitmapId": 0, "present": False, "printerRows": [{"row": 1, "pictureClass": 0}],
+     "statuses": [3], "settings": []},
+    {"bitmapId": 501, "present": True, "printerRows": [{"row": 0, "pictureClass": 1}],
+     "statuses": [1], "settings": []},
+    {"bitmapId": 502, "present": False, "printerRows": [{"row": 2, "pictureClass": 2}],
+     "statuses": [2], "settings": [0]},
+]
+ROADS_FINDINGS = [
+    "printer picture row 1 (picture class 0) names bitmap 0, which is no RT_BITMAP resource in "
+    "language 1033",
+    "printer picture row 2 (picture class 2) names bitmap 502, which is no RT_BITMAP resource in "
+    "language 1033",
+    "setting 1004 names bitmap 502, which is no RT_BITMAP resource in language 1033",
+]
+# The summary of --status all and of the text dump, blanks squeezed.
+ROADS_SUMMARY = ["1 0, 1 0 1 501", "2 2 1 2 502 missing", "3 3 2 0 0 missing"]
+CHECK_FAILED = "qxdump: check failed: "
+
+
+def squeezed(text):
+    return [" ".join(line.split()) for line in text.splitlines()]
+
+
+def page_of(module, folder):
+    """(exit status, the page's HTML or "") of tools/qxdump --html."""
+    code, out, err = qxdump("--html", folder, module)
+    index = Path(folder) / "index.html"
+    return code, index.read_text(encoding="utf-8") if index.is_file() else ""
+
+
+def page_section(page, anchor):
+    found = re.search(rf'<section[^>]* id="{re.escape(anchor)}">(.*?)</section>', page, re.S)
+    return found.group(1) if found else None
+
+
+def page_items(section):
+    """The list items of a piece of the page as plain text."""
+    import html
+    return [html.unescape(re.sub(r"<[^>]+>", "", item))
+            for item in re.findall(r"<li[^>]*>(.*?)</li>", section or "", re.S)]
+
+
+def test_one_road(dll):
+    """One module, one road: the JSON's roads, --status N and all, the text
+    dump, the page and the diff tell each status the same way, and every
+    mode names the same findings (the rule for terminator rows, class-0
+    rows and language 1033 written once, in the inspector)."""
+    module = FIXTURES / ROADS_MODULE
+    with tempfile.TemporaryDirectory() as scratch:
+        code, out, err = qxdump("--json", module)
+        doc = json.loads(out) if code == 1 else {}
+        roads = doc.get("roads", {})
+        want = [{"statusCode": s, "statusCodeRows": rows, "statusInfoRows": [
+            {"row": i, "pictureClass": c, "printerRow": p, "bitmapId": b, "bitmapPresent": present}
+            for i, c, p, b, present in steps]} for s, rows, steps, _, _ in ROADS]
+        ok(code == 1 and roads.get("statuses") == want,
+           f"--json roads: exit {code}, {roads.get('statuses')}, expected {want}")
+        ok(roads.get("bitmaps") == ROADS_BITMAPS,
+           f"--json bitmaps reached: {roads.get('bitmaps')}, expected {ROADS_BITMAPS}")
+        ok([roads.get(k) for k in ("problem", "bitmapsUnchecked", "keyedNotYielded", "arrowBackdrop")]
+           == [None, None, [], 501], f"--json roads: {roads}")
+        ok(doc.get("findings") == ROADS_FINDINGS, f"--json findings {doc.get('findings')}")
+
+        code, out, err = qxdump("--json", "--status", "all", module)
+        statuses = json.loads(out)["statuses"] if code == 1 else None
+        ok(statuses == want, f"--json --status all: exit {code}, {statuses}, expected {want}")
+        code, out, err = qxdump("--status", "all", module)
+        ok(code == 1 and all(line in squeezed(out) for line in ROADS_SUMMARY),
+           f"--status all: exit {code}, {out!r}, expected the lines {ROADS_SUMMARY}")
+        for status, _, _, _, line in ROADS:
+            code, out, err = qxdump("--status", status, module)
+            ok(code == 1 and line in squeezed(out),
+               f"--status {status}: exit {code}, no line {line!r} in {out!r}")
+
+        code, out, err = qxdump(module)
+        lines = squeezed(out)
+        ok(code == 1 and all(line in lines for line in ROADS_SUMMARY),
+           f"the text dump: exit {code}, its roads lack {ROADS_SUMMARY}")
+        ok(out.rstrip("\n").endswith("\n".join(["Findings: 3"] + [f"  {f}" for f in ROADS_FINDINGS])),
+           f"the text dump's findings: {out[-600:]!r}")
+        code, out, err = qxdump("--check", module)
+        ok(code == 1 and [l.removeprefix(CHECK_FAILED) for l in err.splitlines()
+                          if l.startswith(CHECK_FAILED)] == ROADS_FINDINGS,
+           f"--check: exit {code}, {err!r}")
+
+        code, page = page_of(module, Path(scratch) / "page")
+        ok(code == 1 and page_items(page_section(page, "check")) == ROADS_FINDINGS,
+           f"the page: exit {code}, its check lists {page_items(page_section(page, 'check'))}")
+        for status, _, _, line, _ in ROADS:
+            items = page_items(page_section(page, f"status-{status}"))
+            ok(items == [line], f"the page's road of status {status}: {items}, expected {[line]}")
+        printer = page_section(page, "table-GetPrinterBmpTable") or ""
+        ok("no terminator row" in printer and 'class="terminator"' not in printer,
+           "the page marks a terminator in a printer picture table that has none")
+
+        code, out, err = qxdump("--diff", module, module)
+        ok(code == 0 and "same:" in out, f"--diff of the module with itself: exit {code}, {out!r}")
+        code, out, err = qxdump("--diff", FIXTURES / "qxdump_fixture.dll", module)
+        ok(code == 1 and "GetPrinterBmpTable: row 2" in out,
+           f"--diff against the fixture: exit {code}, {out[-600:]!r}")
+
+
+# Each table's terminator row as its last row holds the family's terminator:
+# the built module's (its row count less one, where it has one), and the
+# fixture's, where tables of one data row and a printer table ending in a
+# picture have none.
+TERMINATORS = [
+    ("the built module", None, {
+        "GetCartColorCode": None, "GetColorNotifyTable": 4, "GetCsicCheck": 4, "GetInkCartTable": 4,
+        "GetInkConditionIDTable": 4, "GetInkCsicCartTable": 4, "GetInkErrReportIDTable": 20,
+        "GetInkIOCartSxTable": 4, "GetInkIOCartTable": 2, "GetInkStatusInfo": 4,
+        "GetInkWrnReportIDTable": 8, "GetMonitorSettingInfo": 7, "GetPrinterBmpTable": 3,
+        "GetStatusCode": None, "GetStatusInfo": None}),
+    ("the roads fixture", ROADS_MODULE, {
+        "GetCartColorCode": None, "GetColorNotifyTable": None, "GetCsicCheck": 1,
+        "GetInkCartTable": 1, "GetInkConditionIDTable": None, "GetInkErrReportIDTable": None,
+        "GetInkStatusInfo": None, "GetMonitorSettingInfo": 1, "GetPrinterBmpTable": None,
+        "GetStatusCode": None, "GetStatusInfo": None}),
+]
+
+
+def test_terminators(dll):
+    for name, fixture_name, expected in TERMINATORS:
+        code, out, err = qxdump("--json", FIXTURES / fixture_name if fixture_name else dll)
+        tables = json.loads(out)["tables"] if code in (0, 1) else {}
+        got = {t: tables.get(t, {}).get("terminatorRow", "absent") for t in expected}
+        ok(got == expected, f"{name}: terminator rows {got}, expected {expected}")
+
+
+# Entry points the built module's exports share, by name.
+SHARED = {"GetInkCount": ["GetInkCountMax", "GetInkCountRemain"],
+          "GetInkCountMax": ["GetInkCount", "GetInkCountRemain"],
+          "GetInkCountRemain": ["GetInkCount", "GetInkCountMax"],
+          "GETWRCMASK": ["GETWREFILLED"], "GETWREFILLED": ["GETWRCMASK"]}
+
+
+def test_facts(dll):
+    """Facts are not findings: the exports sharing an entry point and the
+    imports, listed in the document, the text and the page; a module that
+    imports KERNEL32.dll and is otherwise sound passes --check."""
+    code, out, err = qxdump("--json", dll)
+    doc = json.loads(out) if code == 0 else {"exports": [], "imports": None}
+    shared = {e["name"]: e["sharedWith"] for e in doc["exports"] if e["sharedWith"]}
+    ok(shared == SHARED, f"sharedWith of the built module: {shared}, expected {SHARED}")
+    ok(doc["imports"] == [], f"the built module's imports: {doc['imports']}")
+    module = FIXTURES / "qxdump_fault_imports.dll"
+    code, out, err = qxdump("--check", module)
+    ok(code == 0 and out.startswith("check passed") and CHECK_FAILED not in err,
+       f"a module that imports KERNEL32.dll: --check exits {code}: {err!r}")
+    code, out, err = qxdump("--json", module)
+    doc = json.loads(out) if code == 0 else {}
+    ok(code == 0 and doc.get("imports") == ["KERNEL32.dll"] and doc.get("findings") == [],
+       f"its --json: exit {code}, imports {doc.get('imports')}, findings {doc.get('findings')}")
+    code, out, err = qxdump(module)
+    ok(code == 0 and "\nImports: KERNEL32.dll\n" in out, f"its text dump: exit {code}, {out[:300]!r}")
+    with tempfile.TemporaryDirectory() as scratch:
+        code, page = page_of(module, scratch)
+        ok(code == 0 and "<dt>imports</dt><dd><code>KERNEL32.dll</code></dd>" in page,
+           f"its page: exit {code}, no imports fact")
+
+
+# Copies that give nothing of the module's: what each mode shows of them is
+# no value at all, never the 0xCD fill read as data. The fixture, the getter,
+# whether it is a fixed block, and the finding.
+UNWRITTEN = [
+    ("qxdump_fault_fixed_returns_0.dll", "GetCheckBeforePrintingTable", True,
+     "GetCheckBeforePrintingTable returned 0, expected 1"),
+    ("qxdump_fault_fixed_untouched.dll", "GetCompileSw", True,
+     "GetCompileSw returned 1 but left its block of 36 bytes untouched"),
+    ("qxdump_fault_untouched_copy.dll", "GetInkStatusInfo", False,
+     "GetInkStatusInfo copy call returned 1 but left its buffer of 12 bytes untouched"),
+    ("qxdump_fault_copy_refused.dll", "GetStatusInfo", False,
+     "GetStatusInfo copy call declaring 104 bytes returned 0, expected 1"),
+]
+FILL = ("-842150451", "52685", "CDCDCDCD")  # 0xCDCDCDCD, 0xCDCD, the bytes
+
+
+def test_unwritten_copies(dll):
+    with tempfile.TemporaryDirectory() as scratch:
+        for i, (name, getter, block, finding) in enumerate(UNWRITTEN):
+            module = FIXTURES / name
+            code, out, err = qxdump("--json", module)
+            doc = json.loads(out) if code == 1 else {}
+            part = doc.get("fixedBlocks" if block else "tables", {}).get(getter, {})
+            shown = part.get("fields") if block else part.get("rows")
+            ok(code == 1 and any(finding in f for f in doc["findings"]) and not shown
+               and part.get("image") == "",
+               f"{name}: --json exit {code}, {getter} shows {shown}, image {part.get('image')!r}")
+            code, out, err = qxdump(module)
+            # Its header line, then at most its problem in brackets.
+            lines = out[out.find(f"\n{getter}: ") + 1:].splitlines()[1:]
+            below = [l for l in itertools.takewhile(lambda l: l.startswith(" "), lines)]
+            ok(code == 1 and all(l.strip().startswith("(") for l in below)
+               and not any(f in out for f in FILL),
+               f"{name}: the text dump shows of {getter}: {below}")
+            code, page = page_of(module, Path(scratch) / str(i))
+            cells = page_section(page, f"table-{getter}")
+            ok(code == 1 and cells is not None and "<td" not in cells
+               and not any(f in page for f in FILL),
+               f"{name}: the page shows values of {getter}: {(cells or '')[:300]!r}")
+        # The roads need the status information rows: every mode says they cannot be followed.
+        module = FIXTURES / "qxdump_fault_copy_refused.dll"
+        cannot = "the status road cannot be followed: GetStatusInfo: copy call declaring 104 bytes"
+        for args in (["--status", "1"], ["--status", "all"], ["--json", "--status", "all"]):
+            code, out, err = qxdump(*args, module)
+            ok(code == 1 and out == "" and cannot in err, f"{args}: exit {code}, {out!r}, {err!r}")
+        code, out, err = qxdump("--json", module)
+        roads = json.loads(out)["roads"] if code == 1 else {}
+        ok(cannot in (roads.get("problem") or "") and roads.get("statuses") == [],
+           f"--json roads of a module whose status information copy fails: {roads}")
+
+
+def test_json_with_export(dll):
+    """--json --export DIR: one inspection gives the document of --json and
+    the pictures and index of --export, byte for byte."""
+    with tempfile.TemporaryDirectory() as scratch:
+        both, alone = Path(scratch) / "both", Path(scratch) / "alone"
+        code, out, err = qxdump("--json", "--export", both, dll)
+        code_json, out_json, _ = qxdump("--json", dll)
+        code_export, _, _ = qxdump("--export", alone, dll)
+        files = lambda folder: {p.name: p.read_bytes() for p in sorted(folder.iterdir())}
+        ok(code == code_json == code_export == 0 and out == out_json,
+           f"--json --export: exit {code}, its document {'is' if out == out_json else 'is not'} "
+           "that of --json")
+        ok(both.is_dir() and alone.is_dir() and files(both).keys() == files(alone).keys()
+           and all(files(both)[n] == files(alone)[n] for n in files(alone) if n != "index.json"),
+           "--json --export wrote other pictures than --export")
 
 
 def test_same_report(dll):
@@ -1151,6 +1374,11 @@ def main():
     test_named_resources(dll)
     test_same_report(dll)
     test_private_copies(dll)
+    test_one_road(dll)
+    test_terminators(dll)
+    test_facts(dll)
+    test_unwritten_copies(dll)
+    test_json_with_export(dll)
     test_hostile(dll)
     return finish("qxdump")
 

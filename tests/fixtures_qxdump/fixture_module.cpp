@@ -23,12 +23,23 @@ constexpr QxStatusCode statusCodes[] = {
     {0, -1, -1, -2, -2, -1, 0, {}, 1, 0},
     {0, 5, -2, -2, -2, -1, 0, {}, 1, 0},
     {-2, -2, 16, -2, -2, -1, 0, {}, 2, 0},
+#ifdef QXDUMP_FAULT_ROADS_DISAGREE
+    {-2, -2, 17, -2, -2, -1, 0, {}, 3, 0},
+#endif
 };
 #ifdef QXDUMP_FAULT_STATUS_ROAD
 // Nothing keys status 2; the last row names picture class 4, which no printer row has.
 constexpr QxStatusInfo statusInfo[] = {
     {1, 1, 1, 1, 3504, 3004, 1, 65535, 0, 0, 0, 1600, 0},
     {0, 1000, 1, 1, 3527, 2001, 4, 65535, 0, 0, 0, 1600, 0},
+};
+#elif defined(QXDUMP_FAULT_ROADS_DISAGREE)
+// Status 2 takes the class of the last printer row, which is no terminator;
+// status 3 class 0, that of a printer row in the middle of the table.
+constexpr QxStatusInfo statusInfo[] = {
+    {1, 1, 1, 1, 3504, 3004, 1, 65535, 0, 0, 0, 1600, 0},
+    {1, 2, 10, 12, 3524, 3024, 2, 0, 1, 0, 0, 1612, 0},
+    {1, 3, 10, 12, 3524, 3024, 0, 0, 1, 0, 0, 1612, 0},
 };
 #else
 constexpr QxStatusInfo statusInfo[] = {
@@ -49,10 +60,19 @@ constexpr Printers manyPrinters = [] {
     return p;
 }();
 constexpr const QxPrinterBmp (&printers)[31] = manyPrinters.rows;
+#elif defined(QXDUMP_FAULT_ROADS_DISAGREE)
+// A row of class 0 and bitmap 0 before the last, and a last row that names
+// a picture: the table has no terminator. Bitmap 502 exists only in German
+// (fixture_roads.rc).
+constexpr QxPrinterBmp printers[] = {{1, 501, 1, 0, 0}, {0, 0, 1, 0, 0}, {2, 502, 1, 0, 0}};
 #else
 constexpr QxPrinterBmp printers[] = {{1, 501, 1, 0, 0}, {0, 0, 1, 0, 0}};
 #endif
+#ifdef QXDUMP_FAULT_ROADS_DISAGREE
+constexpr QxMonitorSetting settings[] = {{1004, 502}, {0, 0}};
+#else
 constexpr QxMonitorSetting settings[] = {{1004, 501}, {0, 0}};
+#endif
 constexpr QxCartColorCode colourCodes[] = {{1, 0}, {5, 3}};
 constexpr QxColorNotify notify[] = {{1, 3, 5, 0, 3, 4}};
 constexpr QxCsicCheck csic[] = {{8, 3, 3}, {-1, -2, 0}};
@@ -155,6 +175,10 @@ int GetInkStatusInfo(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
 }
 
 int GetStatusInfo(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
+#ifdef QXDUMP_FAULT_COPY_REFUSED
+    if (buffer)
+        return 0; // every copy refused, the buffer left as it was
+#endif
     int result = serve(statusInfo, buffer, bufferSize, rowCount);
 #ifdef QXDUMP_FAULT_COPY_OVERRUN
     if (buffer && result)
@@ -192,6 +216,9 @@ int GetCheckBeforePrintingTable(void *buffer) {
 }
 
 int GetCompileSw(void *buffer) {
+#ifdef QXDUMP_FAULT_FIXED_UNTOUCHED
+    return 1; // nothing written
+#endif
 #ifdef QXDUMP_FAULT_FIXED_OVERRUN
     memcpy(buffer, &switches, sizeof switches);
     for (uint32_t i = 0; i < 8192; ++i)
@@ -317,13 +344,17 @@ DWORD WINAPI fault_later(void *) {
 }
 #endif
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 #ifdef QXDUMP_FAULT_DETACH_CRASH
     if (reason == DLL_PROCESS_DETACH)
         return *static_cast<volatile int *>(nullptr);
 #endif
     if (reason != DLL_PROCESS_ATTACH)
         return TRUE;
+#ifdef QXDUMP_FAULT_IMPORTS
+    // An import from KERNEL32.dll, and nothing else amiss.
+    DisableThreadLibraryCalls(instance);
+#endif
 #if defined(QXDUMP_FAULT_THREAD_CRASH) || defined(QXDUMP_FAULT_THREAD_CRASH_NOW)
     CloseHandle(CreateThread(nullptr, 0, fault_later, nullptr, 0, nullptr));
 #endif

@@ -6,7 +6,6 @@ import re
 
 import bitfield
 import records
-from family import has_terminator
 
 # The tables in the family's order: getter, file, array, record, size macro.
 # Two size macros may be left out where they equal another's (the family's
@@ -81,13 +80,14 @@ def value_text(field, value):
 
 
 def _rows_text(fields, rows, terminator):
+    """terminator: the row the inspector found to be the table's terminator, or None."""
     cells = ["{" + ", ".join(value_text(f, v) for f, v in zip(fields, row)) + "},"
              for row in rows]
     width = max(map(len, cells), default=0)
     digits = len(str(max(len(rows) - 1, 0)))
     lines = ["    // " + " ".join(f"{f.name}[{f.count}]" if f.count else f.name for f in fields)]
     for r, cell in enumerate(cells):
-        mark = " terminator" if terminator and r == len(rows) - 1 else ""
+        mark = " terminator" if r == terminator else ""
         lines.append(f"    {cell.ljust(width)} // {str(r).rjust(digits)}{mark}")
     return lines
 
@@ -110,14 +110,15 @@ class Model:
 
     # -- exports ---------------------------------------------------------
     def entries(self):
-        """{name: the name whose entry point it shares (itself if none)}."""
-        first = {}
+        """{name: the name whose entry point it shares (itself if none)}:
+        the first of the family's names at the entry, as the inspector
+        names those that share it."""
+        exports = self.doc["exports"]
+        order = {e["name"]: i for i, e in enumerate(exports)}
         shared = {}
-        for e in self.doc["exports"]:
-            if e["entry"] is None:
-                shared[e["name"]] = e["name"]
-                continue
-            owner = first.setdefault(e["entry"], e)
+        for e in exports:
+            names = [e["name"], *(n for n in e["sharedWith"] if n in order)]
+            owner = exports[min(order[n] for n in names)]
             if owner["shape"] != e["shape"]:
                 raise Refused(f"{owner['name']} ({owner['shape']}) and {e['name']} "
                               f"({e['shape']}) share one entry point: no model can state that")
@@ -161,10 +162,10 @@ class Model:
                     "a placeholder row"]
         else:
             size = (t["size"], t["rowCount"])
-            note = [f"// {getter}" + ("" if has_terminator(getter, t) else
+            note = [f"// {getter}" + ("" if t["terminatorRow"] is not None else
                                      ": no terminator row")]
         lines = note + [f"constexpr {record} {array}[] = {{",
-                        *_rows_text(fields, rows, has_terminator(getter, t)), "};", ""]
+                        *_rows_text(fields, rows, t["terminatorRow"]), "};", ""]
         return lines, size
 
     def _block(self, getter, variable, record):

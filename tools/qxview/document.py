@@ -80,15 +80,17 @@ VERSION = {**RESOURCE, "fileVersion?": STR, "productVersion?": STR, "fileFlagsMa
 QXDUMP = {
     "schema": STR, "module": STR, "findings": [STR],
     "exports": [{"name": STR, "ordinal": (INT, NULL), "shape": STR, "entry": (STR, NULL),
-                 "present": BOOL, "forwarder": (STR, NULL)}],
+                 "present": BOOL, "forwarder": (STR, NULL), "sharedWith": [STR]}],
     "otherExports": [{"ordinal": INT, "name": (STR, NULL), "entry": (STR, NULL),
-                      "forwarder": (STR, NULL)}],
+                      "forwarder": (STR, NULL), "sharedWith": [STR]}],
+    "imports": [STR],
     "scalars": Mapping((INT, NULL)),
     "bitFieldHelpers": Mapping([{"argument": STR, "result": (INT, NULL)}]),
     "fixedBlocks": Mapping({"size": INT, "result": (INT, NULL), "fields": Mapping(object),
                             "image": STR}),
     "tables": Mapping({"size": INT, "rowCount": INT, "recordSize": INT, "problem": (STR, NULL),
-                       "fields": [STR], "rows": [Mapping(object)], "image": STR}),
+                       "fields": [STR], "rows": [Mapping(object)], "image": STR,
+                       "terminatorRow": (INT, NULL)}),
     "resources": {
         "bitmaps": [DIB], "icons": [{**DIB, "groups?": [INT]}],
         "iconGroups": [{**RESOURCE, "valid?": BOOL, "images": [GROUP_ENTRY]}],
@@ -97,6 +99,16 @@ QXDUMP = {
         "stringBlocks": [{**RESOURCE, "empty?": INT, "strings": [{"id": INT, "text": STR}]}],
         "version": (NULL, VERSION),
         "others": [{**RESOURCE, "type?": INT, "typeName?": STR}]},
+    "roads": {
+        "problem": (STR, NULL), "bitmapsUnchecked": (STR, NULL),
+        "statuses": [{"statusCode": INT, "statusCodeRows": [INT], "statusInfoRows": [
+            {"row": INT, "pictureClass": INT, "printerRow": (INT, NULL), "bitmapId": (INT, NULL),
+             "bitmapPresent": (BOOL, NULL)}]}],
+        "keyedNotYielded": [INT],
+        "bitmaps": [{"bitmapId": INT, "present": (BOOL, NULL),
+                     "printerRows": [{"row": INT, "pictureClass": INT}], "statuses": [INT],
+                     "settings": [INT]}],
+        "arrowBackdrop": (INT, NULL)},
 }
 INDEX = {"files": [{"file": STR, "kind": STR, "id": INT, "width": INT, "height": INT}],
          "iconGroups?": [{"id": INT, "images": [INT]}]}

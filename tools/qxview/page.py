@@ -5,8 +5,7 @@ version block, reached from a table of contents."""
 import shutil
 from fnmatch import fnmatch
 
-from family import (BITMAP_SETTING, COMPRESSION, PNG_COLOUR_TYPES, Roads, has_terminator, number_of,
-                    whole)
+from family import COMPRESSION, PNG_COLOUR_TYPES, number_of
 from markup import document, esc, facts, figure, img, link, prepare, scale_for, table
 from pictures import MOST_COLOURS, distinct_colours, png_chunks, save_light
 from reader import undecodable
@@ -48,10 +47,18 @@ class Page:
     def __init__(self, module, written):
         self.m = module
         self.written = written  # (kind, number) of each picture beside the page
-        self.roads = Roads(module)
+        # The roads as the inspector followed them: the page links them,
+        # it does not follow them again.
+        self.roads = module.doc["roads"]
         self.bitmaps = {number_of(b): b for b in module.resources["bitmaps"]}
-        self.codes = self.roads.status_codes()[:MOST_ROWS]
+        self.road_of = {s["statusCode"]: s for s in self.roads["statuses"]}
+        self.codes = [s["statusCode"] for s in self.roads["statuses"]][:MOST_ROWS]
         self.code_shown = set(self.codes)
+        # status information row -> the printer picture row its class leads to
+        self.info_printer = {i["row"]: i["printerRow"] for s in self.roads["statuses"]
+                             for i in s["statusInfoRows"]}
+        self.reaching = {b["bitmapId"]: b for b in self.roads["bitmaps"]}
+        self.setting_rows = {r for b in self.roads["bitmaps"] for r in b["settings"]}
 
     def row_link(self, table_name, row, text=None):
         """A link to a table row, plain text for a row the page leaves out."""
@@ -72,13 +79,12 @@ class Page:
         if field == "statusCode" and table_name in ("GetStatusCode", "GetStatusInfo"):
             target = f"status-{value}" if value in self.code_shown else None
         elif field == "pictureClass" and table_name == "GetStatusInfo":
-            r = self.roads.printer_row_of(value)
+            r = self.info_printer.get(row)
             target = row_anchor("GetPrinterBmpTable", r) if r is not None and r < MOST_ROWS else None
         elif field == "bitmapId" and table_name == "GetPrinterBmpTable" and value in self.bitmaps:
             target = f"bitmap-{value}"
         elif (field == "settingValue" and table_name == "GetMonitorSettingInfo"
-              and self.m.tables[table_name]["rows"][row].get("settingId") == BITMAP_SETTING
-              and value in self.bitmaps):
+              and row in self.setting_rows and value in self.bitmaps):
             target = f"bitmap-{value}"
         text = link(target, value) if target else esc(value)
         if value in (-1, -2) and not isinstance(value, bool):
@@ -92,6 +98,8 @@ class Page:
             ("path", f"<code>{esc(m.path)}</code>"),
             ("size", f"{m.size} bytes"),
             ("SHA-256", f"<code>{m.sha256}</code>"),
+            ("imports", f"<code>{esc(', '.join(m.doc['imports']))}</code>" if m.doc["imports"]
+             else "nothing"),
             ("read as", f"<code>{esc(m.doc.get('module', ''))}</code> by the inspector "
                         f"(schema {esc(m.doc.get('schema', ''))})")]))
 
@@ -127,14 +135,10 @@ class Page:
                 f'{"<ul>" + items + "</ul>" if items else ""}</section>')
 
     def exports(self):
-        shared = {}
-        for e in self.m.exports:
-            if e["present"] and e["entry"] is not None:
-                shared.setdefault(e["entry"], []).append(e["name"])
         rows = []
         for family_ordinal, e in enumerate(self.m.exports, 1):
             name = e["name"]
-            partners = [n for n in shared.get(e.get("entry"), []) if n != name]
+            partners = e["sharedWith"]
             # A name the module does not export shows the ordinal it belongs at.
             shown = e["ordinal"] if e["ordinal"] is not None else family_ordinal
             rows.append([esc(shown), (esc(name), "text"),
@@ -174,10 +178,10 @@ class Page:
     def tables(self):
         parts = []
         for name, t in self.m.tables.items():
-            terminator = has_terminator(name, t)
-            last = t["rowCount"] - 1
+            last = t["terminatorRow"]
+            terminator = last is not None
             about = (f"N {t['size']} bytes, C {t['rowCount']} rows of {t['recordSize']} bytes; "
-                     + ("the last row is the terminator row" if terminator else "no terminator row"))
+                     + (f"row {last} is the terminator row" if terminator else "no terminator row"))
             rows = [[str(r) + (" (terminator)" if terminator and r == last else "")]
                     + [self.cell(name, f, row.get(f), r) for f in t["fields"]]
                     for r, row in enumerate(t["rows"][:MOST_ROWS])]
@@ -199,9 +203,12 @@ class Page:
     def statuses(self):
         info = self.m.tables.get("GetStatusInfo", {"fields": [], "rows": []})
         parts = []
+        if self.roads["problem"]:
+            parts.append(f'<p class="problem">{esc(self.roads["problem"])}</p>')
         for code in self.codes:
-            yielded = self.roads.yielded_by.get(code, [])
-            keyed = self.roads.keyed_rows.get(code, [])
+            road = self.road_of[code]
+            yielded = road["statusCodeRows"]
+            keyed = [step["row"] for step in road["statusInfoRows"]]
             by = (", ".join(self.row_link("GetStatusCode", r) for r in yielded)
                   if yielded else '<span class="muted">none</span>')
             html = f"<p>Yielded by status code rows (GetStatusCode): {by}</p>"
@@ -212,26 +219,35 @@ class Page:
                         for r in keyed]
                 html += "<p>Status information rows it keys (GetStatusInfo):</p>"
                 html += table(["row", *info["fields"]], rows)
-                html += self.printer_road({info["rows"][r].get("pictureClass") for r in keyed})
+                html += self.printer_road(road["statusInfoRows"])
             else:
                 html += '<p class="problem">No status information row keys it.</p>'
             parts.append(f'<section id="status-{esc(code)}"><h3>Status {esc(code)}</h3>'
                          f"{html}</section>")
-        left = len(self.roads.status_codes()) - len(self.codes)
+        left = len(self.roads["statuses"]) - len(self.codes)
         if left:
             parts.append(f'<p class="muted">{left} more status codes are not shown.</p>')
         return f'<section id="statuses"><h2>Status roads</h2>{"".join(parts)}</section>'
 
-    def printer_road(self, classes):
+    def printer_road(self, steps):
+        """One line per picture class the status information rows name."""
+        by_class = {}
+        for step in steps:
+            by_class.setdefault(step["pictureClass"], step)
         lines = []
-        for cls in sorted(c for c in classes if isinstance(c, int)):
-            r = self.roads.printer_row_of(cls)
+        for cls, step in sorted(by_class.items()):
+            r, number = step["printerRow"], step["bitmapId"]
             if r is None:
                 lines.append(f'<li class="problem">picture class {esc(cls)}: no printer picture row</li>')
                 continue
-            number = whole(self.roads.printer[r].get("bitmapId"))
-            target = (link(f"bitmap-{number}", f"bitmap {number}") if number in self.bitmaps
-                      else f'<span class="problem">bitmap {esc(number)} (missing)</span>')
+            if step["bitmapPresent"] is None:
+                target = f'<span class="problem">bitmap {esc(number)} (cannot be checked)</span>'
+            elif not step["bitmapPresent"]:
+                target = (f'<span class="problem">bitmap {esc(number)} (missing: no RT_BITMAP '
+                          f"{esc(number)} in language 1033)</span>")
+            else:
+                target = (link(f"bitmap-{number}", f"bitmap {number}") if number in self.bitmaps
+                          else f"bitmap {esc(number)}")
             lines.append(f"<li>picture class {esc(cls)} \u2192 printer picture row "
                          f"{self.row_link('GetPrinterBmpTable', r)} \u2192 {target}</li>")
         return f"<p>Printer picture (GetPrinterBmpTable):</p><ul>{''.join(lines)}</ul>"
@@ -250,18 +266,21 @@ class Page:
             else:
                 shown = undecoded(self.m, "bitmap", number, b) if not b.get("problem") else ""
                 pixel_facts = []
-            reach = self.roads.reaching.get(number)
+            reach = self.reaching.get(number)
             reached = []
-            if reach and reach["classes"]:
+            if reach and reach["printerRows"]:
                 reached.append(("picture classes", ", ".join(
-                    f"{esc(c)} ({self.row_link('GetPrinterBmpTable', r, f'printer row {r}')})"
-                    for c, r in reach["classes"])))
+                    f"{esc(p['pictureClass'])} "
+                    f"({self.row_link('GetPrinterBmpTable', p['row'], 'printer row ' + str(p['row']))})"
+                    for p in reach["printerRows"])))
                 reached.append(("status codes", ", ".join(
                     link(f"status-{s}", s) if s in self.code_shown else esc(s)
-                    for s in sorted(reach["statuses"])) or "none"))
+                    for s in reach["statuses"]) or "none"))
             if reach and reach["settings"]:
+                settings = self.m.tables.get("GetMonitorSettingInfo", {"rows": []})["rows"]
                 reached.append(("named by setting", ", ".join(
-                    f"{BITMAP_SETTING} ({self.row_link('GetMonitorSettingInfo', r, f'row {r}')})"
+                    f"{esc(settings[r].get('settingId') if r < len(settings) else '?')} "
+                    f"({self.row_link('GetMonitorSettingInfo', r, f'row {r}')})"
                     for r in reach["settings"])))
             header = [(label, form(b[key])) for label, key, form in (
                 ("size", "width", lambda w: f"{esc(w)} \u00d7 {esc(b.get('height'))}"),
@@ -277,7 +296,7 @@ class Page:
 
     def icon_sections(self):
         # Arrows are laid over their backdrop only when both are shown.
-        backdrop = self.roads.arrow_backdrop()
+        backdrop = self.roads["arrowBackdrop"]
         backdrop_size = (tuple(self.m.files[("bitmap", backdrop)][k] for k in ("width", "height"))
                          if ("bitmap", backdrop) in self.written else None)
         groups = self.m.resources["iconGroups"]

@@ -95,34 +95,29 @@ class Module:
                            "not a DLL")
         self.size, self.sha256 = file_facts(self.path)
         self.folder.mkdir(parents=True, exist_ok=True)
-        with ThreadPoolExecutor(2) as pool:
-            dump = pool.submit(run_qxdump, ["--json", "--", self.path], timeout)
-            export = pool.submit(run_qxdump, ["--export", self.folder, "--", self.path],
-                                 timeout)
-            (code, out, err), (export_code, _, export_err) = dump.result(), export.result()
-        for c, e in ((code, err), (export_code, export_err)):
-            if c == 3:
-                raise NotRun(e)
+        # One inspection: the document on stdout, the pictures in the folder.
+        mode = "--json --export"
+        code, out, err = run_qxdump(["--json", "--export", self.folder, "--", self.path], timeout)
+        if code == 3:
+            raise NotRun(err)
         if code == 2:
             raise Unusable(refusal(path, err))
         if code not in (0, 1):
-            raise Unusable(failure(path, "--json", code, err))
-        if export_code not in (0, 1):
-            raise Unusable(failure(path, "--export", export_code, export_err))
+            raise Unusable(failure(path, mode, code, err))
         try:
             self.doc = qxdump_document(out.decode("utf-8"))
         except UnicodeDecodeError as e:
-            raise Unusable(failure(path, "--json", code, "",
+            raise Unusable(failure(path, mode, code, "",
                                    f"document is not UTF-8 (byte {e.start})")) from None
         except Broken as e:
-            raise Unusable(failure(path, "--json", code, err, str(e).removeprefix(
+            raise Unusable(failure(path, mode, code, err, str(e).removeprefix(
                 "the inspector's --json "))) from None
         index_file = self.folder / "index.json"
         try:
             self.index = export_index(index_file.read_text(encoding="utf-8")
                                       if index_file.is_file() else "")
         except (Broken, UnicodeDecodeError) as e:
-            raise Unusable(failure(path, "--export", export_code, export_err,
+            raise Unusable(failure(path, mode, code, err,
                                    f"gave no usable index.json ({e})")) from None
         self.files = {(f["kind"], f["id"]): f for f in self.index["files"]}
         doc = self.doc

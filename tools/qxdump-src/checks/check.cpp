@@ -45,10 +45,6 @@ private:
     size_t listed_ = 0, unlisted_ = 0;
 };
 
-bool bitmap_exists(const Resources &resources, int64_t id) {
-    return id > 0 && id <= 0xFFFF && resources.find(2, static_cast<WORD>(id)).has_value();
-}
-
 // Every sized-table getter: N a multiple of the record, N / record == C.
 // A table whose calls went wrong is a finding of its own already.
 void check_sizes(const Inspection &in, CheckResult &result) {
@@ -99,16 +95,12 @@ void check_status_road(const Inspection &in, const Resources &resources, CheckRe
                                 " status codes yielded, each keys a status information row");
 
     before = result.problems.size();
-    std::set<int32_t> classes;
-    for (const auto &p : roads.printers())
-        if (p.pictureClass != 0)
-            classes.insert(p.pictureClass);
     std::map<int32_t, std::vector<int64_t>> unresolved;
     std::set<int32_t> named;
     for (size_t r = 0; r < roads.infos().size(); ++r) {
         int32_t c = roads.infos()[r].pictureClass;
         named.insert(c);
-        if (!classes.count(c))
+        if (!roads.printerRowOf(c))
             unresolved[c].push_back(static_cast<int64_t>(r));
     }
     {
@@ -131,21 +123,20 @@ void check_bitmap_numbers(const Inspection &in, const Resources &resources, Chec
         Findings named(result);
         for (size_t r = 0; r < roads.printers().size(); ++r) {
             const auto &p = roads.printers()[r];
-            if (p.pictureClass == 0 && p.bitmapId == 0)
-                continue; // the terminator row
+            if (roads.isTerminator(r))
+                continue;
             ++references;
-            if (!bitmap_exists(resources, p.bitmapId))
+            if (!roads.bitmapPresent(p.bitmapId).value_or(false))
                 named.add("printer picture row " + decimal(static_cast<int64_t>(r)) +
                           " (picture class " + decimal(p.pictureClass) + ") names bitmap " +
                           decimal(p.bitmapId) +
                           ", which is no RT_BITMAP resource in language 1033");
         }
-        const TableResult *settings = in.table("GetMonitorSettingInfo");
-        for (const auto &s : records<QxMonitorSetting>(settings->read))
-            if (s.settingId == 1004) {
+        for (const auto &s : roads.settings())
+            if (s.settingId == bitmapSetting) {
                 found = true;
                 ++references;
-                if (!bitmap_exists(resources, s.settingValue))
+                if (!roads.bitmapPresent(s.settingValue).value_or(false))
                     named.add("setting 1004 names bitmap " + decimal(s.settingValue) +
                               ", which is no RT_BITMAP resource in language 1033");
             }

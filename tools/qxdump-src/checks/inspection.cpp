@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "checks/check.h"
 #include "common/text.h"
@@ -19,6 +20,31 @@ const TableResult *Inspection::table(const char *getter) const {
 }
 
 namespace {
+
+template <typename Record> std::vector<uint8_t> bytes_of(const Record &record) {
+    std::vector<uint8_t> bytes(sizeof record);
+    std::memcpy(bytes.data(), &record, sizeof record);
+    return bytes;
+}
+
+// Each terminator as the family's header and tables give it.
+const std::vector<std::pair<const char *, std::vector<uint8_t>>> &terminators() {
+    static const std::vector<std::pair<const char *, std::vector<uint8_t>>> all = {
+        {"GetColorNotifyTable", bytes_of(QxColorNotify{-1, -1, 0xFF, 0, -1, 0})},
+        {"GetCsicCheck", bytes_of(QxCsicCheck{-1, -2, 0})},
+        {"GetInkCartTable", bytes_of(QxCartridge{-1, 17, 0, -1})},
+        {"GetInkConditionIDTable", bytes_of(QxInkCondition{})},
+        {"GetInkCsicCartTable", bytes_of(QxCartridge{-1, 17, 0, -1})},
+        {"GetInkErrReportIDTable", bytes_of(QxInkReport{})},
+        {"GetInkIOCartSxTable", bytes_of(QxCartridge{-1, 17, 0, -1})},
+        {"GetInkIOCartTable", bytes_of(QxCartridge{-1, 17, 0, -1})},
+        {"GetInkStatusInfo", bytes_of(QxInkStatusInfo{})},
+        {"GetInkWrnReportIDTable", bytes_of(QxInkReport{})},
+        {"GetMonitorSettingInfo", bytes_of(QxMonitorSetting{})},
+        {"GetPrinterBmpTable", bytes_of(QxPrinterBmp{0, 0, 1, 0, 0})},
+    };
+    return all;
+}
 
 // Arguments that show which bits each helper keeps.
 constexpr uint32_t probeArguments[] = {0x00000000, 0x0000000F, 0x00000008, 0x00000F00,
@@ -152,7 +178,7 @@ void read_calls(Module &module, Inspection &in) {
     std::vector<CallRequest> requests;
     for (const auto &e : export_names()) {
         in.exports.push_back(
-            {&e, module.present(e), module.rva(e), module.ordinal(e), module.forwarder(e)});
+            {&e, module.present(e), module.rva(e), module.ordinal(e), module.forwarder(e), {}});
         if (e.shape == Shape::Scalar && module.callable(e))
             requests.push_back({CallShape::Scalar, e.name, 0});
         if (e.shape == Shape::BitField)
@@ -234,7 +260,9 @@ void read_calls(Module &module, Inspection &in) {
                                        " returned 1 but left its block of " +
                                        bytes_text(layout.size) + " untouched (still the 0xCD " +
                                        "fill): nothing of it is decoded");
-                if (r.result != 1 || r.changed)
+                // A block that failed, or that was left as the 0xCD fill,
+                // holds nothing of the module's: none of it is decoded.
+                if (r.result == 1 && r.changed)
                     block.image = r.image;
             }
         }
@@ -249,7 +277,8 @@ void read_calls(Module &module, Inspection &in) {
             read.problem = "forwarded to " + to + ": not called";
         else
             read.problem = "not exported";
-        in.tables.push_back({&layout, std::move(read)});
+        const auto terminator = terminator_row(layout, read.image);
+        in.tables.push_back({&layout, std::move(read), terminator});
     }
     if (!module.calls_stopped().empty())
         findings.push_back(module.calls_stopped());
@@ -281,7 +310,7 @@ void read_resources(const Resources &resources, Inspection &in) {
                 b.dib = read_dib_header(data);
             in.bitmaps.push_back(b);
         } else if (type == 3) {
-            in.icons.push_back({&e, size, {}, fetchProblem});
+            in.icons.push_back({&e, size, {}, fetchProblem, {}});
         } else if (type == 14) {
             IconGroupInfo g{&e, size, {}, fetchProblem};
             if (g.problem.empty())
@@ -358,14 +387,72 @@ void read_resources(const Resources &resources, Inspection &in) {
 
 } // namespace
 
+std::optional<size_t> terminator_row(const TableLayout &layout, const std::vector<uint8_t> &image) {
+    const size_t record = layout.recordSize;
+    if (image.size() < record || image.size() % record)
+        return std::nullopt;
+    for (const auto &[getter, bytes] : terminators())
+        if (std::strcmp(getter, layout.getter) == 0 && bytes.size() == record &&
+            std::equal(bytes.begin(), bytes.end(), image.end() - static_cast<ptrdiff_t>(record)))
+            return image.size() / record - 1;
+    return std::nullopt;
+}
+
+std::string other_export_name(const OtherExport &x) {
+    return x.named ? shown_ansi(x.name) : "(no name, ordinal " + decimal(x.ordinal) + ")";
+}
+
+namespace {
+
+// Which names share an entry point: the other names at its address, of the
+// family and of the rest of the export directory, sorted. A forwarder has
+// no entry point of its own and shares none.
+void share_entries(Inspection &in) {
+    std::map<uintptr_t, std::vector<std::string>> at;
+    for (const auto &e : in.exports)
+        if (e.present && e.forwarder.empty())
+            at[e.rva].push_back(e.name->name);
+    for (const auto &x : in.otherExports)
+        if (x.forwarder.empty())
+            at[x.rva].push_back(other_export_name(x));
+    for (auto &entry : at)
+        std::sort(entry.second.begin(), entry.second.end());
+    auto others = [&](uintptr_t rva, const std::string &self) {
+        std::vector<std::string> names;
+        for (const auto &n : at[rva])
+            if (n != self)
+                names.push_back(n);
+        return names;
+    };
+    for (auto &e : in.exports)
+        if (e.present && e.forwarder.empty())
+            e.sharedWith = others(e.rva, e.name->name);
+    for (const auto &x : in.otherExports)
+        in.otherSharedWith.push_back(x.forwarder.empty() ? others(x.rva, other_export_name(x))
+                                                         : std::vector<std::string>{});
+}
+
+} // namespace
+
 Inspection inspect(Module &module, const Resources &resources) {
     Inspection in;
     in.path = module.shown();
     in.otherExports = module.other_exports();
     in.findings = module.findings();
     read_calls(module, in);
+    share_entries(in);
     in.findings.insert(in.findings.end(), resources.findings().begin(), resources.findings().end());
     read_resources(resources, in);
+    // Each image's owners once, by number: a hostile group may list a
+    // million entries.
+    std::map<WORD, std::vector<unsigned>> owners;
+    for (const auto &g : in.groups)
+        for (const auto &e : g.group.entries)
+            owners[e.id].push_back(g.entry->name.id);
+    for (auto &i : in.icons)
+        if (!i.entry->name.named())
+            if (auto found = owners.find(i.entry->name.id); found != owners.end())
+                i.groups = found->second;
     in.check = check_module(in, resources);
     // Last: a fault of a module thread that came late, or in a worker loaded
     // again during the calls, and the unloading.

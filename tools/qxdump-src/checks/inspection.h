@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "family/tables.h"
+#include "formats/file_layout.h"
 #include "formats/validate.h"
 #include "session/module.h"
 #include "session/resources.h"
@@ -22,6 +23,7 @@ struct ExportInfo {
     uintptr_t rva;
     std::optional<uint32_t> ordinal; // as the export directory lists the name
     std::string forwarder;           // "DLL.Name" for a forwarder (present, not called)
+    std::vector<std::string> sharedWith; // the other exports at its entry point, by name
 };
 
 struct BitFieldProbe {
@@ -38,6 +40,7 @@ struct BlockRead {
 struct TableResult {
     const TableLayout *layout;
     TableRead read;
+    std::optional<size_t> terminatorRow; // see terminator_row()
 };
 
 // Every resource carries `problem`: empty, or why it is broken (then
@@ -54,6 +57,7 @@ struct IconImageInfo {
     DWORD bytes;
     DibHeader dib; // height is the image height (the DIB's is twice it)
     std::string problem;
+    std::vector<unsigned> groups; // the groups that list it, in their order
 };
 
 struct IconGroupInfo {
@@ -98,6 +102,9 @@ struct Inspection {
     std::string path; // as the user wrote it
     std::vector<ExportInfo> exports;
     std::vector<OtherExport> otherExports;
+    std::vector<std::vector<std::string>> otherSharedWith; // as ExportInfo::sharedWith
+    std::vector<std::string> imports; // the DLLs the module imports from (a fact, no finding)
+    FileLayout file; // the file's header fields and sections, where no host looks
     std::vector<std::pair<const char *, std::optional<int>>> scalars;
     std::vector<const char *> helperNames;
     std::vector<BitFieldProbe> probes;
@@ -119,5 +126,15 @@ struct Inspection {
 };
 
 Inspection inspect(Module &module, const Resources &resources);
+
+// The one rule for terminator rows. The family's tables end with one, all
+// but GetCartColorCode, GetStatusCode and GetStatusInfo: it is the LAST row,
+// holding the values the family gives that table's terminator. Any other
+// row is a row like the rest (a class-0 printer row in the middle names a
+// bitmap as any row does), and a last row that is no terminator is data.
+std::optional<size_t> terminator_row(const TableLayout &layout, const std::vector<uint8_t> &image);
+
+// How an export of the directory is named where names are listed.
+std::string other_export_name(const OtherExport &x);
 
 } // namespace qxdump

@@ -19,6 +19,7 @@
 #include "reports/road_json.h"
 #include "reports/road_text.h"
 #include "reports/source_facts.h"
+#include "session/open.h"
 #include "worker/worker.h"
 
 namespace {
@@ -28,12 +29,9 @@ using namespace qxdump;
 // --status: the road of one status or of all; 1 when one has no road.
 int run_status(const Inspection &in, const Resources &resources, const std::string &which,
                bool asJson) {
-    for (const char *getter : {"GetStatusCode", "GetStatusInfo", "GetPrinterBmpTable"})
-        if (in.table(getter)->read.image.empty())
-            throw Fatal("the status road cannot be followed: " + std::string(getter) + ": " +
-                            in.table(getter)->read.problem,
-                        exitProblems);
     Roads roads(in, resources);
+    if (!roads.problem().empty())
+        throw Fatal(roads.problem(), exitProblems);
     std::vector<StatusRoad> chosen;
     const bool all = which == "all";
     int32_t code = 0;
@@ -64,7 +62,13 @@ int run(const Options &options) {
                     exitUnusable);
     Module module(*options.module, shownAs, options.timeoutMs);
     Resources resources(module);
-    const Inspection in = inspect(module, resources);
+    Inspection inspected = inspect(module, resources);
+    // The import directory as the file's headers give it, read as the
+    // module's opening read them: a fact every mode lists.
+    inspected.imports = classify(user_path(*options.module, shownAs)).imports;
+    // Its header fields and sections, read alike, for the module diff.
+    inspected.file = read_file_layout(user_path(*options.module, shownAs).windows);
+    const Inspection &in = inspected;
     const bool found = !in.findings.empty();
 
     if (options.check) {
@@ -90,15 +94,20 @@ int run(const Options &options) {
     try {
         if (options.status)
             code = run_status(in, resources, *options.status, options.json);
-        else if (options.exportFolder)
+        else if (options.exportFolder) {
             code = export_pictures(in, resources, *options.exportFolder,
                                    options.exportShownAs.value_or(L""), options.readOnlyExport);
+            // The pictures and the document of one inspection, for the page
+            // and the diff: the document only once the pictures are written.
+            if (options.json)
+                inspection_json(in, resources).print(stdout);
+        }
         else if (options.sourceFacts)
             print_source_facts(in, resources, module);
         else if (options.json)
             inspection_json(in, resources).print(stdout);
         else
-            print_text(in);
+            print_text(in, resources);
     } catch (const Fatal &) {
         tell();
         throw;

@@ -12,7 +12,8 @@ const char usage[] =
     "usage: qxdump [--json] MODULE             every export, table and resource\n"
     "       qxdump [--json] --status N|all MODULE  the status road of one or every status\n"
     "       qxdump --check MODULE              cross-references and findings\n"
-    "       qxdump --export DIR MODULE         bitmaps, icon images and the banner as PNG\n"
+    "       qxdump [--json] --export DIR MODULE  bitmaps, icon images and the banner as PNG\n"
+    "                                          (with --json, the document as well)\n"
     "       --timeout SECONDS                  time each call into the module may take\n"
     "                                          (decimal, 0.001 to 3600; default 5)\n"
     "       --                                 ends the options (for a module named -x.dll)\n"
@@ -149,8 +150,8 @@ Options parse_options(int argc, wchar_t **argv) {
                 options.sourceFacts;
     if (modes > 1)
         refuse("--check, --status, --export and --source-facts go one at a time");
-    if (options.json && (options.check || options.exportFolder || options.sourceFacts))
-        refuse("--json goes with the dump or --status");
+    if (options.json && (options.check || options.sourceFacts))
+        refuse("--json goes with the dump, --status or --export");
     return options;
 }
 

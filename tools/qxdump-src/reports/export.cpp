@@ -296,10 +296,8 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
         Value o = save_picture("icon", id, picture);
         o.set("bitCount", static_cast<unsigned>(i.dib.bitCount));
         Value groups = Value::array();
-        for (const auto &g : in.groups)
-            for (const auto &e : g.group.entries)
-                if (e.id == id)
-                    groups.push(static_cast<unsigned>(g.entry->name.id));
+        for (unsigned g : i.groups)
+            groups.push(g);
         o.set("groups", std::move(groups));
         files.push(std::move(o));
     }

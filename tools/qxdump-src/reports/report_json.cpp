@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "common/paths.h"
 #include "common/text.h"
 #include "formats/sha256.h"
 #include "reports/file_json.h"
+#include "reports/road_json.h"
 
 namespace qxdump {
 
@@ -105,7 +105,16 @@ Value table_json(const TableResult &t) {
               return row;
           }));
     o.set("image", hex_bytes(t.read.image));
+    o.set("terminatorRow", t.terminatorRow ? Value(static_cast<unsigned long long>(*t.terminatorRow))
+                                           : Value());
     return o;
+}
+
+Value names_json(const std::vector<std::string> &names) {
+    Value list = Value::array();
+    for (const auto &n : names)
+        list.push(n);
+    return list;
 }
 
 Value resources_json(const Inspection &in, const Resources &resources) {
@@ -146,10 +155,8 @@ Value resources_json(const Inspection &in, const Resources &resources) {
         if (i.problem.empty() && i.dib.valid)
             set_dib(o, i.dib);
         Value owners = Value::array();
-        for (const auto &g : in.groups)
-            for (const auto &e : g.group.entries)
-                if (!i.entry->name.named() && e.id == i.entry->name.id)
-                    owners.push(static_cast<unsigned>(g.entry->name.id));
+        for (unsigned g : i.groups)
+            owners.push(g);
         o.set("groups", std::move(owners));
         icons.push(std::move(o));
     }
@@ -253,19 +260,23 @@ Value inspection_json(const Inspection &in, const Resources &resources) {
         o.set("entry", e.present && e.forwarder.empty() ? Value(hex(e.rva, 8)) : Value());
         o.set("present", e.present);
         o.set("forwarder", e.forwarder.empty() ? Value() : Value(shown_ansi(e.forwarder)));
+        o.set("sharedWith", names_json(e.sharedWith));
         exports.push(std::move(o));
     }
     doc.set("exports", std::move(exports));
     Value others = Value::array();
-    for (const auto &x : in.otherExports) {
+    for (size_t i = 0; i < in.otherExports.size(); ++i) {
+        const auto &x = in.otherExports[i];
         Value o = Value::object();
         o.set("ordinal", x.ordinal);
         o.set("name", x.named ? Value(shown_ansi(x.name)) : Value());
         o.set("entry", x.forwarder.empty() ? Value(hex(x.rva, 8)) : Value());
         o.set("forwarder", x.forwarder.empty() ? Value() : Value(shown_ansi(x.forwarder)));
+        o.set("sharedWith", names_json(in.otherSharedWith[i]));
         others.push(std::move(o));
     }
     doc.set("otherExports", std::move(others));
+    doc.set("imports", names_json(in.imports));
 
     Value scalars = Value::object();
     for (const auto &[name, value] : in.scalars)
@@ -306,7 +317,8 @@ Value inspection_json(const Inspection &in, const Resources &resources) {
     doc.set("tables", std::move(tables));
 
     doc.set("resources", resources_json(in, resources));
-    doc.set("file", file_json(read_file_layout(user_path(widen(in.path)).windows)));
+    doc.set("roads", road_facts_json(std::make_shared<const Roads>(in, resources)));
+    doc.set("file", file_json(in.file));
     return doc;
 }
 

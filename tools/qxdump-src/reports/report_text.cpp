@@ -1,10 +1,11 @@
 #include "reports/report_text.h"
 
 #include <cstdio>
-#include <map>
+#include <set>
 
 #include "common/text.h"
 #include "reports/output.h"
+#include "reports/road_text.h"
 
 namespace qxdump {
 
@@ -53,13 +54,13 @@ std::string size_text(int32_t width, int32_t height) {
 }
 
 std::string exports_section(const Inspection &in) {
-    std::map<uintptr_t, int> sharing;
+    std::set<uintptr_t> sharing;
     int present = 0;
     auto own = [](const ExportInfo &e) { return e.present && e.forwarder.empty(); };
     for (const auto &e : in.exports)
         if (e.present) {
             if (own(e))
-                ++sharing[e.rva];
+                sharing.insert(e.rva);
             ++present;
         }
     std::string text = "Exports: " + decimal(present) + " of " +
@@ -72,9 +73,8 @@ std::string exports_section(const Inspection &in) {
     table.column("shared with", Align::Left);
     for (const auto &e : in.exports) {
         std::string shared;
-        for (const auto &other : in.exports)
-            if (own(e) && own(other) && other.rva == e.rva && &other != &e)
-                shared += (shared.empty() ? "" : ", ") + std::string(other.name->name);
+        for (const auto &other : e.sharedWith)
+            shared += (shared.empty() ? "" : ", ") + other;
         const std::string entry = !e.present            ? "missing"
                                   : e.forwarder.empty() ? hex(e.rva, 8)
                                                         : "forwarded to " + shown_ansi(e.forwarder);
@@ -157,6 +157,9 @@ std::string table_section(const TableResult &t) {
         table.row(std::move(line));
     }
     text += table.render();
+    text += t.terminatorRow ? "  row " + decimal(static_cast<int64_t>(*t.terminatorRow)) +
+                                  " is the terminator row\n"
+                            : std::string("  no terminator row\n");
     if (read.image.size() % record)
         text += "  (" + decimal(static_cast<int64_t>(read.image.size() % record)) +
                 " bytes after the last whole record)\n";
@@ -302,15 +305,21 @@ std::string other_resources_section(const Inspection &in) {
 
 } // namespace
 
-void print_text(const Inspection &in) {
+void print_text(const Inspection &in, const Resources &resources) {
     // Section by section: a module of huge tables is never held as one text.
-    out("Module: " + in.path + "\n\n");
+    out("Module: " + in.path + "\n");
+    std::string imports;
+    for (const auto &name : in.imports)
+        imports += (imports.empty() ? "" : ", ") + name;
+    out("Imports: " + (imports.empty() ? std::string("none") : imports) + "\n\n");
     out(exports_section(in));
     out(scalars_section(in));
     out(blocks_section(in));
     out("\nSized-table getters: " + decimal(static_cast<int64_t>(in.tables.size())) + "\n");
     for (const auto &t : in.tables)
         out(table_section(t));
+    const Roads roads(in, resources);
+    out("\n" + (roads.problem().empty() ? roads_summary_text(roads) : roads.problem() + "\n"));
     std::string text = "\nResources\n";
     text += bitmaps_section(in);
     text += icons_section(in);

@@ -8,6 +8,6 @@ namespace qxdump {
 
 std::string cell_text(const Cell &cell);
 // Writes it to stdout.
-void print_text(const Inspection &inspection);
+void print_text(const Inspection &inspection, const Resources &resources);
 
 } // namespace qxdump

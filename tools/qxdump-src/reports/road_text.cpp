@@ -21,7 +21,9 @@ std::string bitmap_text(const PictureStep &step) {
     if (!step.printerRow)
         return "no printer picture row";
     std::string text = decimal(step.bitmapId);
-    if (!step.bitmap)
+    if (!step.present)
+        return text + " (cannot be checked: the resources are not read)";
+    if (!*step.present || !step.bitmap)
         return text + " (missing: no RT_BITMAP " + decimal(step.bitmapId) + " in language 1033)";
     const auto &d = *step.bitmap;
     return text + " (present, " + decimal(d.width) + "x" + decimal(d.height) + ", " +
@@ -84,7 +86,9 @@ std::string roads_summary_text(const Roads &roads) {
         for (const auto &p : road.pictures) {
             classes += (classes.empty() ? "" : ", ") + decimal(p.pictureClass);
             bitmaps += (bitmaps.empty() ? "" : ", ") +
-                       (p.printerRow ? decimal(p.bitmapId) + (p.bitmap ? "" : " missing")
+                       (p.printerRow ? decimal(p.bitmapId) + (!p.present    ? " unchecked"
+                                                              : !*p.present ? " missing"
+                                                                            : "")
                                      : std::string("none"));
         }
         summary.row({decimal(code), row_list(road.codeRows), row_list(road.infoRows),

@@ -79,10 +79,8 @@ Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD 
             why += " (it imports from " + list_text(facts.imports) + ")";
         throw Fatal(shown + ": the loader refused it: " + why, exitUnusable);
     }
-    // The family's modules are pure data: they need no other DLL.
-    if (!facts.imports.empty())
-        findings_.push_back("the module imports from " + list_text(facts.imports) +
-                            ": a module of this family imports nothing");
+    // What it imports is listed (Inspection::imports), not a finding: a DLL
+    // it needs and the loader lacks is the refusal above.
     auto leaf = [](const std::wstring &p) { return lower(p.substr(p.find_last_of(L"\\/") + 1)); };
     if (leaf(reply.file) != leaf(copy_.path))
         throw Fatal(shown + ": the loader handed back another module (" + shown_path(reply.file) +
