@@ -147,7 +147,8 @@ def edited_value(module, scratch):
         return [(False, f"edited value: the edited folder builds: {out[-3000:]}")]
     code, out = run(QXDUMP, "--diff", module, rebuilt)
     lines = out.rstrip("\n").split("\n")
-    expected = ["tables:", f"  GetPrinterBmpTable: row 0 field pictureValue: {old} -> {old + 1}",
+    expected = ["tables:",
+                f"  GetPrinterBmpTable: row 0 (pictureClass 1) field pictureValue: {old} -> {old + 1}",
                 "1 difference (tables 1)"]
     return [(code == 1 and lines[2:] == expected,
              f"edited value: the diff names exactly the edited field (exit {code}):\n{out}")]
