@@ -10,9 +10,9 @@
 #include <map>
 #include <set>
 
-#include "core/fail.h"
-#include "core/manifest.h"
-#include "core/registry.h"
+#include "program/fail.h"
+#include "program/manifest.h"
+#include "program/registry.h"
 
 namespace art {
 

@@ -2,15 +2,14 @@
 // every chunk has a fixed size, the whole file 29307 bytes.
 #include <cstdio>
 
-#include "banner/exact_zlib.h"
-#include "banner/png_chunks.h"
 #include "banner/scene.h"
-#include "banner/srgb_profile.h"
-#include "core/bmp.h"
-#include "core/fail.h"
-#include "core/fonts.h"
-#include "core/quantise.h"
-#include "core/registry.h"
+#include "encoders/exact_zlib.h"
+#include "encoders/png_chunks.h"
+#include "encoders/quantise.h"
+#include "encoders/srgb_profile.h"
+#include "primitives/fonts.h"
+#include "program/fail.h"
+#include "program/registry.h"
 
 namespace art::banner {
 namespace {
@@ -48,38 +47,6 @@ IndexedImage reduce_to_palette(const Image &picture, Palette &palette) {
     return std::move(quantised.image);
 }
 
-Bytes scanlines(const IndexedImage &image) {
-    Bytes raw;
-    for (int y = 0; y < image.height; ++y) {
-        raw.push_back(0); // filter None, as suits palette images
-        raw.insert(raw.end(), image.indices.begin() + ptrdiff_t(y) * image.width,
-                   image.indices.begin() + ptrdiff_t(y + 1) * image.width);
-    }
-    return raw;
-}
-
-Bytes plte(const Palette &palette) {
-    Bytes d;
-    for (size_t i = 0; i < palette_entries; ++i) {
-        const Rgb c = i < palette.size() ? palette[i] : black; // unused entries
-        d.insert(d.end(), {c.r, c.g, c.b});
-    }
-    return d;
-}
-
-Bytes trns() {
-    Bytes d(palette_entries, 255);
-    d[transparent_entry] = 0;
-    return d;
-}
-
-Bytes chrm() {
-    Bytes d;
-    for (uint32_t v : chromaticities)
-        put_be32(d, v);
-    return d;
-}
-
 void draw_banner(Output &output) {
     require_font("Noto Sans CJK JP", "NotoSansCJK-Regular.ttc");
     require_font("Noto Sans CJK JP:bold", "NotoSansCJK-Bold.ttc");
@@ -90,7 +57,7 @@ void draw_banner(Output &output) {
     if (palette.size() > transparent_entry)
         fail("banner: %zu palette entries used, expected %d at most", palette.size(), transparent_entry);
 
-    const Bytes raw = scanlines(indexed);
+    const Bytes raw = unfiltered_scanlines(indexed);
     const std::optional<Bytes> idat = zlib_of_size(raw, idat_size);
     if (!idat)
         fail("banner: no exact packing of the image data into %zu bytes (%zu at level 9)", idat_size,
@@ -104,9 +71,9 @@ void draw_banner(Output &output) {
     png.chunk("pHYs", phys_per_metre(pixels_per_metre, pixels_per_metre));
     png.chunk("iCCP", iccp_data);
     png.chunk("gAMA", gama(gamma_45454));
-    png.chunk("cHRM", chrm());
-    png.chunk("PLTE", plte(palette));
-    png.chunk("tRNS", trns());
+    png.chunk("cHRM", chrm(chromaticities));
+    png.chunk("PLTE", plte(palette, palette_entries));
+    png.chunk("tRNS", trns(palette_entries, transparent_entry));
     png.chunk("IDAT", *idat);
     png.chunk("IEND", {});
     expect_size("banner PNG", png.bytes().size(), file_size);

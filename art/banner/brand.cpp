@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "banner/scene.h"
-#include "core/canvas.h"
-#include "core/shapes.h"
-#include "core/text.h"
+#include "primitives/canvas.h"
+#include "primitives/paths.h"
+#include "primitives/text.h"
 
 namespace art::banner {
 namespace {
@@ -65,7 +65,7 @@ double logo(cairo_t *cr, double centre_x) {
     return left;
 }
 
-void outline(cairo_t *cr, Rgb colour) {
+void stroke_outline(cairo_t *cr, Rgb colour) {
     set_colour(cr, colour);
     cairo_set_line_width(cr, 0.9);
     cairo_stroke(cr);
@@ -102,7 +102,7 @@ void hero(cairo_t *cr, double cx, const Hero &h) {
     cairo_close_path(cr);
     set_colour(cr, cape);
     cairo_fill_preserve(cr);
-    outline(cr, edge);
+    stroke_outline(cr, edge);
 
     // Legs and boots.
     for (double side : {-1.0, 1.0})
@@ -116,7 +116,7 @@ void hero(cairo_t *cr, double cx, const Hero &h) {
     cairo_close_path(cr);
     set_colour(cr, h.colour);
     cairo_fill_preserve(cr);
-    outline(cr, edge);
+    stroke_outline(cr, edge);
     cairo_rectangle(cr, cx - 3.6, hips - 2, 7.2, 1.6);
     set_colour(cr, ground_white);
     cairo_fill(cr);
@@ -133,7 +133,7 @@ void hero(cairo_t *cr, double cx, const Hero &h) {
     cairo_arc(cr, cx, head_y, 5, 0, 2 * M_PI);
     set_colour(cr, h.colour);
     cairo_fill_preserve(cr);
-    outline(cr, edge);
+    stroke_outline(cr, edge);
     rounded_rectangle(cr, cx - 4.2, head_y - 1.6, 8.4, 3.4, 1.5);
     set_colour(cr, ground_white);
     cairo_fill(cr);

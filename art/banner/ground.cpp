@@ -1,8 +1,8 @@
 // The white ground shading toward the lower right, and at the left the
 // page peeled back from the dark blue beneath it.
 #include "banner/scene.h"
-#include "core/canvas.h"
-#include "core/shapes.h"
+#include "primitives/canvas.h"
+#include "primitives/paths.h"
 
 namespace art::banner {
 namespace {

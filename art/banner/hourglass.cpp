@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "banner/scene.h"
-#include "core/canvas.h"
-#include "core/shapes.h"
+#include "primitives/canvas.h"
+#include "primitives/paths.h"
 
 namespace art::banner {
 namespace {

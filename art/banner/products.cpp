@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "banner/scene.h"
-#include "core/canvas.h"
-#include "core/shapes.h"
-#include "core/text.h"
+#include "primitives/canvas.h"
+#include "primitives/paths.h"
+#include "primitives/text.h"
 
 namespace art::banner {
 namespace {

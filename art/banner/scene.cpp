@@ -1,7 +1,7 @@
 #include "banner/scene.h"
 
-#include "core/canvas.h"
-#include "core/fail.h"
+#include "primitives/canvas.h"
+#include "program/fail.h"
 
 namespace art::banner {
 

@@ -5,7 +5,7 @@
 
 #include <cairo.h>
 
-#include "core/image.h"
+#include "primitives/image.h"
 
 namespace art::banner {
 

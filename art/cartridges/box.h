@@ -2,7 +2,7 @@
 // three faces a viewer above and in front of it sees.
 #pragma once
 
-#include "core/shapes.h"
+#include "primitives/paths.h"
 
 namespace art {
 

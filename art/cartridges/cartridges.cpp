@@ -5,11 +5,11 @@
 #include <string>
 
 #include "cartridges/box.h"
-#include "core/bmp.h"
-#include "core/canvas.h"
-#include "core/fail.h"
-#include "core/quantise.h"
-#include "core/registry.h"
+#include "encoders/bmp.h"
+#include "encoders/quantise.h"
+#include "primitives/canvas.h"
+#include "program/fail.h"
+#include "program/registry.h"
 
 namespace art {
 namespace {
@@ -19,14 +19,14 @@ const BoxView tank{{2.5, 39.5}, {52, 0}, {16, -16}, {0, -14}};
 const BoxView wide{{2.5, 40.5}, {80, 0}, {18, -18}, {0, -10}};
 constexpr int ports = 5;
 
-void stroke(cairo_t *cr, Rgb c, double width = 1.0) {
+void stroke_path(cairo_t *cr, Rgb c, double width = 1.0) {
     set_colour(cr, c);
     cairo_set_line_width(cr, width);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     cairo_stroke(cr);
 }
 
-void fill(cairo_t *cr, Rgb c) {
+void fill_path(cairo_t *cr, Rgb c) {
     set_colour(cr, c);
     cairo_fill(cr);
 }
@@ -35,17 +35,17 @@ void fill(cairo_t *cr, Rgb c) {
 // in `line`.
 void flat_box(cairo_t *cr, const BoxView &box, Rgb front, Rgb top, Rgb side, Rgb line) {
     quad(cr, box.front());
-    fill(cr, front);
+    fill_path(cr, front);
     quad(cr, box.top());
-    fill(cr, top);
+    fill_path(cr, top);
     quad(cr, box.side());
-    fill(cr, side);
+    fill_path(cr, side);
     polygon(cr, box.outline());
-    stroke(cr, line);
+    stroke_path(cr, line);
     art::line(cr, box.at(0, 0, 1), box.at(1, 0, 1));
-    stroke(cr, line);
+    stroke_path(cr, line);
     art::line(cr, box.at(1, 0, 1), box.at(1, 0, 0));
-    stroke(cr, line);
+    stroke_path(cr, line);
 }
 
 // An ellipse that is a circle lying on the top face, centred at (u, v) of
@@ -96,14 +96,14 @@ Image draw_460() {
     polygon_on(cr, tank.front(), {{0.14, 0.3}, {0.62, 0.3}, {0.62, 0.8}, {0.14, 0.8}});
     set_colour(cr, grey(224));
     cairo_fill_preserve(cr);
-    stroke(cr, grey(128));
+    stroke_path(cr, grey(128));
     art::line(cr, {tank.at(0, 0, 1).x + 1, tank.at(0, 0, 1).y + 1},
               {tank.at(1, 0, 1).x - 1, tank.at(1, 0, 1).y + 1});
-    stroke(cr, white);
+    stroke_path(cr, white);
     outlet_path(cr, tank);
     set_colour(cr, grey(64));
     cairo_fill_preserve(cr);
-    stroke(cr, black);
+    stroke_path(cr, black);
     Image image = canvas.image();
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
@@ -120,7 +120,7 @@ Image draw_464() {
     fill_background(cr, magenta);
     flat_box(cr, tank, grey(40), grey(128), grey(80), black);
     outlet_path(cr, tank);
-    fill(cr, black);
+    fill_path(cr, black);
     return canvas.image();
 }
 
@@ -133,7 +133,7 @@ Image draw_465() {
         port_path(cr, wide, port_u(i), 0.5, 0.19);
         set_colour(cr, grey(64));
         cairo_fill_preserve(cr);
-        stroke(cr, black);
+        stroke_path(cr, black);
     }
     return canvas.image();
 }

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "core/bmp.h"
-#include "core/quantise.h"
-#include "core/registry.h"
+#include "encoders/bmp.h"
+#include "encoders/quantise.h"
+#include "program/registry.h"
 
 namespace art {
 namespace {

@@ -4,7 +4,7 @@
 #include <tuple>
 #include <utility>
 
-#include "core/fail.h"
+#include "program/fail.h"
 
 namespace art::icons {
 

@@ -4,8 +4,8 @@
 // the exact pixel asked for.
 #pragma once
 
-#include "core/image.h"
-#include "core/pixels.h"
+#include "primitives/image.h"
+#include "primitives/masks.h"
 
 namespace art::icons {
 

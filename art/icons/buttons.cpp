@@ -4,11 +4,11 @@
 // ones are shaded with cairo.
 #include <cmath>
 
-#include "core/canvas.h"
-#include "core/shapes.h"
-#include "icons/icon_image.h"
-#include "core/pixels.h"
+#include "encoders/icon_image.h"
 #include "icons/subjects.h"
+#include "primitives/canvas.h"
+#include "primitives/masks.h"
+#include "primitives/paths.h"
 
 namespace art::icons {
 

@@ -1,11 +1,11 @@
 // Group 480: a document page (16 x 16, 4 bits), a power plug on its cable
 // over magenta (50 x 50) and on its own (45 x 50); its blank 32 x 32 and
 // 45 x 64 images are made where the group is assembled.
-#include "core/canvas.h"
-#include "core/letters.h"
-#include "core/shapes.h"
-#include "icons/icon_image.h"
+#include "encoders/icon_image.h"
 #include "icons/subjects.h"
+#include "primitives/canvas.h"
+#include "primitives/letters.h"
+#include "primitives/paths.h"
 
 namespace art::icons {
 

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <set>
 
-#include "core/fail.h"
-#include "core/registry.h"
-#include "icons/icon_set.h"
+#include "encoders/icon_set.h"
 #include "icons/ink_dots.h"
 #include "icons/pointer_arrows.h"
 #include "icons/status_marks.h"
 #include "icons/subjects.h"
+#include "program/fail.h"
+#include "program/registry.h"
 
 namespace art::icons {
 
@@ -26,13 +26,13 @@ std::vector<std::set<int>> copies() {
     return {{1, 107, 111}, {2, 108, 112}, {109, 113}, {110, 114}, blank_arrows};
 }
 
-void check_copies(const std::vector<Group> &groups) {
+void check_copies(const std::vector<IconGroup> &groups) {
     // Grouped by equality: ordering the byte strings instead (a map keyed
     // by them) trips GCC 12's -Wstringop-overread, a false positive in
     // the library's three-way comparison of vectors.
     std::vector<std::pair<const Bytes *, std::set<int>>> alike;
-    for (const Group &g : groups)
-        for (const Member &m : g.members) {
+    for (const IconGroup &g : groups)
+        for (const IconMember &m : g.members) {
             auto same = std::find_if(alike.begin(), alike.end(),
                                      [&](const auto &entry) { return *entry.first == m.image.data; });
             if (same == alike.end())
@@ -54,7 +54,7 @@ void draw_icons(Output &output) {
     const MarkImages marks = status_mark_images();
     const IconImage blank_arrow = icon4(transparent(32, 32));
 
-    std::vector<Group> groups = {
+    std::vector<IconGroup> groups = {
         // Status marks: the second and third groups of each mark are copies.
         {32124, {{1, marks.warning4}, {2, marks.warning24}}},
         {15110, {{107, marks.warning4}, {108, marks.warning24}}},

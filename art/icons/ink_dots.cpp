@@ -1,7 +1,7 @@
 #include "icons/ink_dots.h"
 
-#include "icons/icon_image.h"
-#include "core/pixels.h"
+#include "encoders/icon_image.h"
+#include "primitives/masks.h"
 
 namespace art::icons {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/image.h"
+#include "primitives/image.h"
 
 namespace art::icons {
 

@@ -2,10 +2,10 @@
 // standard colours.
 #include <cmath>
 
-#include "core/letters.h"
-#include "icons/icon_image.h"
-#include "core/pixels.h"
+#include "encoders/icon_image.h"
 #include "icons/subjects.h"
+#include "primitives/letters.h"
+#include "primitives/masks.h"
 
 namespace art::icons {
 

@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "core/fail.h"
+#include "encoders/icon_image.h"
 #include "icons/arrows.h"
-#include "icons/icon_image.h"
 #include "printers/layout.h"
+#include "program/fail.h"
 
 namespace art::icons {
 
@@ -48,12 +48,12 @@ const Catalogued catalogue[drawing_count] = {
     {up_right_flattest,    {Points::up_right,  13, 4, 9, 6,  {1, -0.25},   0.8}},
 };
 
-using printer_layout::Part;
+using printer_layout::Target;
 
 struct Arrow {
     Drawing drawing;
-    int x, y;     // where the tip lands
-    Part reaches; // the part of the printer the tip reaches
+    int x, y;       // where the tip lands
+    Target reaches; // the part of the printer the tip reaches
 };
 
 struct ArrowGroup {
@@ -61,8 +61,8 @@ struct ArrowGroup {
     std::vector<Arrow> arrows; // drawn in this order, later over earlier
 };
 
-constexpr Part support = Part::paper_support, cover = Part::top_cover, front = Part::front_face,
-               side = Part::side_face, slot = Part::output_slot, tray = Part::output_tray;
+constexpr Target support = Target::paper_support, cover = Target::top_cover, front = Target::front_face,
+                 side = Target::side_face, slot = Target::output_slot, tray = Target::output_tray;
 
 // Each tip as the groups place it; 828 and 832 reuse the arrows of 771 and
 // 821, and 842 is 841 with 840 drawn over it.

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/image.h"
+#include "primitives/image.h"
 
 namespace art::icons {
 

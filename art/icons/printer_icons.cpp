@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/canvas.h"
-#include "core/letters.h"
-#include "icons/icon_image.h"
-#include "core/sketch.h"
+#include "encoders/icon_image.h"
 #include "icons/subjects.h"
 #include "icons/tray_printers.h"
+#include "primitives/canvas.h"
+#include "primitives/letters.h"
+#include "primitives/whole_pixels.h"
 
 namespace art::icons {
 
@@ -199,7 +199,7 @@ Image printer_information(int size, int depth) {
     for (int y = wy0; y <= wy1; ++y)
         for (int x = wx0; x <= wx1; ++x)
             if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
-                dot(p, x, y, c.sign);
+                set_pixel(p, x, y, c.sign);
     // The letter: a dot, a gap, then the stem; two columns wide, three from
     // 48 pixels up.
     const int left = static_cast<int>(std::floor(cx)) - (s >= 48 ? 1 : 0);

@@ -1,8 +1,8 @@
 // 631: a dark blue block arrow pointing right. 640: a red prohibition sign
 // with a grey shadow. Both 32 x 32 in the standard colours, by pixel rules.
-#include "icons/icon_image.h"
-#include "core/pixels.h"
+#include "encoders/icon_image.h"
 #include "icons/subjects.h"
+#include "primitives/masks.h"
 
 namespace art::icons {
 

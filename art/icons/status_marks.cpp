@@ -1,7 +1,7 @@
 #include "icons/status_marks.h"
 
-#include "core/palette.h"
-#include "marks/shapes.h"
+#include "encoders/palette.h"
+#include "marks/marks.h"
 
 namespace art::icons {
 

@@ -3,7 +3,7 @@
 // masks 15002 and 15003 are black.
 #pragma once
 
-#include "icons/icon_image.h"
+#include "encoders/icon_image.h"
 
 namespace art::icons {
 

@@ -2,9 +2,9 @@
 // function per subject. Each returns a picture with alpha 0 or 255 only.
 #pragma once
 
-#include "core/image.h"
-#include "core/palette.h"
+#include "encoders/palette.h"
 #include "icons/tray_printers.h"
+#include "primitives/image.h"
 
 namespace art::icons {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/fail.h"
-#include "core/letters.h"
+#include "primitives/letters.h"
+#include "program/fail.h"
 
 namespace art::icons {
 

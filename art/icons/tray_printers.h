@@ -5,7 +5,7 @@
 // its status lights where that depth has them.
 #pragma once
 
-#include "core/image.h"
+#include "primitives/image.h"
 
 namespace art::icons {
 

@@ -4,12 +4,12 @@
 // warning triangle. Grey tabs stand out on three sides.
 #include <cmath>
 
-#include "core/canvas.h"
-#include "core/fonts.h"
-#include "core/shapes.h"
-#include "core/text.h"
-#include "icons/icon_image.h"
+#include "encoders/icon_image.h"
 #include "icons/subjects.h"
+#include "primitives/canvas.h"
+#include "primitives/fonts.h"
+#include "primitives/paths.h"
+#include "primitives/text.h"
 
 namespace art::icons {
 

@@ -5,12 +5,12 @@
 // change to a shape or to the encoder moves one.
 #include <string>
 
-#include "core/bmp.h"
-#include "core/fail.h"
-#include "core/palette.h"
-#include "core/registry.h"
-#include "core/rle4.h"
-#include "marks/shapes.h"
+#include "encoders/bmp.h"
+#include "encoders/palette.h"
+#include "encoders/rle4.h"
+#include "marks/marks.h"
+#include "program/fail.h"
+#include "program/registry.h"
 
 namespace art::marks {
 

@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "core/bmp.h"
-#include "core/fail.h"
-#include "core/letters.h"
-#include "core/quantise.h"
-#include "core/registry.h"
-#include "core/sketch.h"
+#include "encoders/bmp.h"
+#include "encoders/quantise.h"
 #include "icons/tray_printers.h"
+#include "primitives/letters.h"
+#include "primitives/whole_pixels.h"
+#include "program/fail.h"
+#include "program/registry.h"
 
 namespace art {
 namespace {
@@ -38,7 +38,7 @@ const TrayPicture pictures[] = {
 };
 
 // The loudspeaker every notification-area picture shows, 16 x 16.
-Image loudspeaker() {
+Image tray_loudspeaker() {
     return from_letters(
         {
             "................",
@@ -92,7 +92,7 @@ Image draw(const TrayPicture &p) {
     taskbar_button(image);
     const int box_left = p.printer ? 58 : 78;
     bevel(image, box_left, box_top, box_right, box_bottom, shadow, white);
-    paste(image, loudspeaker(), p.printer ? 63 : printer_x, icon_y);
+    paste(image, tray_loudspeaker(), p.printer ? 63 : printer_x, icon_y);
     if (p.printer)
         paste(image, icons::tray_printer(*p.printer, 8), printer_x, icon_y);
     return image;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "core/bmp.h"
-#include "core/quantise.h"
-#include "core/registry.h"
-#include "core/shapes.h"
+#include "encoders/bmp.h"
+#include "encoders/quantise.h"
+#include "primitives/paths.h"
+#include "program/registry.h"
 
 namespace art::paper {
 

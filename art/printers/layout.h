@@ -7,7 +7,7 @@
 // front face runs down to the right and its depth runs up to the right.
 #pragma once
 
-#include "core/geometry.h"
+#include "primitives/geometry.h"
 
 namespace art::printer_layout {
 
@@ -42,19 +42,20 @@ constexpr Quad slot{slot_top_left, slot_top_right, slot_bottom_right, slot_botto
 constexpr Quad tray{tray_back_left, tray_back_right, tray_front_right, tray_front_left};
 constexpr Quad support{support_top_left, support_top_right, support_foot_right, support_foot_left};
 
-// The parts an arrow's tip reaches, and how far beside one it may land
-// (an arrow may stop short of its part, as 822's does left of the front).
-enum class Part { paper_support, top_cover, front_face, side_face, output_slot, output_tray };
+// The parts an arrow's tip reaches, its targets, and how far beside one it
+// may land (an arrow may stop short of its target, as 822's does left of
+// the front).
+enum class Target { paper_support, top_cover, front_face, side_face, output_slot, output_tray };
 constexpr double beside = 5;
 
-constexpr const Quad &face_of(Part part) {
-    switch (part) {
-    case Part::paper_support: return support;
-    case Part::top_cover: return cover;
-    case Part::front_face: return front;
-    case Part::side_face: return side;
-    case Part::output_slot: return slot;
-    case Part::output_tray: return tray;
+constexpr const Quad &face_of(Target target) {
+    switch (target) {
+    case Target::paper_support: return support;
+    case Target::top_cover: return cover;
+    case Target::front_face: return front;
+    case Target::side_face: return side;
+    case Target::output_slot: return slot;
+    case Target::output_tray: return tray;
     }
     return cover;
 }

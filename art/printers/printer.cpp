@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/shapes.h"
+#include "primitives/paths.h"
 #include "printers/layout.h"
 
 namespace art {

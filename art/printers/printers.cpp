@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "core/bmp.h"
-#include "core/quantise.h"
-#include "core/registry.h"
-#include "core/shapes.h"
+#include "encoders/bmp.h"
+#include "encoders/quantise.h"
+#include "primitives/paths.h"
 #include "printers/layout.h"
 #include "printers/printer.h"
+#include "program/registry.h"
 
 namespace art {
 namespace {

@@ -2,7 +2,7 @@
 // ticked one, each a 10 x 10 black square outline.
 #include "singles/singles.h"
 
-#include "core/letters.h"
+#include "primitives/letters.h"
 
 namespace art::singles {
 

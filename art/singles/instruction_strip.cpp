@@ -5,10 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "core/canvas.h"
-#include "core/shapes.h"
+#include "primitives/canvas.h"
+#include "primitives/paths.h"
 #include "singles/singles.h"
-#include "singles/text.h"
 
 namespace art::singles {
 
@@ -32,7 +31,7 @@ void fill_and_outline(cairo_t *cr, const std::vector<Point> &points, Point g0, R
     cairo_stroke(cr);
 }
 
-void draw_printer(cairo_t *cr) {
+void draw_grey_printer(cairo_t *cr) {
     const double left = 12, right = 70, top = 60, bottom = 84, deep = 30;
     const Point fl{left, top}, fr{right, top}, bl = back(fl, deep), br = back(fr, deep);
     // Rear paper support, leaning back from the back of the top.
@@ -82,7 +81,7 @@ void draw_stack(cairo_t *cr, Point corner, Point across, Point backward, double 
     cairo_matrix_t face;
     cairo_matrix_init(&face, across.x / 20, across.y / 20, -backward.x / 20, -backward.y / 20, d.x, d.y);
     cairo_transform(cr, &face);
-    centred_text(cr, "A", 17, 10, 10, {40, 40, 48});
+    draw_text_centred(cr, lettering(17), "A", 10, 10, {40, 40, 48}, Centring::whole_pixels);
     cairo_restore(cr);
 }
 
@@ -114,14 +113,14 @@ void straight_arrow(cairo_t *cr, Point from, Point to) {
 
 // Step 1: the printed stack lies on the output tray, the A on top.
 void step_take(cairo_t *cr) {
-    draw_printer(cr);
+    draw_grey_printer(cr);
     draw_stack(cr, {6, 78}, {40, 0}, {12, -11}, 4, true);
 }
 
 // Step 2: the stack lifted off the tray and turned over, its blank back
 // now on top.
 void step_turn(cairo_t *cr) {
-    draw_printer(cr);
+    draw_grey_printer(cr);
     draw_stack(cr, {14, 48}, {34, 0}, {4, -20}, 4, false);
     cairo_new_path(cr);
     const double centre_x = 38, centre_y = 48, radius = 26, end = M_PI * 1.88;
@@ -133,14 +132,14 @@ void step_turn(cairo_t *cr) {
 
 // Step 3: the turned stack carried over the printer toward its back.
 void step_carry(cairo_t *cr) {
-    draw_printer(cr);
+    draw_grey_printer(cr);
     draw_stack(cr, {10, 40}, {30, 0}, {9, -8}, 4, false);
     straight_arrow(cr, {44, 50}, {76, 26});
 }
 
 // Step 4: the stack standing in the rear paper support.
 void step_load(cairo_t *cr) {
-    draw_printer(cr);
+    draw_grey_printer(cr);
     draw_stack(cr, {36, 44}, {26, 0}, {6, -26}, 3, false);
     straight_arrow(cr, {56, 2}, {54, 20});
 }
@@ -178,7 +177,8 @@ Image draw_instruction_strip() {
         cairo_arc(cr, 12, 12, 9.5, 0, 2 * M_PI);
         set_colour(cr, arrow_red);
         cairo_fill(cr);
-        centred_text(cr, std::to_string(panel + 1).c_str(), 13, 12, 12, white);
+        draw_text_centred(cr, lettering(13), std::to_string(panel + 1), 12, 12, white,
+                          Centring::whole_pixels);
         cairo_restore(cr);
     }
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);

@@ -3,10 +3,10 @@
 // its 252 colours with the frame, dividers and arrow red kept exact.
 #include <string>
 
-#include "core/bmp.h"
-#include "core/palette.h"
-#include "core/quantise.h"
-#include "core/registry.h"
+#include "encoders/bmp.h"
+#include "encoders/palette.h"
+#include "encoders/quantise.h"
+#include "program/registry.h"
 #include "singles/singles.h"
 
 namespace art::singles {

@@ -2,10 +2,16 @@
 // 30500 (the instruction strip).
 #pragma once
 
-#include "core/image.h"
-#include "core/palette.h"
+#include "encoders/palette.h"
+#include "primitives/image.h"
+#include "primitives/text.h"
 
 namespace art::singles {
+
+// The lettering of the wordmark and the strip, DejaVu Sans Bold `pixels`
+// high; they centre it on whole pixels. Stops the run unless fontconfig
+// gives that very font.
+Font lettering(double pixels);
 
 Image draw_check_boxes();
 

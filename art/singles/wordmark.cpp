@@ -4,9 +4,8 @@
 // those 15.
 #include "singles/singles.h"
 
-#include "core/canvas.h"
-#include "core/shapes.h"
-#include "singles/text.h"
+#include "primitives/canvas.h"
+#include "primitives/paths.h"
 
 namespace art::singles {
 
@@ -21,14 +20,14 @@ Image draw_wordmark() {
     Canvas canvas(120, 42);
     cairo_t *cr = canvas.cr();
     fill_background(cr, white);
-    centred_text(cr, "Qellan", 25, 60, 19, dark_blue);
+    draw_text_centred(cr, lettering(25), "Qellan", 60, 19, dark_blue, Centring::whole_pixels);
     // A swash under the name.
     cairo_move_to(cr, 14, 36.5);
     cairo_curve_to(cr, 40, 31.5, 80, 31.5, 106, 36.5);
     cairo_set_line_width(cr, 2.2);
     set_colour(cr, dark_blue);
     cairo_stroke(cr);
-    // Ink coverage from the red channel (white 255 to dark blue 0), to the
+    // Coverage from the red channel (white 255 to dark blue 0), to the
     // nearest ramp step.
     Image image = canvas.image();
     const Palette ramp = wordmark_ramp();

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/letters.h"
-#include "core/sketch.h"
+#include "primitives/letters.h"
+#include "primitives/whole_pixels.h"
 
 namespace art::small {
 
@@ -121,8 +121,8 @@ Image draw_923() {
 Image draw_924() {
     Image p(16, 16, opaque(light_grey));
     outline(p, 0, 0, 15, 15, black);
-    dot(p, 0, 0, white);
-    dot(p, 15, 0, white);
+    set_pixel(p, 0, 0, white);
+    set_pixel(p, 15, 0, white);
     int x = 3;
     for (const Rgb ink : {cyan, magenta, yellow}) {
         fill(p, x, 2, x + 1, 13, ink);

@@ -2,7 +2,7 @@
 // to its colour count.
 #include <cmath>
 
-#include "core/shapes.h"
+#include "primitives/paths.h"
 #include "small/small.h"
 
 namespace art::small {

@@ -3,11 +3,11 @@
 // and a 32-bit one (927 with a transparent surround of black pixels).
 #include <string>
 
-#include "core/bmp.h"
-#include "core/fail.h"
-#include "core/palette.h"
-#include "core/quantise.h"
-#include "core/registry.h"
+#include "encoders/bmp.h"
+#include "encoders/palette.h"
+#include "encoders/quantise.h"
+#include "program/fail.h"
+#include "program/registry.h"
 #include "small/small.h"
 
 namespace art::small {

@@ -2,7 +2,7 @@
 // small.cpp stores each at its depth with its colour count.
 #pragma once
 
-#include "core/image.h"
+#include "primitives/image.h"
 
 namespace art::small {
 
