@@ -78,7 +78,6 @@ Resources::Resources(Module &module) {
     std::vector<bool> enumerated; // by the API, not only stored
     std::vector<ResourceKey> loops;
     uint64_t total = 0;
-    // Stores the fetch result of key i.
     // Stores the fetch result of key i; false when it is to be fetched
     // again, in a batch of its own (its bytes did not fit after others').
     auto store = [&](size_t i, FetchReply *reply, const std::string &failure, bool again) {
