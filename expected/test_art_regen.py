@@ -17,9 +17,8 @@ from pathlib import Path
 
 # The family's test harness: $QX_HARNESS (set by ctest), else the tree's own.
 sys.path.insert(0, os.environ.get("QX_HARNESS") or str(Path(__file__).resolve().parent.parent / "tests" / "harness"))
-from qxtest import Checks  # noqa: E402
+from qxtest import SKIP, Checks  # noqa: E402
 
-SKIP = 77
 MANIFEST = "art-manifest.txt"
 # Folders of resources/ that hold only drawn files.
 DRAWN = ("bitmaps", "icons", "banner")

@@ -17,7 +17,7 @@ from pathlib import Path
 sys.path.insert(0, os.environ.get("QX_HARNESS") or str(Path(__file__).resolve().parent.parent / "tests" / "harness"))
 from PIL import Image
 from qxresources import resources_of
-from qxtest import finish, ok
+from qxtest import finish, ok, skip
 
 WIDTH, HEIGHT = 575, 120
 RT_RCDATA, ENGLISH_US = 10, 1033
@@ -98,7 +98,7 @@ def check_profile(profile):
 def gdiplus_pixels(dll):
     program = os.environ.get("QX_BANNER_GDIPLUS")
     if not program:
-        print("test_banner_png: QX_BANNER_GDIPLUS not set (run through ctest); GDI+ comparison skipped")
+        skip("QX_BANNER_GDIPLUS not set (run through ctest): the GDI+ comparison")
         return None
     with tempfile.TemporaryDirectory() as scratch:
         out = Path(scratch) / "gdiplus.argb"

@@ -16,15 +16,11 @@ namespace {
 
 enum class Key { none, magenta };
 
-struct Figures {
-    int id;
-    int width, height, bits;
-    unsigned table; // colour-table entries stored; 0 for none
-    unsigned used;  // distinct colours the pixels use
+struct Picture : qxtest::Figures {
     Key key;
 };
 
-const Figures figures[] = {
+const Picture figures[] = {
     // Printer pictures.
     {510, 111, 88, 8, 255, 255, Key::none},
     {511, 111, 88, 8, 255, 255, Key::none},
@@ -55,17 +51,17 @@ const Figures figures[] = {
 };
 
 // Header fields and the colour table exactly as stored.
-void test_stored(HMODULE module, const Figures &f) {
-    const auto dib = qxtest::check_stored_uncompressed(module, f.id, {f.width, f.height, f.bits, f.table});
+void test_stored(HMODULE module, const Picture &f) {
+    const auto dib = qxtest::check_stored_uncompressed(module, f);
     if (!dib.valid)
         return;
-    qxtest::check_image_size(dib, f.id, qxtest::uncompressed_bytes(f.width, f.height, f.bits));
+    qxtest::check_image_size(dib, f);
     ok(qxtest::find_resource(module, MAKEINTRESOURCEW(2), f.id, 1041).data == nullptr,
        "%d: also found in language 1041", f.id);
 }
 
 // What GDI makes of it.
-void test_loaded(HMODULE module, const Figures &f) {
+void test_loaded(HMODULE module, const Picture &f) {
     const auto bitmap = qxtest::load_bitmap(module, f.id);
     if (!ok(bitmap.valid, "%d: LoadImageW/GetObject/GetDIBits failed", f.id))
         return;

@@ -14,11 +14,7 @@ namespace {
 
 bool reddish(Colour c) { return red_of(c) > 170 && green_of(c) < 110 && blue_of(c) < 110; }
 
-struct Figures {
-    int id;
-    int width, height, bits;
-    unsigned table, used;
-};
+using qxtest::Figures;
 
 const Figures figures[] = {
     {400, 32, 16, 4, 16, 2},
@@ -28,12 +24,12 @@ const Figures figures[] = {
 };
 
 void test_figures(HMODULE module, const Figures &f) {
-    const auto dib = qxtest::check_stored_uncompressed(module, f.id, {f.width, f.height, f.bits, f.table});
+    const auto dib = qxtest::check_stored_uncompressed(module, f);
     if (!dib.valid)
         return;
     if (f.bits == 4)
         qxtest::check_standard16_table(dib, f.id);
-    qxtest::check_loaded(module, f.id, f.width, f.height, f.used);
+    qxtest::check_loaded(module, f);
 }
 
 // 400: two 16 x 16 cells on white, each with a 10 x 10 black square

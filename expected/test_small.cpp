@@ -16,39 +16,34 @@ namespace {
 
 constexpr Colour no_background = 0xFFFFFFFF;
 
-struct Figures {
-    int id;
-    int size; // width and height
-    int bits;
-    unsigned table; // entries stored; 0 for none
-    unsigned used;
+struct Small : qxtest::Figures {
     Colour background; // at all four corners, or no_background
 };
 
-const Figures figures[] = {
-    {920, 16, 4, 16, 7, light_grey},
-    {921, 16, 4, 16, 4, light_grey},
-    {922, 16, 4, 16, 4, light_grey},
-    {923, 16, 8, 256, 6, light_grey},
-    {924, 16, 4, 16, 6, no_background},
-    {925, 16, 24, 0, 14, rgb(191, 191, 191)},
-    {926, 16, 8, 256, 108, white},
-    {927, 16, 32, 0, 39, no_background},
-    {928, 16, 8, 256, 23, white},
-    {1909, 32, 8, 256, 48, white},
-    {1910, 32, 8, 256, 15, white},
-    {1911, 32, 8, 256, 35, white},
+const Small figures[] = {
+    {920, 16, 16, 4, 16, 7, light_grey},
+    {921, 16, 16, 4, 16, 4, light_grey},
+    {922, 16, 16, 4, 16, 4, light_grey},
+    {923, 16, 16, 8, 256, 6, light_grey},
+    {924, 16, 16, 4, 16, 6, no_background},
+    {925, 16, 16, 24, 0, 14, rgb(191, 191, 191)},
+    {926, 16, 16, 8, 256, 108, white},
+    {927, 16, 16, 32, 0, 39, no_background},
+    {928, 16, 16, 8, 256, 23, white},
+    {1909, 32, 32, 8, 256, 48, white},
+    {1910, 32, 32, 8, 256, 15, white},
+    {1911, 32, 32, 8, 256, 35, white},
 };
 
-void test_figures(HMODULE module, const Figures &f) {
-    const auto dib = qxtest::check_stored_uncompressed(module, f.id, {f.size, f.size, f.bits, f.table});
+void test_figures(HMODULE module, const Small &f) {
+    const auto dib = qxtest::check_stored_uncompressed(module, f);
     if (!dib.valid)
         return;
     if (f.bits == 4)
         qxtest::check_standard16_table(dib, f.id);
-    qxtest::check_image_size(dib, f.id, qxtest::uncompressed_bytes(f.size, f.size, f.bits));
+    qxtest::check_image_size(dib, f);
 
-    const auto p = qxtest::check_loaded(module, f.id, f.size, f.size, f.used);
+    const auto p = qxtest::check_loaded(module, f);
     if (p.valid && f.background != no_background)
         qxtest::check_corners(p, f.id, f.background);
 }

@@ -5,9 +5,7 @@
 # prefix and the program's path.
 target_link_libraries(${QX_TEST_PREFIX}test_banner_gdiplus PRIVATE gdiplus ole32)
 set_property(TEST ${QX_TEST_PREFIX}test_banner_png APPEND PROPERTY ENVIRONMENT
-    "QX_WINE_RUN=${QX_WINE_RUN}"
     "QX_BANNER_GDIPLUS=$<TARGET_FILE:${QX_TEST_PREFIX}test_banner_gdiplus>")
-set_tests_properties(${QX_TEST_PREFIX}test_banner_png PROPERTIES FIXTURES_REQUIRED wine)
-# test_art_regen exits 77 where this machine draws with other libraries or
-# fonts than the committed pictures were drawn with: ctest counts it skipped.
-set_tests_properties(${QX_TEST_PREFIX}test_art_regen PROPERTIES SKIP_RETURN_CODE 77)
+qx_test_needs(${QX_TEST_PREFIX}test_banner_png WINE)
+# test_art_regen skips where this machine draws with other libraries or
+# fonts than the committed pictures were drawn with.

@@ -56,8 +56,5 @@ if(QXDUMP_MINGW64_GCC)
 endif()
 
 if(TEST test_qxdump)
-    set_property(TEST test_qxdump APPEND PROPERTY ENVIRONMENT
-        "QXDUMP_EXE=$<TARGET_FILE:qxdump>"
-        "QXDUMP_FIXTURES=${QXDUMP_FIXTURES}")
-    set_property(TEST test_qxdump APPEND PROPERTY FIXTURES_REQUIRED wine)
+    qx_test_needs(test_qxdump INSPECTOR)
 endif()

@@ -7,14 +7,12 @@ picture class a printer picture row, every bitmap the tables name present
 in language 1033, icon images numbered without gaps each in one group, and
 every resource decodable. Whatever the model's counts, a module of the
 family passes; the inspector's findings are printed when it does not."""
-import subprocess
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
+from qxrun import qxdump
 from qxtest import Checks
-
-QXDUMP = Path(__file__).resolve().parent.parent / "tools" / "qxdump"
 
 
 def main():
@@ -22,10 +20,9 @@ def main():
         sys.exit(f"usage: {sys.argv[0]} MODULE")
     module = sys.argv[1]
     t = Checks("check")
-    result = subprocess.run([str(QXDUMP), "--check", module], capture_output=True, text=True,
-                            timeout=300)
-    t.ok(result.returncode == 0 and result.stdout.startswith("check passed: "),
-         f"qxdump --check {module} exited {result.returncode}:\n{result.stdout}{result.stderr}")
+    code, out, err = qxdump("--check", module, timeout=300)
+    t.ok(code == 0 and out.startswith("check passed: "),
+         f"qxdump --check {module} exited {code}:\n{out}{err}")
     return t.finish("check")
 
 

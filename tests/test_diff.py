@@ -23,7 +23,7 @@ from hostile import Hostile
 from patches import Patch
 from qxresources import resources_of
 from qxtest import finish, ok
-from runner import QXDUMP, TIMED, Run, fixture_modules, front_end_failed, qxdump
+from qxrun import TIMED, fixture_modules, front_end_failed, measured, qxdump
 
 RT_BITMAP = 2
 # A side at which a square picture has as many pixels as anything decodes.
@@ -190,7 +190,7 @@ def main(dll):
             runs["bytes page"] = pool.submit(qxdump, "--diff", dll,
                                              fixtures["an unused colour-table entry"],
                                              "--html", bytes_page)
-            runs["at the limit"] = pool.submit(Run, [QXDUMP, "--diff", *at_limit])
+            runs["at the limit"] = pool.submit(measured, "--diff", *at_limit)
             runs["same"] = pool.submit(qxdump, "--diff", dll, copy)
             runs["same json"] = pool.submit(qxdump, "--diff", "--json", dll, copy)
             runs["old unusable"] = pool.submit(qxdump, "--diff", text, dll)

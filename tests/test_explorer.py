@@ -23,9 +23,10 @@ sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 sys.path.insert(0, str(Path(__file__).resolve().parent / "fixtures_qxview"))
 import hostile
 from PIL import Image
+from contract import sized_tables
 from patches import Patch
 from qxtest import finish, ok
-from runner import TIMED, check_lines, fixture_modules, front_end_failed, page_findings, qxdump
+from qxrun import TIMED, check_lines, fixture_modules, front_end_failed, page_findings, qxdump
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
@@ -33,11 +34,7 @@ from selenium.webdriver.common.by import By
 BUILD = Path(os.environ["QX_BUILD_DIR"])
 
 # Row count C of every sized table, from the module contract.
-ROWS = {"GetCartColorCode": 4, "GetColorNotifyTable": 5, "GetCsicCheck": 5, "GetInkCartTable": 5,
-        "GetInkConditionIDTable": 5, "GetInkCsicCartTable": 5, "GetInkErrReportIDTable": 21,
-        "GetInkIOCartSxTable": 5, "GetInkIOCartTable": 3, "GetInkStatusInfo": 5,
-        "GetInkWrnReportIDTable": 9, "GetMonitorSettingInfo": 8, "GetPrinterBmpTable": 4,
-        "GetStatusCode": 29, "GetStatusInfo": 34}
+ROWS = {getter: rows for getter, (_, rows, _) in sized_tables().items()}
 # The fixed blocks' fields, as the header names them.
 BLOCK_FIELDS = {"GetCheckBeforePrintingTable": ["checkCount", "checkValues"],
                 "GetCompileSw": ["switchValues"]}

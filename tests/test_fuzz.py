@@ -32,7 +32,7 @@ import hostile
 import standin
 from mutations import mutate, regions
 from qxtest import _checks, finish, ok
-from runner import QXDUMP, Run, check_lines, front_end_failed, page_findings
+from qxrun import Run, check_lines, front_end_failed, measured, page_findings
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 SEEDS = range(1, 7)
@@ -46,8 +46,7 @@ SINGLE_MODES = ("text", "--json", "--check", "--status all", "--export", "--html
 DIFF_MODES = ("--diff ORIGINAL M", "--diff --json ORIGINAL M", "--diff M M")
 
 
-def qxdump(*args):
-    return Run([QXDUMP, *args])
+qxdump = measured
 
 
 def mode_args(mode, module, original, scratch):
@@ -258,7 +257,7 @@ def check_standins(dll, document, scratch):
                                      export_answer)
             page = scratch / "standin" / name / "page"
             for mode, args in STANDIN_MODES.items():
-                runs[name, mode] = pool.submit(Run, ["/usr/bin/python3", qxview, *args(page, dll)])
+                runs[name, mode] = pool.submit(Run, ["/usr/bin/python3", qxview, *args(page, dll)], measure=True)
         runs = {k: v.result() for k, v in runs.items()}
     for name, (_, _, code, message) in cases.items():
         page = scratch / "standin" / name / "page" / "index.html"

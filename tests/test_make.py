@@ -15,8 +15,9 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
-from qxtest import finish, ok  # noqa: E402
-from scratch_clone import MAKE_ENV, SKIP, scratch_clone, status  # noqa: E402
+from qxrun import qxdump  # noqa: E402
+from qxtest import finish, ok, skip  # noqa: E402
+from scratch_clone import MAKE_ENV, scratch_clone, status  # noqa: E402
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"]).resolve()
 
@@ -110,8 +111,7 @@ def check_build_folders(scratch: Path):
     status."""
     clone = scratch_clone(SOURCE, scratch / "clone")
     if clone is None:
-        print(f"test_make: skipped: {SOURCE} is no git checkout (or git is missing): "
-              "the build folder refusals are not run")
+        skip(f"{SOURCE} is no git checkout (or git is missing): the build folder refusals are not run")
         return False
     before = status(clone)
     hand = scratch / "by-hand"
@@ -294,7 +294,7 @@ def check_qxdump_help(scratch: Path):
     its exit codes."""
     env = dict(MAKE_ENV, QX_BUILD=str(scratch / "never-built"), PATH="/usr/bin:/bin")
     for args in (["--help"], ["-h"], ["--diff", "--help"], ["--json", "--help", "MODULE"]):
-        status, output = run(["tools/qxdump", *args], env=env)
+        status, output, _ = qxdump(*args, env=env, cwd=SOURCE, merge=True, timeout=60)
         wanted = ["--json", "--status", "--check", "--export", "--html", "--diff", "--source",
                   "--timeout", "3 Wine could not run qxdump.exe", "0 the same"]
         missing = [w for w in wanted if w not in output]
@@ -343,7 +343,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="qx_make_") as scratch:
         scratch = Path(scratch)
         check_goals(scratch)
-        cloned = check_build_folders(scratch)
+        check_build_folders(scratch)
         check_help()
         check_wine_log()
         check_install_deps(scratch)
@@ -352,9 +352,8 @@ def main():
         check_prefix_choice(scratch)
         check_qxdump_help(scratch)
         check_interrupt(scratch)
-    status_code = finish("test_make")
-    # Every other check ran; a pass without the clone's is no full pass.
-    return SKIP if status_code == 0 and not cloned else status_code
+    # Every other check runs; a pass without the clone's is no full pass.
+    return finish("test_make")
 
 
 if __name__ == "__main__":

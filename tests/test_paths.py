@@ -14,8 +14,8 @@ import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
-from qxtest import finish, ok  # noqa: E402
-from scratch_clone import MAKE_ENV, SKIP, run_to_end, scratch_clone, status  # noqa: E402
+from qxtest import finish, ok, skip  # noqa: E402
+from scratch_clone import MAKE_ENV, run_to_end, scratch_clone, status  # noqa: E402
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 BUILD = Path(os.environ["QX_BUILD_DIR"])
@@ -73,8 +73,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="qx paths ") as scratch:
         clone = scratch_clone(SOURCE, Path(scratch) / "it's $HOME ü" / "qx")
         if clone is None:
-            print(f"test_paths: skipped: {SOURCE} is no git checkout (or git is missing) to clone")
-            return SKIP
+            skip(f"{SOURCE} is no git checkout (or git is missing) to clone")
+            return finish("test_paths")
         check_odd_path(clone, dll)
         check_hash_path(Path(scratch))
     return finish("test_paths")

@@ -21,39 +21,24 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from PIL import Image
+from contract import sized_tables
 from qxdib import decode_dib, decode_icon
-from qxresources import resources_of
-from qxtest import finish, ok
+import qxrun
+from qxresources import find as find_resource, parse as parse_module, resource_type, resources_of
+from qxtest import finish, ok, skip
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 FIXTURES = Path(os.environ["QXDUMP_FIXTURES"])
-QXDUMP = SOURCE / "tools" / "qxdump"
+QXDUMP = qxrun.QXDUMP
 
 def qxdump(*args, env=None, cwd=None):
-    """Exit code, stdout and stderr of one run. Files, not pipes: Wine's
-    helpers would hold a pipe open for seconds after the program ends."""
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        code = subprocess.call([str(QXDUMP), *map(str, args)], stdout=out, stderr=err,
-                               env=env, cwd=cwd)
-        out.seek(0)
-        err.seek(0)
-        # Bytes that are not UTF-8 come through as lone surrogates, for
-        # the checks to name (NOT_SHOWN).
-        return (code, out.read().decode(errors="surrogateescape"),
-                err.read().decode(errors="surrogateescape"))
+    # Bytes that are not UTF-8 come through as lone surrogates, for the
+    # checks to name (NOT_SHOWN).
+    return qxrun.qxdump(*args, env=env, cwd=cwd, errors="surrogateescape")
 
 
 # N, C and record size of every sized-table getter, from the module contract.
-SIZES = {
-    "GetCartColorCode": (8, 4, 2), "GetColorNotifyTable": (80, 5, 16),
-    "GetCsicCheck": (60, 5, 12), "GetInkCartTable": (80, 5, 16),
-    "GetInkConditionIDTable": (100, 5, 20), "GetInkCsicCartTable": (80, 5, 16),
-    "GetInkErrReportIDTable": (672, 21, 32), "GetInkIOCartSxTable": (80, 5, 16),
-    "GetInkIOCartTable": (48, 3, 16), "GetInkStatusInfo": (60, 5, 12),
-    "GetInkWrnReportIDTable": (288, 9, 32), "GetMonitorSettingInfo": (64, 8, 8),
-    "GetPrinterBmpTable": (80, 4, 20), "GetStatusCode": (928, 29, 32),
-    "GetStatusInfo": (1768, 34, 52),
-}
+SIZES = sized_tables()
 
 
 def cart(cid, index, code, pos):
@@ -306,7 +291,7 @@ def test_bad_input(dll):
         if module64.exists():
             cases.append(("a 64-bit DLL", module64, "a 64-bit module (machine 0x8664)"))
         else:
-            print("skipped: no 64-bit fixture (x86_64-w64-mingw32-gcc not installed)")
+            skip("a 64-bit DLL: no 64-bit fixture (x86_64-w64-mingw32-gcc not installed)")
         for what, path, message in cases:
             for mode in ([], ["--json"], ["--check"]):
                 code, out, err = qxdump(*mode, path)
@@ -423,25 +408,16 @@ def fixture(name):
 def resource_entry(pe, kind, number=None, pick=None):
     """(data entry, bytes) of the first resource of `kind` (and `number`)
     that `pick` accepts."""
-    for t in pe.DIRECTORY_ENTRY_RESOURCE.entries:
-        if t.id != kind:
-            continue
-        for item in t.directory.entries:
-            for lang in item.directory.entries:
-                data = lang.data.struct
-                raw = pe.get_data(data.OffsetToData, data.Size)
-                if (number is None or item.id == number) and (pick is None or pick(raw)):
-                    return data, raw
-    raise LookupError(f"no resource of type {kind}")
+    leaf = find_resource(pe, kind, number, pick)
+    return leaf.data, leaf.bytes
 
 
 def patched(source, change):
     """A copy of `source` (the built module when None) with change(pe, image)
     applied to its bytes."""
     def make(scratch, dll):
-        import pefile
         path = Path(source) if source else dll
-        pe = pefile.PE(str(path))
+        pe = parse_module(path)
         image = bytearray(path.read_bytes())
         change(pe, image)
         out = Path(scratch) / "patched.dll"
@@ -578,7 +554,7 @@ def version_type_named(length, text):
     at 0."""
     def change(pe, image):
         root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
-        version = next(t for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == 16)
+        version = resource_type(pe, 16)
         data, _ = resource_entry(pe, 16)
         name = struct.pack("<H", length) + text.encode("utf-16-le")
         start = pe.get_offset_from_rva(data.OffsetToData)
@@ -589,7 +565,7 @@ def version_type_named(length, text):
 
 
 def language_entry_to_root(pe, image):
-    bitmaps = next(t for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == 2)
+    bitmaps = resource_type(pe, 2)
     language = bitmaps.directory.entries[0].directory.entries[0]
     struct.pack_into("<I", image, language.struct.get_file_offset() + 4, 0x80000000)
 
@@ -625,13 +601,13 @@ def named_entry(pe, image, directory, entry, text):
 def type_named(kind, text):
     def change(pe, image):
         res = pe.DIRECTORY_ENTRY_RESOURCE
-        named_entry(pe, image, res, next(t for t in res.entries if t.id == kind), text)
+        named_entry(pe, image, res, resource_type(pe, kind), text)
     return change
 
 
 def resource_named(kind, text):
     def change(pe, image):
-        t = next(t for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == kind)
+        t = resource_type(pe, kind)
         named_entry(pe, image, t.directory, t.directory.entries[0], text)
     return change
 
@@ -916,7 +892,7 @@ HASHED_SIZES = [0, 1, 55, 56, 57, 63, 64, 65, 119, 120, 128]
 
 
 def shrunk_icons(pe, image):
-    icons = next(t for t in pe.DIRECTORY_ENTRY_RESOURCE.entries if t.id == 3).directory.entries
+    icons = resource_type(pe, 3).directory.entries
     for size, item in zip(HASHED_SIZES, icons):
         data = item.directory.entries[0].data.struct
         struct.pack_into("<I", image, data.get_file_offset() + 4, size)
@@ -1023,11 +999,8 @@ def test_module_text(dll):
             outputs = {}
             for mode, args in MODES.items():
                 args = [a.replace("EXPORT", str(Path(scratch) / f"export-{mode}")) for a in args]
-                with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-                    code = subprocess.call([str(QXDUMP), *args, str(module)], stdout=out, stderr=err)
-                    out.seek(0)
-                    err.seek(0)
-                    raw = out.read(), err.read()
+                done = qxrun.Run([QXDUMP, *args, module])
+                code, raw = done.code, (done.out, done.err)
                 try:
                     text = [r.decode() for r in raw]
                 except UnicodeDecodeError as e:

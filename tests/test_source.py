@@ -17,7 +17,6 @@ import os
 import re
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
@@ -28,6 +27,7 @@ BUILD = Path(os.environ["QX_BUILD_DIR"])
 sys.path.insert(0, str(SOURCE / "tests" / "harness"))
 sys.path.insert(0, str(SOURCE / "tests" / "fixtures_qxview"))
 sys.path.insert(0, str(SOURCE / "tools" / "qxsource"))
+import qxrun  # noqa: E402
 from patches import Patch  # noqa: E402
 from qxresources import resources_by_language  # noqa: E402
 from qxtest import finish, ok  # noqa: E402
@@ -36,20 +36,16 @@ import bitfield  # noqa: E402
 import readme  # noqa: E402
 
 MODULE = Path(sys.argv[1])
-QXDUMP = SOURCE / "tools" / "qxdump"
+QXDUMP = qxrun.QXDUMP
 MODEL_FOLDERS = sorted(p.parent for p in (SOURCE / "models").glob("*/model.cmake"))
 # The inspector and the resource compiler are the suite's build's.
 ENV = dict(os.environ, QX_BUILD=str(BUILD))
 
 
 def run(*args):
-    """Exit code and output (stdout and stderr together). Files, not pipes:
-    Wine's helpers would hold a pipe open for seconds after it ends."""
-    with tempfile.TemporaryFile() as out:
-        code = subprocess.call([str(a) for a in args], stdout=out, stderr=subprocess.STDOUT,
-                               env=ENV)
-        out.seek(0)
-        return code, out.read().decode("utf-8", "replace")
+    """Exit code and output (stdout and stderr together)."""
+    code, out, _ = qxrun.run(*args, env=ENV, merge=True, errors="replace")
+    return code, out
 
 
 def cache_value(name):

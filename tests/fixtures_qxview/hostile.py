@@ -5,6 +5,7 @@ directories, export names, a getter's first bytes."""
 import struct
 import zlib
 
+import qxresources
 from patches import Patch, RT_BITMAP
 
 RT_RCDATA = 10
@@ -34,12 +35,7 @@ def huge_png():
 class Hostile(Patch):
     def data_entry(self, kind, number):
         """File offset of a resource's IMAGE_RESOURCE_DATA_ENTRY."""
-        for t in self.pe.DIRECTORY_ENTRY_RESOURCE.entries:
-            if t.id == kind:
-                for item in t.directory.entries:
-                    if item.id == number:
-                        return item.directory.entries[0].data.struct.get_file_offset()
-        raise KeyError(f"no resource {kind}/{number}")
+        return qxresources.find(self.pe, kind, number).data.get_file_offset()
 
     def resource_bytes(self, kind, number, data):
         """Puts data where the resource's bytes are and sets its size."""
@@ -90,15 +86,13 @@ class Hostile(Patch):
         """The lowest-numbered resource of a type stored under a name
         instead (first among the entries, as names sort before numbers)."""
         name = self._string_in(RT_BITMAP, carrier, text)
-        for t in self.pe.DIRECTORY_ENTRY_RESOURCE.entries:
-            if t.id == kind:
-                directory = t.directory.struct.get_file_offset()
-                first = t.directory.entries[0].struct.get_file_offset()
-                struct.pack_into("<I", self.data, first, 0x80000000 | name)
-                named, numbered = struct.unpack_from("<HH", self.data, directory + 12)
-                struct.pack_into("<HH", self.data, directory + 12, named + 1, numbered - 1)
-                return self
-        raise KeyError(kind)
+        t = qxresources.resource_type(self.pe, kind)
+        directory = t.directory.struct.get_file_offset()
+        first = t.directory.entries[0].struct.get_file_offset()
+        struct.pack_into("<I", self.data, first, 0x80000000 | name)
+        named, numbered = struct.unpack_from("<HH", self.data, directory + 12)
+        struct.pack_into("<HH", self.data, directory + 12, named + 1, numbered - 1)
+        return self
 
     def named_type(self, kind, text, carrier):
         """A resource type stored under a name: its entry moved first in the

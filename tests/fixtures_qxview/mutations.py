@@ -6,6 +6,7 @@ set to 0x00 or 0xFF; or the file cut short inside the region."""
 import random
 
 import pefile
+import qxresources
 
 RATIOS = (1e-5, 1e-4, 1e-3, 1e-2)
 
@@ -20,9 +21,7 @@ def regions(data):
     # The directories come first in .rsrc, then the resources' bytes: the
     # lowest data offset among the data entries ends the directory part.
     pe.parse_data_directories(directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
-    first_data = min(pe.get_offset_from_rva(lang.data.struct.OffsetToData)
-                     for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries
-                     for item in kind.directory.entries for lang in item.directory.entries)
+    first_data = min(leaf.offset for leaf in qxresources.leaves(pe))
     return {"headers": (0, pe.OPTIONAL_HEADER.SizeOfHeaders), "code": sections[".text"],
             "tables": sections[".rdata"], "export data": sections[".edata"],
             "resource directory": (rsrc_start, first_data),

@@ -5,7 +5,7 @@ here from the module's contract, not taken from its sources."""
 import struct
 from pathlib import Path
 
-import pefile
+import qxresources
 
 RT_BITMAP, RT_STRING, RT_VERSION = 2, 6, 16
 # The printer picture table's 80 bytes: (pictureClass, bitmapId, pictureValue, 0, 0) x 4.
@@ -22,17 +22,12 @@ class Patch:
 
     def __init__(self, source):
         self.data = bytearray(Path(source).read_bytes())
-        self.pe = pefile.PE(data=bytes(self.data))
+        self.pe = qxresources.parse(self.data)
 
     def resource(self, kind, number):
         """(file offset, size) of a resource's data."""
-        for t in self.pe.DIRECTORY_ENTRY_RESOURCE.entries:
-            if t.id == kind:
-                for item in t.directory.entries:
-                    if item.id == number:
-                        entry = item.directory.entries[0].data.struct
-                        return self.pe.get_offset_from_rva(entry.OffsetToData), entry.Size
-        raise KeyError(f"no resource {kind}/{number}")
+        leaf = qxresources.find(self.pe, kind, number)
+        return leaf.offset, leaf.size
 
     def replace(self, old, new, start=0, end=None, first=False):
         """Replaces the one occurrence of old in data[start:end] by new (or

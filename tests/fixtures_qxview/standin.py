@@ -1,6 +1,6 @@
 """A stand-in for tools/qxdump under the page and the diff: a copy of
-tools/qxview beside a script that answers --json and --export as one
-behaviour says (an exit status, the bytes it prints, files it exports), so
+tools/qxview beside a script that answers --json and --export (each alone,
+or both in one run) as one behaviour says (an exit status, the bytes it prints, files it exports), so
 that every way the inspector can fail reaches the front end on purpose."""
 import json
 import shutil
@@ -10,16 +10,23 @@ SCRIPT = """#!/usr/bin/python3
 import json, pathlib, sys
 here = pathlib.Path(__file__).resolve().parent
 args = sys.argv[1:]
-mode = "export" if "--export" in args else "json"
-answer = json.loads((here / "behaviour.json").read_text())[mode]
-if mode == "export":
+behaviour = json.loads((here / "behaviour.json").read_text())
+exporting = "--export" in args
+documenting = "--json" in args or not exporting
+if exporting:
+    export = behaviour["export"]
     folder = pathlib.Path(args[args.index("--export") + 1])
     folder.mkdir(exist_ok=True)
-    for name, data in answer.get("files", {}).items():
+    for name, data in export.get("files", {}).items():
         (folder / name).write_bytes(bytes.fromhex(data))
+answer = behaviour["json"] if documenting else behaviour["export"]
 sys.stdout.buffer.write(bytes.fromhex(answer.get("out", "")))
-sys.stderr.write(answer.get("err", ""))
-sys.exit(answer["code"])
+sys.stderr.write((behaviour["json"].get("err", "") if documenting else "")
+                 + (behaviour["export"].get("err", "") if exporting else ""))
+# Both at once: the export's failure (2, 3) wins, else the document's code.
+if exporting and (not documenting or behaviour["export"]["code"] not in (0, 1)):
+    sys.exit(behaviour["export"]["code"])
+sys.exit(behaviour["json"]["code"])
 """
 
 

@@ -10,17 +10,23 @@
 
 namespace qxtest {
 
-// What an uncompressed bitmap's stored header must show.
-struct StoredFigures {
+// One row of a picture test's table: what a bitmap resource must show. A
+// test with figures of its own adds them in a type of its own, derived
+// from this one (`struct Picture : qxtest::Figures { Key key; };`), and
+// writes each row flat: {id, width, height, bits, table, used, key}.
+struct Figures {
+    int id;
     int width, height, bits;
     unsigned table; // colour-table entries stored; 0 for none
+    unsigned used;  // distinct colours the pixels use
 };
 
 // The header read (size as stored, bottom-up), one plane at the expected
 // depth, no compression, the colour table's length, and a resource that ends
 // where the pixel rows do. Gives the header for further checks; it is not
 // valid if it could not be read.
-inline StoredDib check_stored_uncompressed(HMODULE module, int id, const StoredFigures &f) {
+inline StoredDib check_stored_uncompressed(HMODULE module, const Figures &f) {
+    const int id = f.id;
     const StoredDib dib = stored_dib(module, id);
     if (!ok(dib.valid, "%d: no bitmap resource in language 1033, or its header is unreadable", id))
         return dib;
@@ -38,8 +44,9 @@ inline StoredDib check_stored_uncompressed(HMODULE module, int id, const StoredF
 }
 
 // The header's image size may be left 0 for uncompressed pixels.
-inline void check_image_size(const StoredDib &dib, int id, uint32_t pixels) {
-    ok(dib.image_size == 0 || dib.image_size == pixels, "%d: image size %u, expected 0 or %u", id,
+inline void check_image_size(const StoredDib &dib, const Figures &f) {
+    const uint32_t pixels = uncompressed_bytes(f.width, f.height, f.bits);
+    ok(dib.image_size == 0 || dib.image_size == pixels, "%d: image size %u, expected 0 or %u", f.id,
        dib.image_size, pixels);
 }
 
@@ -53,15 +60,15 @@ inline void check_standard16_table(const StoredDib &dib, int id) {
 // The picture GDI loads, at the expected size and with the expected number
 // of distinct colours. Gives the picture; it is not valid unless it loaded
 // at that size.
-inline LoadedBitmap check_loaded(HMODULE module, int id, int width, int height, unsigned used) {
-    LoadedBitmap p = load_bitmap(module, id);
-    if (!ok(p.valid && p.width == width && p.height == height, "%d: GDI loaded %dx%d, expected %dx%d", id,
-            p.width, p.height, width, height)) {
+inline LoadedBitmap check_loaded(HMODULE module, const Figures &f) {
+    LoadedBitmap p = load_bitmap(module, f.id);
+    if (!ok(p.valid && p.width == f.width && p.height == f.height, "%d: GDI loaded %dx%d, expected %dx%d",
+            f.id, p.width, p.height, f.width, f.height)) {
         p.valid = false;
         return p;
     }
     const auto colours = colours_of(p).size();
-    ok(colours == used, "%d: %u colours used, expected %u", id, static_cast<unsigned>(colours), used);
+    ok(colours == f.used, "%d: %u colours used, expected %u", f.id, static_cast<unsigned>(colours), f.used);
     return p;
 }
 

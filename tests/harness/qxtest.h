@@ -1,6 +1,8 @@
 // A small conformance-test harness in the manner of Wine's: ok() checks a
-// condition and, on failure, says what was got and what was expected; each
-// program ends with one summary line and exits non-zero on any failure.
+// condition and, on failure, says what was got and what was expected;
+// skip() says which case this machine cannot run. Each program ends with
+// one summary line and exits 1 on any failure, else skip_code where a case
+// was skipped: ctest counts that skipped (SKIP_RETURN_CODE), not passed.
 #pragma once
 
 #include <windows.h>
@@ -16,6 +18,8 @@ namespace qxtest {
 
 inline int passed = 0;
 inline int failed = 0;
+inline int skipped = 0;
+constexpr int skip_code = 77;
 
 inline bool check(bool condition, const char *file, int line, const char *format, ...) {
     if (condition) {
@@ -32,11 +36,25 @@ inline bool check(bool condition, const char *file, int line, const char *format
     return false;
 }
 
-// Prints "<name>: N passed, N failed" and gives the exit code.
+inline void skip(const char *format, ...) {
+    ++skipped;
+    std::printf("skipped: ");
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::putchar('\n');
+}
+
+// Prints "<name>: N passed, N failed" (", N skipped" after it where a case
+// was) and gives the exit code.
 inline int finish(const char *name) {
-    std::printf("%s: %d passed, %d failed\n", name, passed, failed);
+    std::printf("%s: %d passed, %d failed", name, passed, failed);
+    if (skipped != 0)
+        std::printf(", %d skipped", skipped);
+    std::printf("\n");
     std::fflush(stdout);
-    return failed == 0 ? 0 : 1;
+    return failed != 0 ? 1 : skipped != 0 ? skip_code : 0;
 }
 
 // Compares two byte ranges; a failure names the first differing offset.

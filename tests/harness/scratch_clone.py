@@ -8,7 +8,6 @@ import subprocess
 from pathlib import Path
 
 GIT = ["git", "-c", "user.name=qx", "-c", "user.email=qx@localhost", "-c", "commit.gpgsign=false"]
-SKIP = 77  # ctest counts it skipped (SKIP_RETURN_CODE)
 # make test passes its own flags and variables (BUILD=..., MODEL=...) down
 # through the environment; a make that a test runs must see only its own.
 MAKE_ENV = {k: v for k, v in os.environ.items()

@@ -6,6 +6,7 @@
 #include "protocol/protocol.h"
 #include "qxtest.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -465,10 +466,11 @@ void check_worker(const std::string &exe) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main() {
     check_decoding();
     check_fields();
-    if (ok(argc == 2, "usage: %s PATH-TO-qxdump.exe", argv[0]))
-        check_worker(qxtest::windows_path(argv[1]));
+    const char *exe = std::getenv("QXDUMP_EXE");
+    if (ok(exe && *exe, "$QXDUMP_EXE names the built qxdump.exe"))
+        check_worker(qxtest::windows_path(exe));
     return qxtest::finish("worker_messages");
 }

@@ -1,5 +1,6 @@
-"""tools/qxdump as the explorer, diff and fuzz tests run it, and what they
-read of its output."""
+"""tools/qxdump as every host test runs it, and what the tests read of its
+output. Output goes to files, not pipes: Wine's helpers would hold a pipe
+open for seconds after the program ends."""
 import html
 import os
 import re
@@ -9,38 +10,54 @@ import tempfile
 import time
 from pathlib import Path
 
-QXDUMP = Path(os.environ["QX_SOURCE_DIR"]) / "tools" / "qxdump"
-MEASURE = Path(__file__).resolve().parent / "measure.py"
-
-
-def qxdump(*args):
-    """Exit code, stdout and stderr. Files, not pipes: Wine's helpers would
-    hold a pipe open for seconds after the program ends."""
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        code = subprocess.call([str(QXDUMP), *map(str, args)], stdout=out, stderr=err)
-        out.seek(0)
-        err.seek(0)
-        return code, out.read().decode(), err.read().decode()
+HARNESS = Path(__file__).resolve().parent
+# The wrapper of the tree these tests are part of.
+QXDUMP = HARNESS.parent.parent / "tools" / "qxdump"
+MEASURE = HARNESS / "measure.py"
 
 
 class Run:
-    """One run of a command: exit code, stdout and stderr (bytes), seconds,
-    and the largest resident size of its process tree in KiB."""
+    """One run of a command: exit code, stdout and stderr (bytes; with
+    merge, stderr is in stdout), seconds, and with measure the largest
+    resident size of its process tree in KiB."""
 
-    def __init__(self, args, cwd=None):
+    def __init__(self, args, env=None, cwd=None, merge=False, measure=False, timeout=None):
+        command = [str(a) for a in args]
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err, \
                 tempfile.NamedTemporaryFile("r") as peak:
+            if measure:
+                command = [sys.executable, str(MEASURE), peak.name, *command]
             start = time.monotonic()
-            self.code = subprocess.call([sys.executable, MEASURE, peak.name, *map(str, args)],
-                                        stdin=subprocess.DEVNULL, stdout=out, stderr=err, cwd=cwd)
+            self.code = subprocess.call(command, stdin=subprocess.DEVNULL, stdout=out,
+                                        stderr=subprocess.STDOUT if merge else err,
+                                        env=env, cwd=cwd, timeout=timeout)
             self.seconds = time.monotonic() - start
-            self.peak_kb = int(peak.read() or 0)
+            self.peak_kb = int(peak.read() or 0) if measure else 0
             out.seek(0)
             err.seek(0)
             self.out, self.err = out.read(), err.read()
 
-    def text(self, stream):
-        return getattr(self, stream).decode("utf-8", "replace")
+    def text(self, stream, errors="replace"):
+        return getattr(self, stream).decode("utf-8", errors)
+
+
+def run(*args, errors="strict", **options):
+    """Exit code, stdout and stderr as text, of any command. Output that is
+    not UTF-8 fails the test, unless errors says how to take it
+    ("surrogateescape": such bytes come through as lone surrogates, for the
+    checks to name). Options as Run's."""
+    done = Run(args, **options)
+    return done.code, done.text("out", errors), done.text("err", errors)
+
+
+def qxdump(*args, **options):
+    """Exit code, stdout and stderr of one run of the inspector."""
+    return run(QXDUMP, *args, **options)
+
+
+def measured(*args, **options):
+    """One run of the inspector, as a Run with its peak size measured."""
+    return Run([QXDUMP, *args], measure=True, **options)
 
 
 def front_end_failed(err):
