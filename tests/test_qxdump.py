@@ -1292,6 +1292,28 @@ def test_unwritten_copies(dll):
            f"--json roads of a module whose status information copy fails: {roads}")
 
 
+# The banner's chunks as the module stores them.
+BANNER_CHUNKS = [("IHDR", 13), ("pHYs", 9), ("iCCP", 2617), ("gAMA", 4), ("cHRM", 32),
+                 ("PLTE", 768), ("tRNS", 256), ("IDAT", 25492), ("IEND", 0)]
+
+
+def test_png_chunks(dll, resources):
+    """The chunks of the banner as the check walked them, each with its CRC
+    as stored (against zlib's CRC of the resource bytes, read with pefile)."""
+    code, out, err = qxdump("--json", dll)
+    banner = next((r for r in json.loads(out)["resources"]["rcdata"] if r.get("id") == 17541),
+                  {}) if code == 0 else {}
+    chunks = banner.get("chunks", [])
+    ok([(c["type"], c["length"]) for c in chunks] == BANNER_CHUNKS,
+       f"the banner's chunks: {[(c['type'], c['length']) for c in chunks]}, expected {BANNER_CHUNKS}")
+    data, at, crcs = resources.get((10, 17541), b""), 8, []
+    while at + 12 <= len(data):
+        length = struct.unpack_from(">I", data, at)[0]
+        crcs.append(zlib.crc32(data[at + 4:at + 8 + length]))
+        at += 12 + length
+    ok([c["crc"] for c in chunks] == crcs, f"the banner's chunk CRCs {[c['crc'] for c in chunks]}, "
+                                            f"computed {crcs}")
+
 def test_json_with_export(dll):
     """--json --export DIR: one inspection gives the document of --json and
     the pictures and index of --export, byte for byte."""
@@ -1379,6 +1401,7 @@ def main():
     test_facts(dll)
     test_unwritten_copies(dll)
     test_json_with_export(dll)
+    test_png_chunks(dll, resources)
     test_hostile(dll)
     return finish("qxdump")
 
