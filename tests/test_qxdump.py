@@ -1182,6 +1182,31 @@ def test_one_road(dll):
            f"--diff against the fixture: exit {code}, {out[-600:]!r}")
 
 
+def test_roads_agree(dll):
+    """On every fixture module and the built one, the document's roads are
+    --json --status all's: the same road for each yielded status, the same
+    keys never yielded, the same findings."""
+    modules = [dll] + [m for name, m in qxrun.fixture_modules().items() if name not in qxrun.TIMED]
+    with ThreadPoolExecutor(4) as pool:
+        runs = list(pool.map(lambda m: (m, qxdump("--timeout", "1", "--json", m),
+                                        qxdump("--timeout", "1", "--json", "--status", "all", m)),
+                             modules))
+    for module, (code, out, _), (status_code, status_out, _) in runs:
+        if code not in (0, 1):
+            continue
+        doc = json.loads(out)
+        if doc["roads"]["problem"]:
+            ok(status_code == 1 and status_out == "",
+               f"{module.name}: the roads cannot be followed, --status all exits {status_code}")
+            continue
+        status = json.loads(status_out) if status_out else {}
+        codes = [s["statusCode"] for s in status.get("statuses", [])]
+        mine = [s for s in doc["roads"]["statuses"] if s["statusCode"] in codes]
+        ok(status_code == code and mine == status.get("statuses")
+           and doc["roads"]["keyedNotYielded"] == status.get("keyedNotYielded")
+           and doc["findings"] == status.get("findings"),
+           f"{module.name}: the document's roads of {codes} differ from --status all's")
+
 # Each table's terminator row as its last row holds the family's terminator:
 # the built module's (its row count less one, where it has one), and the
 # fixture's, where tables of one data row and a printer table ending in a
@@ -1397,6 +1422,7 @@ def main():
     test_same_report(dll)
     test_private_copies(dll)
     test_one_road(dll)
+    test_roads_agree(dll)
     test_terminators(dll)
     test_facts(dll)
     test_unwritten_copies(dll)
