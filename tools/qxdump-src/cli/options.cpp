@@ -9,23 +9,11 @@
 namespace qxdump {
 
 const char usage[] =
-    "usage: qxdump [--json] MODULE             every export, table and resource\n"
-    "       qxdump [--json] --status N|all MODULE  the status road of one or every status\n"
-    "       qxdump --check MODULE              cross-references and findings\n"
-    "       qxdump [--json] --export DIR MODULE  bitmaps, icon images and the banner as PNG\n"
-    "                                          (with --json, the document as well)\n"
-    "       --timeout SECONDS                  time each call into the module may take\n"
-    "                                          (decimal, 0.001 to 3600; default 5)\n"
-    "       --                                 ends the options (for a module named -x.dll)\n"
-    "\n"
-    "MODULE is a 32-bit DLL of the QX_TBL07 family; it is loaded and called in a worker\n"
-    "process, so a module that crashes or hangs is reported, not obeyed. N is a decimal\n"
-    "status code. Exit status: 0 no findings, 1 findings (each named), 2 the module is\n"
-    "unusable (missing, not a DLL, 64-bit, refused by the loader, DllMain fails), the\n"
-    "command line is wrong or DIR cannot be written (then --json prints nothing; the\n"
-    "reason is on stderr), 3 Wine could not run qxdump.exe. --json prints one document\n"
-    "of schema \"qxdump/1\" (\"qxdump-status/1\" with --status), described in\n"
-    "tools/README.md.\n";
+    "usage: qxdump.exe [--json] [--status N|all | --check | --export DIR]\n"
+    "                  [--timeout SECONDS] [--] MODULE\n"
+    "qxdump.exe is the inspector tools/qxdump runs under Wine (--html, --diff and\n"
+    "--source are the wrapper's own). Every mode, its options and its exit codes:\n"
+    "tools/qxdump --help; details in tools/README.md.\n";
 
 bool parse_status_code(const std::string &text, int32_t &code) {
     size_t start = !text.empty() && text[0] == '-' ? 1 : 0;

@@ -2,119 +2,109 @@
 
 namespace qxdump::protocol {
 
+const char *kind_name(Kind kind) {
+    switch (kind) {
+    case Kind::Load: return "load request";
+    case Kind::Resolve: return "resolve request";
+    case Kind::Call: return "call request";
+    case Kind::Resources: return "resources request";
+    case Kind::Unload: return "unload request";
+    case Kind::Done: return "batch end";
+    case Kind::Refusal: return "refusal";
+    case Kind::Crash: return "crash report";
+    case Kind::NoRoom: return "reply that did not fit";
+    case Kind::LoadReply: return "load reply";
+    case Kind::ResolveReply: return "resolve reply";
+    case Kind::CallStepReply: return "call reply";
+    case Kind::EnumerateReply: return "enumerate reply";
+    case Kind::FetchReply: return "fetch reply";
+    case Kind::UnloadReply: return "unload reply";
+    }
+    return nullptr;
+}
+
+std::string named_kind(Kind kind) {
+    const char *name = kind_name(kind);
+    if (!name)
+        return "a message of unknown kind " + std::to_string(static_cast<uint32_t>(kind));
+    return std::string(std::strchr("aeiou", name[0]) ? "an " : "a ") + name;
+}
+
 namespace {
 
-// One list of each message's fields serves both directions: Out writes
-// them, In reads them back in the same order.
-struct Out {
-    Writer &w;
-    void number(uint32_t v) { w.u32(v); }
-    void number(int32_t v) { w.u32(static_cast<uint32_t>(v)); }
-    void bytes(std::vector<uint8_t> &v) { w.blob(v.data(), v.size()); }
-    void text(std::string &s) { w.text(s); }
-    void text(std::wstring &s) { w.wtext(s); }
-};
-
-struct In {
-    Reader &r;
-    void number(uint32_t &v) { v = r.u32(); }
-    void number(int32_t &v) { v = static_cast<int32_t>(r.u32()); }
-    void bytes(std::vector<uint8_t> &v) { v = r.blob(); }
-    void text(std::string &s) { s = r.text(); }
-    void text(std::wstring &s) { s = r.wtext(); }
-};
-
-template <typename IO> void fields(IO &io, CallReply &c) {
-    io.number(c.found), io.number(c.result), io.number(c.popped), io.number(c.registers);
-    io.number(c.sizeOut), io.number(c.rowsOut), io.number(c.outsPast), io.number(c.before);
-    io.number(c.past), io.number(c.changed), io.bytes(c.image);
+bool from_worker(Kind kind) {
+    return static_cast<uint32_t>(kind) > static_cast<uint32_t>(Kind::Unload);
 }
 
-template <typename IO> void fields(IO &io, CrashReport &c) {
-    io.number(c.code), io.number(c.address), io.number(c.access), io.number(c.target);
-    io.number(c.guarded), io.number(c.declared), io.number(c.past);
-}
-
-template <typename IO> void fields(IO &io, ResourceKey &k) {
-    io.number(k.typeId), io.text(k.typeName), io.number(k.nameId), io.text(k.name);
-    io.number(k.language);
-}
-
-template <typename IO> void fields(IO &io, LoadReply::Export &e) {
-    io.number(e.ordinal), io.number(e.named), io.text(e.name), io.number(e.rva);
-    io.text(e.forwarder);
-}
-
-template <typename T> void put(Writer &w, T value) {
-    Out out{w};
-    fields(out, value);
-}
-
-template <typename T> T get(Reader &r) {
-    T value{};
-    In in{r};
-    fields(in, value);
-    return value;
-}
+std::string decimal_text(uint64_t v) { return std::to_string(v); }
 
 } // namespace
 
-void write(Writer &w, const CallReply &r) {
-    put(w, r);
-}
-CallReply read_call_reply(Reader &r) {
-    return get<CallReply>(r);
-}
-
-void write(Writer &w, const std::vector<CallReply> &replies) {
-    w.u32(static_cast<uint32_t>(replies.size()));
-    for (const auto &r : replies)
-        put(w, r);
+Reader::Reader(const Message &message, Kind expected) : data_(message.fields), kind_(expected) {
+    if (message.kind == expected)
+        return;
+    const char *sender = from_worker(expected) ? "the worker" : "qxdump";
+    if (message.kind == Kind::NoRoom)
+        throw Error(std::string(sender) + "'s " + kind_name(expected) +
+                    " does not fit in the memory it shares");
+    throw Error(std::string(sender) + " sent " + named_kind(message.kind) + " where its " +
+                kind_name(expected) + " belongs");
 }
 
-std::vector<CallReply> read_call_replies(Reader &r) {
-    std::vector<CallReply> replies;
-    uint32_t count = r.u32();
-    for (uint32_t i = 0; i < count && i < 3 && r.ok(); ++i)
-        replies.push_back(get<CallReply>(r));
-    return replies;
+void Reader::fail(const std::string &what) const {
+    throw Error(std::string(from_worker(kind_) ? "the worker's " : "qxdump's ") + kind_name(kind_) +
+                " " + what);
 }
 
-void write(Writer &w, const CrashReport &c) {
-    put(w, c);
-}
-CrashReport read_crash(Reader &r) {
-    return get<CrashReport>(r);
-}
-void write(Writer &w, const ResourceKey &k) {
-    put(w, k);
-}
-ResourceKey read_key(Reader &r) {
-    return get<ResourceKey>(r);
+uint32_t Reader::u32() {
+    if (data_.size() - at_ < 4)
+        fail("is cut short");
+    uint32_t v;
+    std::memcpy(&v, data_.data() + at_, 4);
+    at_ += 4;
+    return v;
 }
 
-void write(Writer &w, const LoadReply &l) {
-    LoadReply copy = l;
-    Out out{w};
-    out.number(copy.loaded), out.number(copy.error), out.number(copy.base);
-    out.number(copy.imageSize), out.text(copy.file), out.text(copy.exportProblem);
-    out.text(copy.nameTable);
-    w.u32(static_cast<uint32_t>(copy.exports.size()));
-    for (auto &e : copy.exports)
-        fields(out, e);
-    w.u32(copy.exportsTruncated);
+std::vector<uint8_t> Reader::blob() {
+    const uint32_t size = u32();
+    if (size > data_.size() - at_)
+        fail("is cut short");
+    std::vector<uint8_t> v(data_.begin() + at_, data_.begin() + at_ + size);
+    at_ += size;
+    return v;
 }
 
-LoadReply read_load_reply(Reader &r) {
-    LoadReply l;
-    In in{r};
-    in.number(l.loaded), in.number(l.error), in.number(l.base), in.number(l.imageSize);
-    in.text(l.file), in.text(l.exportProblem), in.text(l.nameTable);
-    uint32_t count = r.u32();
-    for (uint32_t i = 0; i < count && i < mostOtherExports && r.ok(); ++i)
-        l.exports.push_back(get<LoadReply::Export>(r));
-    l.exportsTruncated = r.u32();
-    return l;
+uint32_t Reader::count(uint32_t most) {
+    const uint32_t n = u32();
+    if (n > most)
+        fail("lists " + decimal_text(n) + " items, more than " + decimal_text(most));
+    // Every item takes 4 bytes at least: a count beyond the bytes is cut
+    // short before anything is made for it.
+    if (n > (data_.size() - at_) / 4)
+        fail("is cut short");
+    return n;
+}
+
+uint32_t Reader::within(uint32_t first, uint32_t last) {
+    const uint32_t v = u32();
+    if (v < first || v > last)
+        fail("holds " + decimal_text(v) + " where " + decimal_text(first) + " to " +
+             decimal_text(last) + " belongs");
+    return v;
+}
+
+void Reader::finish() {
+    if (at_ != data_.size())
+        fail("is longer than its fields (" + decimal_text(data_.size() - at_) +
+             (data_.size() - at_ == 1 ? " byte" : " bytes") + " left over)");
+}
+
+void In::text(std::wstring &s) {
+    const auto v = r.blob();
+    if (v.size() % sizeof(wchar_t))
+        r.fail("holds UTF-16 text of an odd length (" + decimal_text(v.size()) + " bytes)");
+    s.assign(v.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(s.data(), v.data(), v.size());
 }
 
 } // namespace qxdump::protocol

@@ -1,19 +1,25 @@
 // The messages between qxdump and its worker process, which loads the
 // module and makes every call into it. The parent sends a request (a batch
-// of steps) down a pipe; the worker writes each step's result into memory
+// of steps) down a pipe; the worker writes each step's reply into memory
 // both share, marking a step started before it makes it and finished once
-// its result is written, and ends the batch with a Done on the pipe. So a
+// its reply is written, and ends the batch with a Done on the pipe. So a
 // batch costs one round trip, and when the module faults, hangs or ends the
-// process, the parent still has every result before that step and knows
-// which step it was (the deadline is per step). A message is a 32-bit byte
-// count, a 32-bit kind, then fields: 32-bit numbers, and byte strings as a
-// count followed by the bytes.
+// process, the parent still has every reply before that step and knows
+// which step it was (the deadline is per step).
+//
+// A message is a 32-bit byte count, a 32-bit kind, then its fields: 32-bit
+// numbers, byte strings as a count and the bytes, lists as a count and the
+// items. Each message is one struct whose one field list (`fields`) both
+// ends use. Decoding is strict: a message cut short, with bytes left over,
+// of another kind, or with a value out of range is an Error that names it,
+// never zeros read as data.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,17 +30,41 @@ namespace qxdump::protocol {
 constexpr const wchar_t *workerOption = L"--worker";
 
 enum class Kind : uint32_t {
-    // parent to worker, each a batch of steps
-    Load = 1,  // path of the private copy: one step -> LoadReply
-    Resolve,   // export names: a step each -> CallReply (found, result: the RVA)
-    Call,      // (CallShape, export name, argument) each: a step each -> CallReplies
-    Resources, // first key: step 0 enumerates (-> keys), then a step per key from
-               // the first on -> FetchReply
-    Unload,    // one step: FreeLibrary, so DllMain sees DLL_PROCESS_DETACH -> empty reply
-    // worker to parent
-    Done,  // on the pipe: the batch is finished
-    Reply, // in shared memory: one step's result
-    Crash, // in shared memory: the module raised an exception during the step
+    // qxdump to the worker, on the pipe: each a batch of steps
+    Load = 1,  // LoadRequest: one step -> LoadReply
+    Resolve,   // ResolveRequest: a step per name -> ResolveReply
+    Call,      // CallRequest: a step per export -> CallStepReply
+    Resources, // ResourcesRequest: step 0 enumerates (-> EnumerateReply), then a
+               // step per key from the first on -> FetchReply
+    Unload,    // UnloadRequest: one step, FreeLibrary, so DllMain sees
+               // DLL_PROCESS_DETACH -> UnloadReply
+    // the worker to qxdump
+    Done,    // on the pipe: the batch is finished
+    Refusal, // on the pipe, instead of Done: the request did not decode, no step was made
+    Crash,   // in shared memory: the module raised an exception during the step
+    NoRoom,  // in shared memory: the step's reply did not fit
+    LoadReply,
+    ResolveReply,
+    CallStepReply,
+    EnumerateReply,
+    FetchReply,
+    UnloadReply,
+};
+// "load reply", "call request"... (nullptr for a number of no kind)
+const char *kind_name(Kind kind);
+// "a load reply", "an unload request", "a message of unknown kind 99"
+std::string named_kind(Kind kind);
+
+// A message that does not read as the one expected: named, with what is
+// wrong ("the worker's load reply is cut short").
+struct Error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A message as it travels: its kind and the bytes of its fields.
+struct Message {
+    Kind kind{};
+    std::vector<uint8_t> fields;
 };
 
 // What a Call step asks of an export. Table is a sized-table getter's
@@ -45,13 +75,15 @@ enum class CallShape : uint32_t { Scalar = 1, BitField, Table, FixedCopy };
 // What the worker saw of an exception (the fields are numbers only, so it
 // also lies in shared memory as it is).
 struct CrashReport {
-    uint32_t code = 0;     // the exception code
-    uint32_t address = 0;  // the faulting instruction
-    uint32_t access = 0;   // access violation: 0 read, 1 write, 8 execute
-    uint32_t target = 0;   // access violation: the address touched
-    uint32_t guarded = 0;  // 1: the target lies past a guarded buffer, 2: below it
-    uint32_t declared = 0; // that buffer's declared size
-    uint32_t past = 0;     // how far past its end (counting from 1) or before its start
+    static constexpr Kind kind = Kind::Crash;
+    uint32_t code = 0;    // the exception code
+    uint32_t address = 0; // the faulting instruction
+    uint32_t access = 0;  // access violation: 0 read, 1 write, 8 execute
+    uint32_t target = 0;  // access violation: the address touched
+    enum class Guard : uint32_t { None, Past, Below };
+    Guard guarded = Guard::None; // where the target lies from a guarded buffer
+    uint32_t declared = 0;       // that buffer's declared size
+    uint32_t past = 0;           // how far past its end (counting from 1) or before its start
 };
 
 // The memory both share: the step counters, a fault on a thread the module
@@ -59,14 +91,14 @@ struct CrashReport {
 // of the calling thread, then the
 // results, one message each, one after the other.
 struct Shared {
-    volatile LONG started;  // steps of this batch begun
-    volatile LONG finished; // steps whose result is written
-    volatile LONG phase;    // within a Table step: 0 size query, 1 copy, 2 refused copy
-    uint32_t used;          // bytes of results written
+    volatile LONG started;     // steps of this batch begun
+    volatile LONG finished;    // steps whose result is written
+    volatile LONG phase;       // within a Table step: 0 size query, 1 copy, 2 refused copy
+    uint32_t used;             // bytes of results written
     volatile LONG threadFault; // 1: threadCrash is written
     CrashReport threadCrash;
-    volatile LONG callerEnded; // 1: the calling thread ended (the module ended it)
-    volatile LONG threadsStarted; // threads started in the worker other than its own
+    volatile LONG callerEnded;       // 1: the calling thread ended (the module ended it)
+    volatile LONG threadsStarted;    // threads started in the worker other than its own
     uint32_t moduleBase, moduleSize; // where the module lies, as soon as it is loaded
 };
 constexpr size_t sharedSize = 96u << 20;
@@ -86,7 +118,7 @@ constexpr uint8_t pattern = 0xCD;
 
 // What the worker saw of one call into the module.
 struct CallReply {
-    uint32_t found = 0; // the name resolved
+    bool found = false; // the name resolved
     int32_t result = 0;
     uint32_t popped = 0;        // bytes of arguments the callee removed itself
     uint32_t registers = 0;     // bit 0 ebx, 1 esi, 2 edi, 3 ebp: changed by the callee;
@@ -100,22 +132,75 @@ struct CallReply {
     std::vector<uint8_t> image; // the buffer as the call left it (not kept for a refused copy)
 };
 
+struct LoadRequest {
+    static constexpr Kind kind = Kind::Load;
+    std::wstring path; // of the private copy
+};
+
+struct ResolveRequest {
+    static constexpr Kind kind = Kind::Resolve;
+    std::vector<std::string> names;
+};
+
+struct CallStep {
+    CallShape shape = CallShape::Scalar;
+    std::string name;
+    uint32_t argument = 0; // the bit-field helper's argument, the fixed block's size
+};
+
+struct CallRequest {
+    static constexpr Kind kind = Kind::Call;
+    std::vector<CallStep> steps;
+};
+
+struct ResourcesRequest {
+    static constexpr Kind kind = Kind::Resources;
+    uint32_t first = 0; // the first key whose bytes are fetched
+};
+
+struct UnloadRequest {
+    static constexpr Kind kind = Kind::Unload;
+};
+
+struct Done {
+    static constexpr Kind kind = Kind::Done;
+};
+
+struct Refusal {
+    static constexpr Kind kind = Kind::Refusal;
+    std::string why; // the Error the request raised
+};
+
 struct LoadReply {
-    uint32_t loaded = 0;
+    static constexpr Kind kind = Kind::LoadReply;
+    bool loaded = false;
     uint32_t error = 0; // GetLastError when not loaded
     uint32_t base = 0, imageSize = 0;
-    std::wstring file;         // GetModuleFileNameW of what the loader handed back
-    std::string exportProblem; // empty when the export directory is sound
-    std::string nameTable;     // what is wrong with the name table, one line each
+    std::wstring file;                  // GetModuleFileNameW of what the loader handed back
+    std::string exportProblem;          // empty when the export directory is sound
+    std::vector<std::string> nameTable; // what is wrong with the name table
     struct Export {
-        uint32_t ordinal;
-        uint32_t named;
+        uint32_t ordinal = 0;
+        bool named = false;
         std::string name;
-        uint32_t rva;
+        uint32_t rva = 0;
         std::string forwarder; // "DLL.Name" when the RVA lies in the export directory
     };
     std::vector<Export> exports; // every export directory entry (bounded)
-    uint32_t exportsTruncated = 0;
+    bool exportsTruncated = false;
+};
+
+struct ResolveReply {
+    static constexpr Kind kind = Kind::ResolveReply;
+    bool found = false;
+    uint32_t rva = 0;
+};
+
+// A Table's calls (query, copy, refused copy; it stops after the first
+// that fails), or the one call of any other shape.
+struct CallStepReply {
+    static constexpr Kind kind = Kind::CallStepReply;
+    std::vector<CallReply> calls;
 };
 
 struct ResourceKey {
@@ -128,17 +213,51 @@ struct ResourceKey {
     bool operator==(const ResourceKey &) const = default;
 };
 
+// The resources the API enumerates, then those the directory stores that
+// it passes over (`enumerated` false); and what walking the directory over
+// its raw bytes found.
 struct EnumerateReply {
-    std::vector<ResourceKey> keys;
-    uint32_t truncated = 0;
+    static constexpr Kind kind = Kind::EnumerateReply;
+    struct Entry {
+        ResourceKey key;
+        bool enumerated = true;
+    };
+    std::vector<Entry> keys; // at most mostResources
+    bool truncated = false;  // there were more
+    std::vector<std::string> walkProblems;
+    bool enumerable = true; // false: not enumerated at all (the API would fault)
+    // Type and name entries a loop starts from (name 0 and no text: the
+    // type entry itself).
+    std::vector<ResourceKey> loops;
+};
+
+enum class FetchStatus : uint32_t {
+    Found,        // the bytes follow
+    NotFound,     // FindResourceExW does not find it
+    Unloadable,   // found, but LoadResource fails
+    OutsideImage, // its bytes lie outside the image's readable memory
+    TooLarge,     // over largestResource: not copied
+    NoRoom,       // its bytes do not fit in the rest of the shared memory
 };
 
 struct FetchReply {
-    uint32_t found = 0;
-    uint32_t size = 0; // SizeofResource, even when over the limit
+    static constexpr Kind kind = Kind::FetchReply;
+    FetchStatus status = FetchStatus::NotFound;
+    uint32_t size = 0; // SizeofResource, whenever the data was found
     std::vector<uint8_t> bytes;
 };
 
+struct UnloadReply {
+    static constexpr Kind kind = Kind::UnloadReply;
+};
+
+// Bounds of the lists a message holds; a longer list is an Error.
+constexpr uint32_t mostCalls = 3;      // in a CallStepReply
+constexpr uint32_t mostNameTable = 21; // lines about the export name table
+constexpr uint32_t mostWalkProblems = 64;
+constexpr uint32_t mostSteps = 1u << 16; // names or calls in one request
+
+// Writes fields in order.
 class Writer {
 public:
     explicit Writer(Kind kind) {
@@ -154,8 +273,6 @@ public:
         append(data, size);
         return *this;
     }
-    Writer &text(const std::string &s) { return blob(s.data(), s.size()); }
-    Writer &wtext(const std::wstring &s) { return blob(s.data(), s.size() * sizeof(wchar_t)); }
     // The finished message, its length filled in.
     const std::vector<uint8_t> &bytes() {
         uint32_t size = static_cast<uint32_t>(bytes_.size() - 4);
@@ -171,62 +288,136 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-// Reads fields in order; a message cut short reads as zeros and sets !ok().
+// Reads fields in order, throwing an Error that names the message for
+// anything that does not fit it.
 class Reader {
 public:
-    Reader() = default;
-    explicit Reader(std::vector<uint8_t> payload) : data_(std::move(payload)) {}
-    uint32_t u32() {
-        uint32_t v = 0;
-        take(&v, 4);
-        return v;
-    }
-    std::vector<uint8_t> blob() {
-        uint32_t size = u32();
-        if (size > data_.size() - at_) {
-            ok_ = false;
-            return {};
-        }
-        std::vector<uint8_t> v(data_.begin() + at_, data_.begin() + at_ + size);
-        at_ += size;
-        return v;
-    }
-    std::string text() {
-        auto v = blob();
-        return std::string(v.begin(), v.end());
-    }
-    std::wstring wtext() {
-        auto v = blob();
-        std::wstring s(v.size() / sizeof(wchar_t), L'\0');
-        std::memcpy(s.data(), v.data(), s.size() * sizeof(wchar_t));
-        return s;
-    }
-    bool ok() const { return ok_; }
+    Reader(const Message &message, Kind expected);
+    uint32_t u32();
+    std::vector<uint8_t> blob();
+    uint32_t count(uint32_t most);                  // a list's length, at most `most`
+    uint32_t within(uint32_t first, uint32_t last); // a number from first to last
+    void finish();                                  // no bytes left over
+    [[noreturn]] void fail(const std::string &what) const;
 
 private:
-    void take(void *out, size_t size) {
-        if (size > data_.size() - at_) {
-            ok_ = false;
-            return;
-        }
-        std::memcpy(out, data_.data() + at_, size);
-        at_ += size;
-    }
-    std::vector<uint8_t> data_;
+    const std::vector<uint8_t> &data_;
+    Kind kind_;
     size_t at_ = 0;
-    bool ok_ = true;
 };
 
-// Field order of each message, shared by both ends.
-void write(Writer &w, const CallReply &r);
-void write(Writer &w, const std::vector<CallReply> &replies);
-CallReply read_call_reply(Reader &r);
-std::vector<CallReply> read_call_replies(Reader &r);
-void write(Writer &w, const CrashReport &c);
-CrashReport read_crash(Reader &r);
-void write(Writer &w, const LoadReply &l);
-LoadReply read_load_reply(Reader &r);
-void write(Writer &w, const ResourceKey &k);
-ResourceKey read_key(Reader &r);
+// One list of each message's fields serves both directions: Out writes
+// them, In reads them back in the same order.
+struct Out {
+    Writer &w;
+    void number(uint32_t &v) { w.u32(v); }
+    void number(int32_t &v) { w.u32(static_cast<uint32_t>(v)); }
+    void flag(bool &v) { w.u32(v ? 1 : 0); }
+    template <typename E> void choice(E &v, E, E) { w.u32(static_cast<uint32_t>(v)); }
+    void bytes(std::vector<uint8_t> &v) { w.blob(v.data(), v.size()); }
+    void text(std::string &s) { w.blob(s.data(), s.size()); }
+    void text(std::wstring &s) { w.blob(s.data(), s.size() * sizeof(wchar_t)); }
+    template <typename T> void list(std::vector<T> &v, uint32_t) {
+        w.u32(static_cast<uint32_t>(v.size()));
+        for (auto &item : v)
+            item_fields(*this, item);
+    }
+};
+
+struct In {
+    Reader &r;
+    void number(uint32_t &v) { v = r.u32(); }
+    void number(int32_t &v) { v = static_cast<int32_t>(r.u32()); }
+    void flag(bool &v) { v = r.within(0, 1) != 0; }
+    // One of the values from `first` to `last`.
+    template <typename E> void choice(E &v, E first, E last) {
+        v = static_cast<E>(r.within(static_cast<uint32_t>(first), static_cast<uint32_t>(last)));
+    }
+    void bytes(std::vector<uint8_t> &v) { v = r.blob(); }
+    void text(std::string &s) {
+        const auto v = r.blob();
+        s.assign(v.begin(), v.end());
+    }
+    void text(std::wstring &s);
+    template <typename T> void list(std::vector<T> &v, uint32_t most) {
+        const uint32_t n = r.count(most);
+        v.clear();
+        for (uint32_t i = 0; i < n; ++i) {
+            v.emplace_back();
+            item_fields(*this, v.back());
+        }
+    }
+};
+
+template <typename IO> void item_fields(IO &io, std::string &s) { io.text(s); }
+template <typename IO> void item_fields(IO &io, auto &item) { fields(io, item); }
+
+template <typename IO> void fields(IO &, UnloadRequest &) {}
+template <typename IO> void fields(IO &, Done &) {}
+template <typename IO> void fields(IO &, UnloadReply &) {}
+template <typename IO> void fields(IO &io, LoadRequest &m) { io.text(m.path); }
+template <typename IO> void fields(IO &io, ResolveRequest &m) { io.list(m.names, mostSteps); }
+template <typename IO> void fields(IO &io, CallStep &s) {
+    io.choice(s.shape, CallShape::Scalar, CallShape::FixedCopy), io.text(s.name),
+        io.number(s.argument);
+}
+template <typename IO> void fields(IO &io, CallRequest &m) { io.list(m.steps, mostSteps); }
+template <typename IO> void fields(IO &io, ResourcesRequest &m) { io.number(m.first); }
+template <typename IO> void fields(IO &io, Refusal &m) { io.text(m.why); }
+template <typename IO> void fields(IO &io, CrashReport &c) {
+    io.number(c.code), io.number(c.address), io.number(c.access), io.number(c.target);
+    io.choice(c.guarded, CrashReport::Guard::None, CrashReport::Guard::Below);
+    io.number(c.declared), io.number(c.past);
+}
+template <typename IO> void fields(IO &io, LoadReply::Export &e) {
+    io.number(e.ordinal), io.flag(e.named), io.text(e.name), io.number(e.rva);
+    io.text(e.forwarder);
+}
+template <typename IO> void fields(IO &io, LoadReply &m) {
+    io.flag(m.loaded), io.number(m.error), io.number(m.base), io.number(m.imageSize);
+    io.text(m.file), io.text(m.exportProblem), io.list(m.nameTable, mostNameTable);
+    io.list(m.exports, mostOtherExports), io.flag(m.exportsTruncated);
+}
+template <typename IO> void fields(IO &io, ResolveReply &m) { io.flag(m.found), io.number(m.rva); }
+template <typename IO> void fields(IO &io, CallReply &c) {
+    io.flag(c.found), io.number(c.result), io.number(c.popped), io.number(c.registers);
+    io.number(c.sizeOut), io.number(c.rowsOut), io.number(c.outsPast), io.number(c.before);
+    io.number(c.past), io.number(c.changed), io.bytes(c.image);
+}
+template <typename IO> void fields(IO &io, CallStepReply &m) { io.list(m.calls, mostCalls); }
+template <typename IO> void fields(IO &io, ResourceKey &k) {
+    io.number(k.typeId), io.text(k.typeName), io.number(k.nameId), io.text(k.name);
+    io.number(k.language);
+}
+template <typename IO> void fields(IO &io, EnumerateReply::Entry &e) {
+    fields(io, e.key), io.flag(e.enumerated);
+}
+template <typename IO> void fields(IO &io, EnumerateReply &m) {
+    io.list(m.keys, mostResources), io.flag(m.truncated);
+    io.list(m.walkProblems, mostWalkProblems), io.flag(m.enumerable);
+    io.list(m.loops, mostResources);
+}
+template <typename IO> void fields(IO &io, FetchReply &m) {
+    io.choice(m.status, FetchStatus::Found, FetchStatus::NoRoom), io.number(m.size),
+        io.bytes(m.bytes);
+}
+
+// The message as it is sent: byte count, kind, fields.
+template <typename M> std::vector<uint8_t> encode(M message) {
+    Writer w(M::kind);
+    Out out{w};
+    fields(out, message);
+    return w.bytes();
+}
+
+// The message M, from one that must be of its kind.
+template <typename M> M decode(const Message &message) {
+    Reader r(message, M::kind);
+    M result{};
+    In in{r};
+    fields(in, result);
+    r.finish();
+    return result;
+}
 
 } // namespace qxdump::protocol

@@ -9,7 +9,12 @@
 
 namespace qxdump {
 
-using namespace protocol;
+using protocol::CallStepReply;
+using protocol::LoadReply;
+using protocol::ResolveReply;
+using protocol::ResolveRequest;
+using protocol::encode;
+using protocol::mostOtherExports;
 
 namespace {
 
@@ -57,7 +62,7 @@ Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD 
     case Batch::How::TimedOut:
         throw Fatal(shown + ": DllMain " + failure_text(loaded, *sandbox_), exitUnusable);
     }
-    if (loaded.results.empty())
+    if (!loaded.loaded)
         throw Fatal(shown + ": the worker gave no result for the load", exitUnusable);
     // Threads that DllMain starts get their grace before any call, so that
     // one which faults or ends the process soon after the load is named as
@@ -66,7 +71,7 @@ Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD 
         throw Fatal(shown + ": it kills every process that loads it: " +
                         failure_text(settled, *sandbox_),
                     exitUnusable);
-    LoadReply reply = read_load_reply(loaded.results.front());
+    const LoadReply &reply = *loaded.loaded;
     if (!reply.loaded) {
         if (reply.error == ERROR_DLL_INIT_FAILED)
             throw Fatal(shown + ": DllMain returned FALSE: the loader refused it (" +
@@ -114,16 +119,16 @@ void Module::resolve_exports(const LoadReply &reply) {
                             shown_ansi(forwarders_[index(e)]));
     }
     for (size_t next = 0; next < names.size();) {
-        Writer request(Kind::Resolve);
-        request.u32(static_cast<uint32_t>(names.size() - next));
+        ResolveRequest request;
         for (size_t i = next; i < names.size(); ++i)
-            request.text(names[i]->name);
-        Batch b = sandbox_->run(request);
+            request.names.push_back(names[i]->name);
+        Batch b = sandbox_->run(encode(request));
+        check_steps(b, request.names.size());
         for (auto &r : b.results) {
             const ExportName &e = *names[next++];
-            CallReply c = read_call_reply(r);
-            present_[index(e)] = c.found != 0;
-            rvas_[index(e)] = static_cast<uint32_t>(c.result);
+            const ResolveReply c = decoded<ResolveReply>(r);
+            present_[index(e)] = c.found;
+            rvas_[index(e)] = c.rva;
             if (!c.found)
                 findings_.push_back(std::string(e.name) + " is not exported");
         }
@@ -146,16 +151,14 @@ void Module::resolve_exports(const LoadReply &reply) {
                     ordinals_[index(e)] = x.ordinal;
             }
         if (!family)
-            others_.push_back({x.ordinal, x.named != 0, x.name, x.rva, x.forwarder});
+            others_.push_back({x.ordinal, x.named, x.name, x.rva, x.forwarder});
     }
     for (const auto &e : export_names())
         if (ordinals_[index(e)] && *ordinals_[index(e)] != static_cast<uint32_t>(e.ordinal))
             findings_.push_back(std::string(e.name) + " is exported at ordinal " +
                                 decimal(*ordinals_[index(e)]) + "; the family's is " +
                                 decimal(e.ordinal));
-    for (size_t at = 0, end; (end = reply.nameTable.find('\n', at)) != std::string::npos;
-         at = end + 1)
-        findings_.push_back(reply.nameTable.substr(at, end - at));
+    findings_.insert(findings_.end(), reply.nameTable.begin(), reply.nameTable.end());
     if (reply.exportsTruncated)
         findings_.push_back("the export directory lists more than " + decimal(mostOtherExports) +
                             " entries; the rest are not listed");
@@ -210,16 +213,15 @@ std::vector<CallResult> Module::calls(const std::vector<CallRequest> &requests) 
                 batch.push_back(i);
         if (batch.empty())
             break;
-        Writer message(Kind::Call);
-        message.u32(static_cast<uint32_t>(batch.size()));
+        protocol::CallRequest message;
         for (size_t i : batch)
-            message.u32(static_cast<uint32_t>(requests[i].shape)).text(requests[i].name)
-                .u32(requests[i].argument);
-        Batch b = sandbox_->run(message);
+            message.steps.push_back({requests[i].shape, requests[i].name, requests[i].argument});
+        Batch b = sandbox_->run(encode(message));
+        check_steps(b, batch.size());
         size_t k = 0;
         for (; k < b.results.size() && k < batch.size(); ++k) {
             results[batch[k]].replied = true;
-            results[batch[k]].replies = read_call_replies(b.results[k]);
+            results[batch[k]].replies = decoded<CallStepReply>(b.results[k]).calls;
         }
         if (killed_by_thread(b, k)) {
             if (k >= batch.size())

@@ -6,7 +6,6 @@
 
 #include "common/text.h"
 #include "session/module.h"
-#include "worker/resource_walk.h"
 
 namespace qxdump {
 
@@ -25,9 +24,17 @@ namespace {
 
 // The enumeration, then the bytes of every resource from `first` on.
 Batch enumerate_from(Sandbox &sandbox, size_t first) {
-    protocol::Writer request(protocol::Kind::Resources);
-    request.u32(static_cast<uint32_t>(first));
-    return sandbox.run(request);
+    return sandbox.run(protocol::encode(protocol::ResourcesRequest{static_cast<uint32_t>(first)}));
+}
+
+// Whether a resource of this type and name lies on one of the loops.
+bool loops_through(const std::vector<protocol::ResourceKey> &loops,
+                   const protocol::ResourceKey &key) {
+    for (const auto &l : loops)
+        if (l.typeId == key.typeId && l.typeName == key.typeName &&
+            ((l.nameId == 0 && l.name.empty()) || (l.nameId == key.nameId && l.name == key.name)))
+            return true;
+    return false;
 }
 
 // A host asks for a named type or resource by its name, which the resource
@@ -71,37 +78,50 @@ Resources::Resources(Module &module) {
     std::vector<bool> enumerated; // by the API, not only stored
     std::vector<ResourceKey> loops;
     uint64_t total = 0;
-    // Stores the fetch result of key i.
-    auto store = [&](size_t i, Reader *reply, const std::string &failure) {
+    // Stores the fetch result of key i; false when it is to be fetched
+    // again, in a batch of its own (its bytes did not fit after others').
+    auto store = [&](size_t i, FetchReply *reply, const std::string &failure, bool again) {
         const ResourceKey &k = keys[i];
         Stored s{name_of(k.typeId, k.typeName), name_of(k.nameId, k.name),
                  static_cast<WORD>(k.language), {}, failure};
         if (reply) {
-            uint32_t found = reply->u32(), size = reply->u32();
+            const uint32_t size = reply->size;
+            const FetchStatus status = reply->status;
             if (const std::string why = unreachable(k); !why.empty())
                 s.problem = why;
             else if (!enumerated[i])
                 s.problem = "stored in the resource directory, but the resource API does not "
                             "enumerate it";
-            else if (found == 0 || found == 3)
+            else if (status == FetchStatus::NotFound || status == FetchStatus::Unloadable)
                 s.problem =
                     std::string("enumerated, but ") +
-                    (found == 0 ? "FindResourceExW does not find it"
-                                : "LoadResource fails where FindResourceExW finds it") +
+                    (status == FetchStatus::NotFound
+                         ? "FindResourceExW does not find it"
+                         : "LoadResource fails where FindResourceExW finds it") +
                     (loops_through(loops, k) ? " (the resource directory loops there)" : "");
-            else if (found == 2)
+            else if (status == FetchStatus::OutsideImage)
                 s.problem = "its " + decimal(size) + " bytes lie outside the module's image";
-            else if (size > largestResource)
+            else if (status == FetchStatus::TooLarge)
                 s.problem = decimal(size) + " bytes, over the limit of " +
                             decimal(largestResource) + ": not read";
             else if (total + size > largestResources)
                 s.problem = "not read: all resources together exceed " +
                             decimal(largestResources) + " bytes";
+            else if (status == FetchStatus::NoRoom && again)
+                return false;
+            else if (status == FetchStatus::NoRoom)
+                s.problem = "not read: its " + decimal(size) +
+                            " bytes do not fit in the memory the worker shares";
+            else if (reply->bytes.size() != size)
+                throw protocol_failure("the worker's fetch reply holds " +
+                                       decimal(reply->bytes.size()) + " bytes of a " +
+                                       decimal(size) + "-byte resource");
             else
-                s.bytes = reply->blob();
+                s.bytes = std::move(reply->bytes);
             total += s.bytes.size();
         }
         stored_.push_back(std::move(s));
+        return true;
     };
     for (size_t first = 0;;) {
         Batch b = enumerate_from(sandbox, first);
@@ -111,32 +131,43 @@ Resources::Resources(Module &module) {
             unread_ = "enumerating the resource directory failed";
             break;
         }
+        EnumerateReply listed = decoded<EnumerateReply>(b.results.front());
         if (first == 0) {
-            Reader &r = b.results.front();
-            uint32_t count = r.u32();
-            for (uint32_t i = 0; i < count && i < mostResources && r.ok(); ++i) {
-                keys.push_back(read_key(r));
-                enumerated.push_back(r.u32() != 0);
+            for (const auto &e : listed.keys) {
+                keys.push_back(e.key);
+                enumerated.push_back(e.enumerated);
             }
-            if (r.u32())
+            if (listed.truncated)
                 findings_.push_back("the resource directory lists more than " +
                                     decimal(mostResources) + " resources; the rest are not read");
-            ResourceWalk walk = read_walk(r);
-            findings_.insert(findings_.end(), walk.problems.begin(), walk.problems.end());
-            if (!walk.enumerable)
+            findings_.insert(findings_.end(), listed.walkProblems.begin(),
+                             listed.walkProblems.end());
+            if (!listed.enumerable)
                 unread_ = "the resource directory is not enumerated";
-            loops = walk.loops;
+            loops = listed.loops;
         }
+        // A fresh worker fetches from its own listing.
+        check_steps(b, 1 + (listed.keys.size() > first ? listed.keys.size() - first : 0));
         size_t i = first;
-        for (size_t j = 1; j < b.results.size() && i < keys.size(); ++j)
-            store(i++, &b.results[j], "");
+        bool again = false; // a fetch to make again in a batch of its own
+        for (size_t j = 1; j < b.results.size() && i < keys.size() && !again; ++j) {
+            FetchReply fetched = decoded<FetchReply>(b.results[j]);
+            if (store(i, &fetched, "", j > 1))
+                ++i;
+            else
+                again = true;
+        }
+        if (again) {
+            first = i;
+            continue;
+        }
         if (b.how == Batch::How::Done || i >= keys.size())
             break;
         const std::string why = failure_text(b, sandbox);
-        store(i++, nullptr, b.how == Batch::How::Unstarted ? why : "reading it: " + why);
+        store(i++, nullptr, b.how == Batch::How::Unstarted ? why : "reading it: " + why, false);
         if (b.how == Batch::How::Unstarted) {
             while (i < keys.size())
-                store(i++, nullptr, why);
+                store(i++, nullptr, why, false);
             break;
         }
         first = i;

@@ -111,7 +111,7 @@ void Sandbox::stop() {
     }
 }
 
-Batch Sandbox::exchange(Writer &request) {
+Batch Sandbox::exchange(const std::vector<uint8_t> &request) {
     Batch batch;
     shared_->started = 0;
     shared_->finished = 0;
@@ -158,13 +158,27 @@ Batch Sandbox::exchange(Writer &request) {
         }
         return Batch::How::Done;
     };
-    std::vector<uint8_t> out(request.bytes());
+    std::vector<uint8_t> out(request);
     batch.how = transfer(false, out.data(), static_cast<DWORD>(out.size()));
     uint32_t header[2] = {};
     if (batch.how == Batch::How::Done)
         batch.how = transfer(true, header, sizeof header);
-    if (batch.how == Batch::How::Done && static_cast<Kind>(header[1]) != Kind::Done)
-        batch.how = Batch::How::Ended;
+    // The batch's end: a Done, or a Refusal of the request (the request,
+    // qxdump's own, did not decode).
+    Message end;
+    if (batch.how == Batch::How::Done && header[0] >= 4 && header[0] - 4 <= (1u << 16)) {
+        end.kind = static_cast<Kind>(header[1]);
+        end.fields.resize(header[0] - 4);
+        if (!end.fields.empty())
+            batch.how = transfer(true, end.fields.data(), static_cast<DWORD>(end.fields.size()));
+    } else if (batch.how == Batch::How::Done) {
+        throw protocol_failure("the worker's batch end claims " + decimal(header[0]) + " bytes");
+    }
+    if (batch.how == Batch::How::Done) {
+        if (end.kind == Kind::Refusal)
+            throw protocol_failure("the worker refused it: " + decoded<Refusal>(end).why);
+        decoded<Done>(end);
+    }
 
     // The results written before the batch ended, whichever way it did.
     MemoryBarrier();
@@ -172,22 +186,28 @@ Batch Sandbox::exchange(Writer &request) {
     const uint8_t *data = reinterpret_cast<const uint8_t *>(shared_ + 1);
     const size_t used = std::min<size_t>(shared_->used, sharedSize - sizeof(Shared));
     size_t at = 0;
-    for (LONG step = 0; step < finished && at + 8 <= used; ++step) {
+    for (LONG step = 0; step < finished; ++step) {
         uint32_t size, kind;
+        if (at + 8 > used)
+            throw protocol_failure("the worker's replies are cut short: step " + decimal(step) +
+                                   " of " + decimal(finished) + " is missing");
         std::memcpy(&size, data + at, 4);
         std::memcpy(&kind, data + at + 4, 4);
         if (size < 4 || size - 4 > used - at - 8)
-            break;
-        std::vector<uint8_t> payload(data + at + 8, data + at + 4 + size);
+            throw protocol_failure("the worker's reply to step " + decimal(step) + " claims " +
+                                   decimal(size) + " bytes, past what it wrote");
+        Message m{static_cast<Kind>(kind), std::vector<uint8_t>(data + at + 8, data + at + 4 + size)};
         at += 4 + size;
-        Reader r(std::move(payload));
-        if (static_cast<Kind>(kind) == Kind::Crash) {
-            batch.crash = read_crash(r);
+        if (m.kind == Kind::Crash) {
+            batch.crash = decoded<CrashReport>(m);
             batch.how = Batch::How::Crashed;
             break;
         }
-        batch.results.push_back(std::move(r));
+        batch.results.push_back(std::move(m));
     }
+    if (batch.how == Batch::How::Done && shared_->started != finished)
+        throw protocol_failure("the worker ended the batch with step " + decimal(finished) +
+                               " begun but not finished");
     batch.phase = static_cast<uint32_t>(shared_->phase);
     if (shared_->moduleBase) {
         base_ = shared_->moduleBase;
@@ -218,20 +238,18 @@ Batch Sandbox::load() {
     Batch batch;
     if (!start(batch.why))
         return batch;
-    Writer request(Kind::Load);
-    request.wtext(copy_);
-    batch = exchange(request);
+    batch = exchange(encode(LoadRequest{copy_}));
     loadedAt_ = GetTickCount64(); // the grace counts from DllMain's return, not the worker's start
+    check_steps(batch, 1);
     if (!batch.results.empty()) {
-        Reader peek = batch.results.front();
-        LoadReply reply = read_load_reply(peek);
-        base_ = reply.base;
-        imageSize_ = reply.imageSize;
+        batch.loaded = decoded<LoadReply>(batch.results.front());
+        base_ = batch.loaded->base;
+        imageSize_ = batch.loaded->imageSize;
     }
     return batch;
 }
 
-Batch Sandbox::run(Writer &request) {
+Batch Sandbox::run(const std::vector<uint8_t> &request) {
     if (!process_) {
         Batch loaded = reloadFailed_ ? Batch{} : load();
         // A thread of the module's killed it while it loaded: the caller
@@ -242,7 +260,7 @@ Batch Sandbox::run(Writer &request) {
         }
         bool ok = false;
         if (loaded.how == Batch::How::Done && !loaded.results.empty())
-            ok = read_load_reply(loaded.results.front()).loaded != 0;
+            ok = loaded.loaded && loaded.loaded->loaded;
         if (!ok) {
             reloadFailed_ = true;
             stop();
@@ -283,10 +301,23 @@ Batch Sandbox::unload() {
     batch.how = Batch::How::Done;
     if (!process_)
         return batch;
-    Writer request(Kind::Unload);
-    batch = exchange(request);
+    batch = exchange(encode(UnloadRequest{}));
+    check_steps(batch, 1);
+    for (const auto &m : batch.results)
+        decoded<UnloadReply>(m);
     stop();
     return batch;
+}
+
+Fatal protocol_failure(const std::string &what) {
+    return Fatal("the inspector failed: " + what, exitUnusable);
+}
+
+void check_steps(const Batch &batch, size_t steps) {
+    if (batch.results.size() > steps ||
+        (batch.how == Batch::How::Done && batch.results.size() != steps))
+        throw protocol_failure("the worker gave " + decimal(batch.results.size()) + " of the " +
+                               decimal(steps) + " replies of a batch it ended");
 }
 
 namespace {
@@ -340,9 +371,9 @@ std::string failure_text(const Batch &o, const Sandbox &sandbox) {
     if (c.code == EXCEPTION_ACCESS_VIOLATION) {
         text += c.access == 1 ? " writing " : c.access == 8 ? " executing " : " reading ";
         text += where(c.target);
-        if (c.guarded)
+        if (c.guarded != CrashReport::Guard::None)
             text += ", " + decimal(c.past) + (c.past == 1 ? " byte" : " bytes") +
-                    (c.guarded == 2 ? " before the " : " past the ") + decimal(c.declared) +
+                    (c.guarded == CrashReport::Guard::Below ? " before the " : " past the ") + decimal(c.declared) +
                     " bytes it declared";
     }
     return text + " at " + where(c.address);

@@ -7,23 +7,40 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/failure.h"
 #include "protocol/protocol.h"
 
 namespace qxdump {
 
 struct Batch {
     enum class How { Done, Crashed, TimedOut, Ended, Unstarted } how = How::Unstarted;
-    std::vector<protocol::Reader> results; // the steps that finished, in order
+    std::vector<protocol::Message> results; // the steps that finished, in order
     protocol::CrashReport crash;           // Crashed: during step results.size()
     bool thread = false;                   // Crashed: on a thread the module started
     bool callerEnded = false;              // Ended: the call ended its own thread
     uint32_t phase = 0;                    // the failed step's phase (Table steps)
     DWORD exitCode = 0;                    // Ended
     std::string why;                       // Unstarted: why no worker could be started
+    std::optional<protocol::LoadReply> loaded; // a load batch's reply, decoded
 };
+
+// A message of the worker's that breaks the protocol is the inspector
+// failing, not a finding about the module: it ends the run (exit 2).
+Fatal protocol_failure(const std::string &what);
+template <typename M> M decoded(const protocol::Message &message) {
+    try {
+        return protocol::decode<M>(message);
+    } catch (const protocol::Error &error) {
+        throw protocol_failure(error.what());
+    }
+}
+// A batch has a reply for each step it made: for every step when it ended
+// as Done, and never more.
+void check_steps(const Batch &batch, size_t steps);
 
 class Sandbox {
 public:
@@ -35,7 +52,7 @@ public:
     // A fresh worker loading the module: DllMain runs here.
     Batch load();
     // One batch; a dead worker is replaced (and the module loaded again) first.
-    Batch run(protocol::Writer &request);
+    Batch run(const std::vector<uint8_t> &request);
     // When threads were started in the worker, keeps it until `ms`
     // after the module was last loaded, so that such a thread that faults or
     // ends the process a little later is seen: what it did (Done: nothing;
@@ -52,7 +69,7 @@ public:
 private:
     bool start(std::string &why);
     void stop();
-    Batch exchange(protocol::Writer &request);
+    Batch exchange(const std::vector<uint8_t> &request);
 
     std::wstring copy_;
     DWORD timeout_;

@@ -191,38 +191,8 @@ private:
 
 } // namespace
 
-bool loops_through(const std::vector<ResourceKey> &loops, const ResourceKey &key) {
-    for (const auto &l : loops)
-        if (l.typeId == key.typeId && l.typeName == key.typeName &&
-            ((l.nameId == 0 && l.name.empty()) || (l.nameId == key.nameId && l.name == key.name)))
-            return true;
-    return false;
-}
-
 ResourceWalk walk_resources(const uint8_t *base, bool (*readable)(const void *, size_t)) {
     return Walker(base, readable).run();
-}
-
-void write(protocol::Writer &w, const ResourceWalk &walk) {
-    w.u32(static_cast<uint32_t>(walk.problems.size()));
-    for (const auto &p : walk.problems)
-        w.text(p);
-    w.u32(walk.enumerable);
-    w.u32(static_cast<uint32_t>(walk.loops.size()));
-    for (const auto &k : walk.loops)
-        protocol::write(w, k);
-}
-
-ResourceWalk read_walk(protocol::Reader &r) {
-    ResourceWalk walk;
-    const uint32_t problems = r.u32();
-    for (uint32_t i = 0; i < problems && r.ok(); ++i)
-        walk.problems.push_back(r.text());
-    walk.enumerable = r.u32() != 0;
-    const uint32_t loops = r.u32();
-    for (uint32_t i = 0; i < loops && r.ok(); ++i)
-        walk.loops.push_back(protocol::read_key(r));
-    return walk;
 }
 
 } // namespace qxdump

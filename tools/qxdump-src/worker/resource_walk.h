@@ -29,14 +29,7 @@ struct ResourceWalk {
     std::vector<protocol::ResourceKey> keys;
 };
 
-// Whether a resource of this type and name lies on one of the loops.
-bool loops_through(const std::vector<protocol::ResourceKey> &loops,
-                   const protocol::ResourceKey &key);
-
 // `readable(p, size)`: the bytes are committed, readable memory.
 ResourceWalk walk_resources(const uint8_t *base, bool (*readable)(const void *, size_t));
-
-void write(protocol::Writer &w, const ResourceWalk &walk);
-ResourceWalk read_walk(protocol::Reader &r);
 
 } // namespace qxdump

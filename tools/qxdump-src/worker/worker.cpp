@@ -23,18 +23,18 @@ HMODULE module = nullptr;
 DWORD caller = 0;  // the thread that makes the calls
 DWORD watcher = 0; // the thread that sees it end
 
-// A step's result into the shared memory; a result that does not fit is
-// replaced by an empty one (the parent reads it as cut short).
-void result(Writer &message) {
-    const auto &bytes = message.bytes();
+size_t room() { return sharedSize - sizeof(Shared) - shared->used; }
+
+// A step's reply into the shared memory; one that does not fit is replaced
+// by a NoRoom, which the parent reads as that.
+void result(const std::vector<uint8_t> &bytes) {
     uint8_t *data = reinterpret_cast<uint8_t *>(shared + 1);
-    const size_t room = sharedSize - sizeof(Shared) - shared->used;
-    if (bytes.size() <= room) {
+    if (bytes.size() <= room()) {
         std::memcpy(data + shared->used, bytes.data(), bytes.size());
         shared->used += static_cast<uint32_t>(bytes.size());
-    } else if (room >= 8) {
-        const uint32_t empty[2] = {4, static_cast<uint32_t>(Kind::Reply)};
-        std::memcpy(data + shared->used, empty, 8);
+    } else if (room() >= 8) {
+        const uint32_t noRoom[2] = {4, static_cast<uint32_t>(Kind::NoRoom)};
+        std::memcpy(data + shared->used, noRoom, 8);
         shared->used += 8;
     }
     MemoryBarrier();
@@ -47,14 +47,15 @@ void begin_step() {
     shared->started = shared->started + 1; // only the worker writes it during a batch
 }
 
-void send(Writer &message) {
-    const auto &bytes = message.bytes();
+void send(const std::vector<uint8_t> &bytes) {
     DWORD written = 0;
     if (!WriteFile(channel, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
         TerminateProcess(GetCurrentProcess(), 1);
 }
 
-bool receive(Kind &kind, Reader &payload) {
+// The next request: false when the pipe ends, or when what comes is not a
+// message (the stream cannot be followed past it: said, and the worker ends).
+bool receive(Message &request) {
     uint32_t header[2];
     auto read_all = [](void *out, DWORD size) {
         auto p = static_cast<uint8_t *>(out);
@@ -67,14 +68,17 @@ bool receive(Kind &kind, Reader &payload) {
         }
         return true;
     };
-    if (!read_all(header, sizeof header) || header[0] < 4 || header[0] > (1u << 20))
+    if (!read_all(header, sizeof header))
         return false;
-    std::vector<uint8_t> data(header[0] - 4);
-    if (!data.empty() && !read_all(data.data(), static_cast<DWORD>(data.size())))
+    if (header[0] < 4 || header[0] > (1u << 20)) {
+        send(encode(Refusal{"qxdump's request claims " + std::to_string(header[0]) +
+                            " bytes, " + (header[0] < 4 ? "fewer than its kind" : "over 1 MiB")}));
         return false;
-    kind = static_cast<Kind>(header[1]);
-    payload = Reader(std::move(data));
-    return true;
+    }
+    request.kind = static_cast<Kind>(header[1]);
+    request.fields.assign(header[0] - 4, 0);
+    return request.fields.empty() ||
+           read_all(request.fields.data(), static_cast<DWORD>(request.fields.size()));
 }
 
 bool readable(const void *p, size_t size);
@@ -135,7 +139,7 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS *info) {
         crash.target = static_cast<uint32_t>(r->ExceptionInformation[1]);
         bool below = false;
         if (const Guarded *g = Guarded::beyond(r->ExceptionInformation[1], crash.past, below)) {
-            crash.guarded = below ? 2 : 1;
+            crash.guarded = below ? CrashReport::Guard::Below : CrashReport::Guard::Past;
             crash.declared = g->size();
         }
     }
@@ -145,9 +149,7 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS *info) {
         shared->threadFault = 1;
         TerminateProcess(GetCurrentProcess(), 3);
     }
-    Writer message(Kind::Crash);
-    write(message, crash);
-    result(message);
+    result(encode(crash));
     TerminateProcess(GetCurrentProcess(), 3);
     return EXCEPTION_CONTINUE_SEARCH;
 }
@@ -247,23 +249,24 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
     // GetProcAddress searches the names by halves: they must be sorted and distinct.
     for (size_t i = 1; i < listed.size(); ++i)
         if (listed[i - 1] > listed[i]) {
-            reply.nameTable += "the export name table is out of order: " + shown_ansi(listed[i]) +
-                               " follows " + shown_ansi(listed[i - 1]) + "\n";
+            reply.nameTable.push_back("the export name table is out of order: " +
+                                      shown_ansi(listed[i]) + " follows " +
+                                      shown_ansi(listed[i - 1]));
             break;
         }
     std::vector<std::string> sorted = listed;
     std::sort(sorted.begin(), sorted.end());
     for (size_t i = 1, shown = 0; i < sorted.size() && shown < 20; ++i)
         if (sorted[i] == sorted[i - 1] && (i + 1 == sorted.size() || sorted[i + 1] != sorted[i])) {
-            reply.nameTable +=
-                "the export name table lists " + shown_ansi(sorted[i]) + " more than once\n";
+            reply.nameTable.push_back("the export name table lists " + shown_ansi(sorted[i]) +
+                                      " more than once");
             ++shown;
         }
     for (uint32_t i = 0; i < e->NumberOfFunctions; ++i) {
         if (functions[i] == 0)
             continue;
         if (reply.exports.size() == mostOtherExports) {
-            reply.exportsTruncated = 1;
+            reply.exportsTruncated = true;
             break;
         }
         // An RVA inside the export directory names another DLL's export.
@@ -279,12 +282,12 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
                 forwarder = "?";
         }
         reply.exports.push_back(
-            {e->Base + i, named[i] ? 1u : 0u, nameOf[i], functions[i], forwarder});
+            {e->Base + i, named[i], nameOf[i], functions[i], forwarder});
     }
 }
 
-void load(Reader &request) {
-    std::wstring path = request.wtext();
+void load(const LoadRequest &request) {
+    const std::wstring &path = request.path;
     copyLeaf = path.substr(path.find_last_of(L"\\/") + 1);
     begin_step();
     LoadReply reply;
@@ -292,7 +295,7 @@ void load(Reader &request) {
     if (module == nullptr) {
         reply.error = GetLastError();
     } else {
-        reply.loaded = 1;
+        reply.loaded = true;
         auto base = reinterpret_cast<const uint8_t *>(module);
         reply.base = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(module));
         const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
@@ -307,24 +310,18 @@ void load(Reader &request) {
         reply.file.assign(file, length < 32768 ? length : 0);
         read_exports(base, reply.imageSize, reply);
     }
-    Writer message(Kind::Reply);
-    write(message, reply);
-    result(message);
+    result(encode(reply));
 }
 
-void resolve(Reader &request) {
-    uint32_t count = request.u32();
-    for (uint32_t i = 0; i < count && request.ok(); ++i) {
-        std::string name = request.text();
+void resolve(const ResolveRequest &request) {
+    for (const std::string &name : request.names) {
         begin_step();
-        CallReply reply;
+        ResolveReply reply;
         FARPROC address = module ? GetProcAddress(module, name.c_str()) : nullptr;
         reply.found = address != nullptr;
-        reply.result = static_cast<int32_t>(reinterpret_cast<uintptr_t>(address) -
-                                            reinterpret_cast<uintptr_t>(module));
-        Writer message(Kind::Reply);
-        write(message, reply);
-        result(message);
+        reply.rva = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address) -
+                                          reinterpret_cast<uintptr_t>(module));
+        result(encode(reply));
     }
 }
 
@@ -345,7 +342,7 @@ CallReply guarded_call(void *function, bool sized, bool query, uint32_t declared
     const uint32_t args[3] = {query ? 0u : address_of(buffer.data()), address_of(&integers[0]),
                               address_of(&integers[1])};
     CallTrace t = traced_call(function, args, sized ? 3 : 1);
-    reply.found = 1;
+    reply.found = true;
     reply.result = t.result;
     reply.popped = t.popped;
     reply.registers = t.registers;
@@ -363,19 +360,18 @@ CallReply guarded_call(void *function, bool sized, bool query, uint32_t declared
     return reply;
 }
 
-void call(Reader &request) {
-    uint32_t count = request.u32();
-    for (uint32_t i = 0; i < count && request.ok(); ++i) {
-        auto shape = static_cast<CallShape>(request.u32());
-        std::string name = request.text();
-        uint32_t argument = request.u32();
+void call(const CallRequest &request) {
+    for (const CallStep &step : request.steps) {
+        const CallShape shape = step.shape;
+        const std::string &name = step.name;
+        uint32_t argument = step.argument;
         begin_step();
         std::vector<CallReply> replies(1);
         void *function =
             module ? reinterpret_cast<void *>(GetProcAddress(module, name.c_str())) : nullptr;
         if (function && (shape == CallShape::Scalar || shape == CallShape::BitField)) {
             CallTrace t = traced_call(function, &argument, shape == CallShape::BitField ? 1 : 0);
-            replies[0].found = 1;
+            replies[0].found = true;
             replies[0].result = t.result;
             replies[0].popped = t.popped;
             replies[0].registers = t.registers;
@@ -393,14 +389,13 @@ void call(Reader &request) {
                 }
             }
         }
-        Writer message(Kind::Reply);
-        write(message, replies);
-        result(message);
+        result(encode(CallStepReply{replies}));
     }
 }
 
 struct Enumeration {
-    EnumerateReply reply;
+    std::vector<ResourceKey> keys;
+    bool truncated = false;
     ResourceKey key;
 };
 
@@ -413,12 +408,12 @@ void name_into(LPCWSTR name, uint32_t &id, std::wstring &text) {
 
 BOOL CALLBACK on_language(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param) {
     auto *e = reinterpret_cast<Enumeration *>(param);
-    if (e->reply.keys.size() >= mostResources) {
-        e->reply.truncated = 1;
+    if (e->keys.size() >= mostResources) {
+        e->truncated = true;
         return FALSE;
     }
     e->key.language = language;
-    e->reply.keys.push_back(e->key);
+    e->keys.push_back(e->key);
     return TRUE;
 }
 
@@ -428,7 +423,7 @@ BOOL CALLBACK on_name(HMODULE m, LPCWSTR type, LPWSTR name, LONG_PTR param) {
     e->key.name.clear();
     name_into(name, e->key.nameId, e->key.name);
     EnumResourceLanguagesW(m, type, name, on_language, param);
-    return !e->reply.truncated;
+    return !e->truncated;
 }
 
 BOOL CALLBACK on_type(HMODULE m, LPWSTR type, LONG_PTR param) {
@@ -436,11 +431,11 @@ BOOL CALLBACK on_type(HMODULE m, LPWSTR type, LONG_PTR param) {
     e->key = ResourceKey{};
     name_into(type, e->key.typeId, e->key.typeName);
     EnumResourceNamesW(m, type, on_name, param);
-    return !e->reply.truncated;
+    return !e->truncated;
 }
 
-void resources(Reader &request) {
-    const uint32_t first = request.u32();
+void resources(const ResourcesRequest &request) {
+    const uint32_t first = request.first;
     begin_step();
     Enumeration e;
     // A directory the API would fault in is not enumerated (resource_walk.h).
@@ -449,36 +444,30 @@ void resources(Reader &request) {
                : ResourceWalk{};
     if (module && walk.enumerable)
         EnumResourceTypesW(module, on_type, reinterpret_cast<LONG_PTR>(&e));
-    // What the directory stores is listed too, where the API passes over it
-    // (0: not enumerated by the API).
-    std::vector<uint32_t> enumerated(e.reply.keys.size(), 1);
+    // What the directory stores is listed too, where the API passes over it.
+    EnumerateReply listed;
+    for (const ResourceKey &k : e.keys)
+        listed.keys.push_back({k, true});
+    listed.truncated = e.truncated;
     for (size_t i = 0; walk.enumerable && i < walk.keys.size(); ++i) {
         const ResourceKey &k = walk.keys[i];
-        if (std::find(e.reply.keys.begin(), e.reply.keys.end(), k) != e.reply.keys.end())
+        if (std::find(e.keys.begin(), e.keys.end(), k) != e.keys.end())
             continue;
-        if (e.reply.keys.size() >= mostResources) {
-            e.reply.truncated = 1;
+        if (listed.keys.size() >= mostResources) {
+            listed.truncated = true;
             break;
         }
-        e.reply.keys.push_back(k);
-        enumerated.push_back(0);
+        listed.keys.push_back({k, false});
     }
-    {
-        Writer message(Kind::Reply);
-        message.u32(static_cast<uint32_t>(e.reply.keys.size()));
-        for (size_t i = 0; i < e.reply.keys.size(); ++i) {
-            write(message, e.reply.keys[i]);
-            message.u32(enumerated[i]);
-        }
-        message.u32(e.reply.truncated);
-        write(message, walk);
-        result(message);
-    }
+    listed.walkProblems = walk.problems;
+    listed.enumerable = walk.enumerable;
+    listed.loops = walk.loops;
+    result(encode(listed));
     auto win32 = [](uint32_t id, const std::wstring &text) {
         return text.empty() ? MAKEINTRESOURCEW(id) : text.c_str();
     };
-    for (size_t i = first; i < e.reply.keys.size(); ++i) {
-        const ResourceKey &key = e.reply.keys[i];
+    for (size_t i = first; i < listed.keys.size(); ++i) {
+        const ResourceKey &key = listed.keys[i].key;
         begin_step();
         FetchReply reply;
         HRSRC found = FindResourceExW(module, win32(key.typeId, key.typeName),
@@ -487,16 +476,22 @@ void resources(Reader &request) {
         const void *data = loaded ? LockResource(loaded) : nullptr;
         if (data) {
             reply.size = SizeofResource(module, found);
-            // 2: the data lies outside the image's readable memory.
-            reply.found = readable(data, reply.size) ? 1 : 2;
+            reply.status = !readable(data, reply.size)    ? FetchStatus::OutsideImage
+                           : reply.size > largestResource ? FetchStatus::TooLarge
+                                                          : FetchStatus::Found;
         } else if (found) {
-            reply.found = 3; // found, but LoadResource fails
+            reply.status = FetchStatus::Unloadable;
         }
-        Writer message(Kind::Reply);
-        const bool copy = reply.found == 1 && reply.size <= largestResource;
-        message.u32(reply.found).u32(reply.size);
-        message.blob(copy ? data : nullptr, copy ? reply.size : 0);
-        result(message);
+        if (reply.status == FetchStatus::Found) {
+            // The bytes are copied once, straight after the fields before them.
+            if (uint64_t(reply.size) + 20 > room()) {
+                reply.status = FetchStatus::NoRoom;
+            } else {
+                reply.bytes.assign(static_cast<const uint8_t *>(data),
+                                   static_cast<const uint8_t *>(data) + reply.size);
+            }
+        }
+        result(encode(reply));
     }
 }
 
@@ -510,13 +505,17 @@ DWORD WINAPI watch_caller(void *thread) {
     return 0;
 }
 
-void unload() {
+void unload(const UnloadRequest &) {
     begin_step();
     if (module)
         FreeLibrary(module);
     module = nullptr;
-    Writer message(Kind::Reply);
-    result(message);
+    result(encode(UnloadReply{}));
+}
+
+// Decodes the request as M and makes its steps.
+template <typename M> void serve(const Message &request, void (*steps)(const M &)) {
+    steps(decode<M>(request));
 }
 
 } // namespace
@@ -538,23 +537,30 @@ int worker_main(HANDLE pipe, HANDLE memory) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     AddVectoredExceptionHandler(1, on_exception);
     SetUnhandledExceptionFilter(on_unhandled);
-    Kind kind;
-    Reader request;
-    while (receive(kind, request)) {
+    Message request;
+    while (receive(request)) {
         // The parent reads the results of the previous batch before it sends the next.
         shared->started = 0;
         shared->finished = 0;
         shared->used = 0;
-        switch (kind) {
-        case Kind::Load: load(request); break;
-        case Kind::Resolve: resolve(request); break;
-        case Kind::Call: call(request); break;
-        case Kind::Resources: resources(request); break;
-        case Kind::Unload: unload(); break;
-        default: TerminateProcess(GetCurrentProcess(), 1);
+        // A request that does not decode ends its batch with a Refusal in
+        // place of Done, before any step of it is made.
+        try {
+            switch (request.kind) {
+            case Kind::Load: serve(request, load); break;
+            case Kind::Resolve: serve(request, resolve); break;
+            case Kind::Call: serve(request, call); break;
+            case Kind::Resources: serve(request, resources); break;
+            case Kind::Unload: serve(request, unload); break;
+            default:
+                throw Error("qxdump sent " + named_kind(request.kind) +
+                            (kind_name(request.kind) ? ", which is no request" : ""));
+            }
+        } catch (const Error &error) {
+            send(encode(Refusal{error.what()}));
+            continue;
         }
-        Writer done(Kind::Done);
-        send(done);
+        send(encode(Done{}));
     }
     // The parent is done (it has unloaded the module if it could): end
     // without unloading, which would run the module's code with nobody watching.
