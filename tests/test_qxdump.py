@@ -1312,9 +1312,13 @@ def test_unwritten_copies(dll):
             code, out, err = qxdump(*args, module)
             ok(code == 1 and out == "" and cannot in err, f"{args}: exit {code}, {out!r}, {err!r}")
         code, out, err = qxdump("--json", module)
-        roads = json.loads(out)["roads"] if code == 1 else {}
+        doc = json.loads(out) if code == 1 else {"roads": {}, "findings": []}
+        roads = doc["roads"]
         ok(cannot in (roads.get("problem") or "") and roads.get("statuses") == [],
            f"--json roads of a module whose status information copy fails: {roads}")
+        unchecked = ("the status road and the bitmap numbers cannot be checked: GetStatusInfo, "
+                     "which they need, is unreadable")
+        ok(unchecked in doc["findings"], f"its findings {doc['findings']} lack {unchecked!r}")
 
 
 # The banner's chunks as the module stores them.
