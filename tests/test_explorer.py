@@ -3,7 +3,9 @@
 the file system in headless Chromium and checked as a person would look at
 it: no console errors, every picture decoded and showing the pixels that
 the Win32 API reads from the module, every internal link landing, every
-table with its rows, and the road from status 20 to bitmap 510. Also: a
+table with its rows, and the road from status 20 to bitmap 510; the page of
+every fixture module of the inspector tells each status's road as
+--status all does. Also: a
 broken module (a cross-reference broken, an export name missing) gets its
 page with its findings at the top, text in a
 module (and in the diff page) that looks like markup stays text, a
@@ -13,7 +15,9 @@ whole page that lists exactly --check's findings, and a file that is no
 module is refused. Screenshots go to the build folder."""
 import base64
 import html
+import json
 import os
+import re
 import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
@@ -178,6 +182,59 @@ def check_fixture_pages(folder, runs):
                f"{name}: the page's check lists {items} (passed: {passed}), --check {expected}")
 
 
+def road_lines(road):
+    """The page's line for each picture class of a road, from the road as
+    --json --status all gives it (its first step of each class)."""
+    first = {}
+    for step in road["statusInfoRows"]:
+        first.setdefault(step["pictureClass"], step)
+    lines = []
+    for cls, step in sorted(first.items()):
+        r, b = step["printerRow"], step["bitmapId"]
+        if r is None:
+            lines.append(f"picture class {cls}: no printer picture row")
+            continue
+        bitmap = {None: f"bitmap {b} (cannot be checked)", True: f"bitmap {b}",
+                  False: f"bitmap {b} (missing: no RT_BITMAP {b} in language 1033)"}
+        lines.append(f"picture class {cls} \u2192 printer picture row {r} \u2192 "
+                     + bitmap[step["bitmapPresent"]])
+    return lines
+
+
+def page_roads(folder):
+    """{status: (the status code rows the page names, its picture lines)}."""
+    page = (Path(folder) / "index.html").read_text(encoding="utf-8")
+    text = lambda piece: html.unescape(re.sub(r"<[^>]+>", "", piece)).strip()
+    roads = {}
+    for code, body in re.findall(r'<section id="status-(-?[0-9]+)"><h3>.*?</h3>(.*?)</section>',
+                                 page, re.S):
+        by = re.search(r"Yielded by status code rows \(GetStatusCode\): (.*?)</p>", body, re.S)
+        rows = text(by.group(1)) if by else ""
+        roads[int(code)] = ([int(r) for r in rows.split(", ")] if rows and rows != "none" else [],
+                            [text(li) for li in re.findall(r"<li[^>]*>(.*?)</li>", body, re.S)])
+    return roads
+
+
+def check_fixture_roads(folder, runs):
+    """Every fixture module's page tells each yielded status's road as
+    --json --status all does: its status code rows and, per picture class,
+    the printer picture row and the bitmap, present or not."""
+    for name in sorted({n for n, _ in runs}):
+        page_run, status_run = runs[name, "html"], runs[name, "status"]
+        if name in TIMED or not (folder / name / "index.html").exists():
+            continue
+        shown = page_roads(folder / name)
+        if not status_run[1].strip():  # the roads cannot be followed: the page shows none
+            ok(not shown and status_run[0] == 1,
+               f"{name}: --status all gives no roads (exit {status_run[0]}), the page {sorted(shown)}")
+            continue
+        for road in json.loads(status_run[1])["statuses"]:
+            want = (road["statusCodeRows"], road_lines(road))
+            got = shown.get(road["statusCode"])
+            ok(got == want, f"{name}: status {road['statusCode']}: the page tells {got}, "
+                            f"--status all {want}")
+
+
 def check_hostile_page(driver, name, folder, page_run, check_run):
     """A hostile module's page: written, whole in the browser, and its check
     section --check's findings, one item each."""
@@ -225,7 +282,8 @@ def main(dll):
             fixture_runs = {(name, mode): pool.submit(qxdump, "--timeout", "1", *args, module)
                             for name, module in fixture_modules().items()
                             for mode, args in (("html", ["--html", scratch / "fixtures" / name]),
-                                               ("check", ["--check"]))}
+                                               ("check", ["--check"]),
+                                               ("status", ["--json", "--status", "all"]))}
             runs = {"page": pool.submit(qxdump, "--html", out / "page", dll),
                     "export": pool.submit(qxdump, "--export", scratch / "export", dll),
                     "markup": pool.submit(qxdump, "--html", scratch / "markup", markup),
@@ -239,7 +297,9 @@ def main(dll):
             runs = {k: v.result() for k, v in runs.items()}
             hostile_runs = {k: v.result() for k, v in hostile_runs.items()}
             fixture_runs = {k: v.result() for k, v in fixture_runs.items()}
-        check_fixture_pages(scratch / "fixtures", fixture_runs)
+        check_fixture_pages(scratch / "fixtures", {k: v for k, v in fixture_runs.items()
+                                                   if k[1] != "status"})
+        check_fixture_roads(scratch / "fixtures", fixture_runs)
 
         index = out / "page" / "index.html"
         code, printed, err = runs["page"]

@@ -1182,6 +1182,31 @@ def test_one_road(dll):
            f"--diff against the fixture: exit {code}, {out[-600:]!r}")
 
 
+def test_roads_agree(dll):
+    """On every fixture module and the built one, the document's roads are
+    --json --status all's: the same road for each yielded status, the same
+    keys never yielded, the same findings."""
+    modules = [dll] + [m for name, m in qxrun.fixture_modules().items() if name not in qxrun.TIMED]
+    with ThreadPoolExecutor(4) as pool:
+        runs = list(pool.map(lambda m: (m, qxdump("--timeout", "1", "--json", m),
+                                        qxdump("--timeout", "1", "--json", "--status", "all", m)),
+                             modules))
+    for module, (code, out, _), (status_code, status_out, _) in runs:
+        if code not in (0, 1):
+            continue
+        doc = json.loads(out)
+        if doc["roads"]["problem"]:
+            ok(status_code == 1 and status_out == "",
+               f"{module.name}: the roads cannot be followed, --status all exits {status_code}")
+            continue
+        status = json.loads(status_out) if status_out else {}
+        codes = [s["statusCode"] for s in status.get("statuses", [])]
+        mine = [s for s in doc["roads"]["statuses"] if s["statusCode"] in codes]
+        ok(status_code == code and mine == status.get("statuses")
+           and doc["roads"]["keyedNotYielded"] == status.get("keyedNotYielded")
+           and doc["findings"] == status.get("findings"),
+           f"{module.name}: the document's roads of {codes} differ from --status all's")
+
 # Each table's terminator row as its last row holds the family's terminator:
 # the built module's (its row count less one, where it has one), and the
 # fixture's, where tables of one data row and a printer table ending in a
@@ -1287,10 +1312,36 @@ def test_unwritten_copies(dll):
             code, out, err = qxdump(*args, module)
             ok(code == 1 and out == "" and cannot in err, f"{args}: exit {code}, {out!r}, {err!r}")
         code, out, err = qxdump("--json", module)
-        roads = json.loads(out)["roads"] if code == 1 else {}
+        doc = json.loads(out) if code == 1 else {"roads": {}, "findings": []}
+        roads = doc["roads"]
         ok(cannot in (roads.get("problem") or "") and roads.get("statuses") == [],
            f"--json roads of a module whose status information copy fails: {roads}")
+        unchecked = ("the status road and the bitmap numbers cannot be checked: GetStatusInfo, "
+                     "which they need, is unreadable")
+        ok(unchecked in doc["findings"], f"its findings {doc['findings']} lack {unchecked!r}")
 
+
+# The banner's chunks as the module stores them.
+BANNER_CHUNKS = [("IHDR", 13), ("pHYs", 9), ("iCCP", 2617), ("gAMA", 4), ("cHRM", 32),
+                 ("PLTE", 768), ("tRNS", 256), ("IDAT", 25492), ("IEND", 0)]
+
+
+def test_png_chunks(dll, resources):
+    """The chunks of the banner as the check walked them, each with its CRC
+    as stored (against zlib's CRC of the resource bytes, read with pefile)."""
+    code, out, err = qxdump("--json", dll)
+    banner = next((r for r in json.loads(out)["resources"]["rcdata"] if r.get("id") == 17541),
+                  {}) if code == 0 else {}
+    chunks = banner.get("chunks", [])
+    ok([(c["type"], c["length"]) for c in chunks] == BANNER_CHUNKS,
+       f"the banner's chunks: {[(c['type'], c['length']) for c in chunks]}, expected {BANNER_CHUNKS}")
+    data, at, crcs = resources.get((10, 17541), b""), 8, []
+    while at + 12 <= len(data):
+        length = struct.unpack_from(">I", data, at)[0]
+        crcs.append(zlib.crc32(data[at + 4:at + 8 + length]))
+        at += 12 + length
+    ok([c["crc"] for c in chunks] == crcs, f"the banner's chunk CRCs {[c['crc'] for c in chunks]}, "
+                                            f"computed {crcs}")
 
 def test_json_with_export(dll):
     """--json --export DIR: one inspection gives the document of --json and
@@ -1375,10 +1426,12 @@ def main():
     test_same_report(dll)
     test_private_copies(dll)
     test_one_road(dll)
+    test_roads_agree(dll)
     test_terminators(dll)
     test_facts(dll)
     test_unwritten_copies(dll)
     test_json_with_export(dll)
+    test_png_chunks(dll, resources)
     test_hostile(dll)
     return finish("qxdump")
 

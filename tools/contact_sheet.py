@@ -3,7 +3,8 @@
 image (grouped by icon group) and the banner, as read back from the DLL by
 `qxdump --export`, at 3x with nearest-neighbour scaling on a neutral grey,
 each labelled with its number, size and depth. Every pointer-arrow group is
-also shown laid over printer picture 511.
+also shown laid over the printer picture the module draws arrows over (the
+document's arrow backdrop).
 
 usage: contact_sheet.py MODULE.dll OUT.png   (QX_BUILD names the build
 whose qxdump.exe reads the module)
@@ -18,6 +19,7 @@ HERE = Path(__file__).resolve().parent
 sys.dont_write_bytecode = True  # nothing left behind in the source tree
 sys.path.insert(0, str(HERE / "qxview"))
 # The explorer's reading of a module: checked documents, bounded pictures.
+from family import PNG_COLOUR_TYPES  # noqa: E402
 from reader import Module, NotRun, Unusable  # noqa: E402
 SCALE = 3
 WIDTH = 1800
@@ -29,8 +31,6 @@ BACKGROUND = (150, 150, 150)
 FRAME = (96, 96, 96)
 INK = (20, 20, 20)
 ARROW_GROUPS = range(770, 844)
-ARROW_BACKDROP = 511
-PNG_COLOUR_TYPES = {0: "grey", 2: "RGB", 3: "indexed", 4: "grey+alpha", 6: "RGBA"}
 FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 
@@ -150,14 +150,15 @@ def main(module, output):
             if tiles:
                 sheet.block(tiles, caption=f"group {g['id']}")
 
-        backdrop = pictures.get(("bitmap", ARROW_BACKDROP))
+        backdrop_id = m.doc["roads"]["arrowBackdrop"]
+        backdrop = pictures.get(("bitmap", backdrop_id)) if backdrop_id is not None else None
         if backdrop and (backdrop["width"], backdrop["height"]) != (111, 88):
             backdrop = None
         arrows = [(g["id"], pictures[("icon", n)]) for g in groups if g["id"] in ARROW_GROUPS
                   for n in g["images"] if ("icon", n) in pictures
                   and (pictures[("icon", n)]["width"], pictures[("icon", n)]["height"]) == (111, 88)]
         if arrows:
-            over = f"bitmap {ARROW_BACKDROP}" if backdrop else "grey (no bitmap 511 of 111 × 88)"
+            over = f"bitmap {backdrop_id}" if backdrop else "grey (no arrow backdrop of 111 × 88)"
             progress(f"laying {len(arrows)} pointer arrows over {over}")
             sheet.title(f"Pointer arrows over {over}")
             for group, f in arrows:

@@ -7,7 +7,7 @@ from fnmatch import fnmatch
 
 from family import COMPRESSION, PNG_COLOUR_TYPES, number_of
 from markup import document, esc, facts, figure, img, link, prepare, scale_for, table
-from pictures import MOST_COLOURS, distinct_colours, png_chunks, save_light
+from pictures import MOST_COLOURS, distinct_colours, save_light
 from reader import undecodable
 
 PICTURE_PATTERNS = ("bitmap-*.png", "icon-*.png", "rcdata-*.png")
@@ -339,11 +339,10 @@ class Page:
             path = self.m.picture_file("rcdata", number)
             if ("rcdata", number) in self.written and {"width", "height"} <= r.keys():
                 shown = img(path.name, r["width"], r["height"], f"raw data {number}", scale=1)
-                chunks = png_chunks(path.read_bytes())
+                # The chunks as the inspector's check walked them.
                 chunk_table = table(["chunk", "type", "length", "CRC"], [
-                    [str(i), (esc(kind), "text"), str(length),
-                     (f"{crc:08X}" if crc is not None else "cut short")
-                     + ("" if ok else " (wrong)")] for i, (kind, length, crc, ok) in enumerate(chunks)])
+                    [str(i), (esc(c["type"]), "text"), esc(c["length"]), f"{c['crc']:08X}"]
+                    for i, c in enumerate(r.get("chunks", []))])
                 about = facts([("size", f"{esc(r['width'])} \u00d7 {esc(r['height'])}"),
                                ("PNG", f"{esc(r.get('bitDepth'))}-bit "
                                        f"{esc(PNG_COLOUR_TYPES.get(r.get('colorType'), r.get('colorType')))}"),

@@ -198,12 +198,14 @@ void check_icons(const Inspection &in, CheckResult &result) {
 CheckResult check_module(const Inspection &in, const Resources &resources) {
     CheckResult result;
     check_sizes(in, result);
-    // The road and the bitmap numbers need these four tables readable.
-    bool readable = true;
+    // The road and the bitmap numbers need these four tables readable; the
+    // first that is not is named (its own finding says why).
+    std::string unreadable;
     for (const char *getter : {"GetStatusCode", "GetStatusInfo", "GetPrinterBmpTable",
                                "GetMonitorSettingInfo"})
-        readable = readable && !in.table(getter)->read.image.empty();
-    if (readable) {
+        if (unreadable.empty() && in.table(getter)->read.image.empty())
+            unreadable = getter;
+    if (unreadable.empty()) {
         check_status_road(in, resources, result);
         if (resources.unread().empty())
             check_bitmap_numbers(in, resources, result);
@@ -211,9 +213,8 @@ CheckResult check_module(const Inspection &in, const Resources &resources) {
             result.problems.push_back("the bitmap numbers named by tables cannot be checked: " +
                                       resources.unread());
     } else {
-        result.problems.push_back(
-            "the status road and the bitmap numbers cannot be checked: a table they need "
-            "is unreadable");
+        result.problems.push_back("the status road and the bitmap numbers cannot be checked: " +
+                                  unreadable + ", which they need, is unreadable");
     }
     check_icons(in, result);
     return result;

@@ -319,7 +319,7 @@ void read_resources(const Resources &resources, Inspection &in) {
                 g.group = read_icon_group(data);
             in.groups.push_back(g);
         } else if (type == 10) {
-            RcdataInfo r{&e, size, {}, fetchProblem};
+            RcdataInfo r{&e, size, {}, fetchProblem, {}};
             if (r.problem.empty() && is_png(data)) {
                 PngFacts facts;
                 r.problem = validate_png(data, facts);
@@ -329,6 +329,7 @@ void read_resources(const Resources &resources, Inspection &in) {
                     r.png.height = facts.height;
                     r.png.bitDepth = facts.bitDepth;
                     r.png.colorType = facts.colorType;
+                    r.chunks = std::move(facts.chunks);
                 }
             }
             in.rcdata.push_back(r);

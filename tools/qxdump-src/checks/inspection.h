@@ -72,6 +72,7 @@ struct RcdataInfo {
     DWORD bytes;
     PngHeader png; // valid: the data is a PNG file
     std::string problem;
+    std::vector<PngChunk> chunks; // of a sound PNG, as its check walked them
 };
 
 struct StringBlockInfo {

@@ -31,9 +31,16 @@ std::string validate_icon_image(const Bytes &bytes, const GroupEntry *entry);
 // A group directory: header, entry count against its length.
 std::string validate_icon_group(const Bytes &bytes);
 
+struct PngChunk {
+    std::string type; // the four bytes as stored
+    uint32_t length, crc;
+};
+constexpr size_t mostPngChunks = 1024; // listed; a hostile file may hold millions
+
 struct PngFacts {
     uint32_t width = 0, height = 0;
     uint8_t bitDepth = 0, colorType = 0, interlace = 0;
+    std::vector<PngChunk> chunks; // the first mostPngChunks, each with a sound CRC
 };
 // A PNG file, or data meant as one (its name or IHDR where a PNG has them).
 bool is_png(const Bytes &bytes);

@@ -80,6 +80,8 @@ std::string validate_png(const Bytes &b, PngFacts &facts) {
         const uint32_t computed = crc32(b.data + at + 4, length + 4);
         if (stored != computed)
             return "chunk " + shown + ": CRC " + hex(stored, 8) + ", computed " + hex(computed, 8);
+        if (facts.chunks.size() < mostPngChunks)
+            facts.chunks.push_back({name, length, stored});
         if (index == 0 && name != "IHDR")
             return "the first chunk is " + shown + ", not IHDR";
         if (name == "IHDR") {

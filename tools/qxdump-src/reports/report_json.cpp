@@ -172,6 +172,15 @@ Value resources_json(const Inspection &in, const Resources &resources) {
             o.set("height", d.png.height);
             o.set("bitDepth", static_cast<unsigned>(d.png.bitDepth));
             o.set("colorType", static_cast<unsigned>(d.png.colorType));
+            Value chunks = Value::array();
+            for (const auto &c : d.chunks) {
+                Value chunk = Value::object();
+                chunk.set("type", shown_ansi(c.type));
+                chunk.set("length", static_cast<unsigned long>(c.length));
+                chunk.set("crc", static_cast<unsigned long>(c.crc));
+                chunks.push(std::move(chunk));
+            }
+            o.set("chunks", std::move(chunks));
         }
         rcdata.push(std::move(o));
     }
