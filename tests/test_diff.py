@@ -89,6 +89,15 @@ CASES = [
      ("resources", [{"type": "RT_ICON", "id": 1, "groups": [32124], "change": "changed",
                      "field": "pixels", "pixels": 1, "box": [16, 16, 16, 16],
                      "samples": [{"x": 16, "y": 16, "old": "FFFF00FF", "new": "0000FFFF"}]}])),
+    # The banner's gamma made 1.0 (its CRC with it): the same pixels, one
+    # chunk of another CRC.
+    ("one PNG chunk", lambda p: p.png_chunk(17541, b"gAMA", (100000).to_bytes(4, "big")),
+     ["resources:", '  RT_RCDATA 17541: chunk 3: type "gAMA", length 4, crc 2096845203 -> '
+                    'type "gAMA", length 4, crc 837326431'],
+     "1 difference (resources 1)",
+     ("resources", [{"type": "RT_RCDATA", "id": 17541, "change": "changed", "field": "chunk",
+                     "chunk": 3, "old": {"type": "gAMA", "length": 4, "crc": 2096845203},
+                     "new": {"type": "gAMA", "length": 4, "crc": 837326431}}])),
     ("one version string",
      lambda p: p.version_string("CompanyName", "Qellan Imaging Works", "Qellan Imaging Werks"),
      ["resources:",

@@ -4,10 +4,11 @@ code no call reaches, a byte of the DOS stub), and changes a host sees
 whose report needs context (a table row, an icon image's pixel). Offsets
 are the PE format's and the family header's, written here by hand."""
 import struct
+import zlib
 
 from patches import Patch
 
-RT_ICON = 3
+RT_ICON, RT_RCDATA = 3, 10
 # The monitor settings table's 64 bytes: (settingId, settingValue) x 8.
 MONITOR_SETTINGS = b"".join(struct.pack("<2i", *row) for row in
                             ((1001, 12), (1002, 11), (1003, 9), (1004, 501), (1008, 15),
@@ -59,3 +60,20 @@ class Rebuild(Patch):
         shift = 4 if x % 2 == 0 else 0
         self.data[at] = (self.data[at] & ~(0xF << shift) & 0xFF) | (index << shift)
         return self
+
+    def png_chunk(self, number, kind, data):
+        """New data, of the same length, for a chunk of a PNG raw-data
+        resource, and the CRC that goes with it; returns the old and new CRC."""
+        offset, size = self.resource(RT_RCDATA, number)
+        at = offset + 8  # after the signature
+        while at + 12 <= offset + size:
+            length, found = struct.unpack_from(">I4s", self.data, at)
+            if found == kind:
+                assert length == len(data), "the chunk keeps its length"
+                old = struct.unpack_from(">I", self.data, at + 8 + length)[0]
+                self.data[at + 8:at + 8 + length] = data
+                new = zlib.crc32(kind + data)
+                struct.pack_into(">I", self.data, at + 8 + length, new)
+                return old, new
+            at += 12 + length
+        raise KeyError(kind)

@@ -9,7 +9,7 @@ import json
 
 from document import INT, NULL, STR, Mapping, _check
 from family import RESOURCE_TYPES, number_of
-from pictures import changed_pixels, png_chunks, rgba
+from pictures import changed_pixels, rgba
 from reader import Unusable
 from terminal import shown
 
@@ -319,7 +319,7 @@ def _other_key(r):
     return (f"type {kind}" if isinstance(kind, int) else str(kind), number_of(r))
 
 
-COMPARED_APART = {"id", "name", "images", "strings", "type", "typeName", "sha256"}
+COMPARED_APART = {"id", "name", "images", "strings", "chunks", "type", "typeName", "sha256"}
 # What the diff compares of each type, for a resource whose stored bytes
 # differ where none of it does (an unused colour-table entry, another RLE4
 # encoding of the same pixels, padding).
@@ -347,8 +347,7 @@ def _resource(kind, old, new, a, b, where):
     picture_kind = {"bitmaps": "bitmap", "icons": "icon", "rcdata": "rcdata"}.get(kind)
     if picture_kind:
         if kind == "rcdata":
-            out += _chunks(a.picture_file("rcdata", where["id"]),
-                           b.picture_file("rcdata", where["id"]), where)
+            out += _chunks(old.get("chunks", []), new.get("chunks", []), where)
         out += _pixels(a, b, picture_kind, where)
     if kind == "iconGroups":
         ia, ib = old["images"], new["images"]
@@ -387,13 +386,10 @@ def _pixels(a, b, kind, where):
                               for x, y, p, q in samples])]
 
 
-def _chunks(old_file, new_file, where):
-    if not all(f is not None and f.is_file() for f in (old_file, new_file)):
-        return []
-    ca, cb = png_chunks(old_file.read_bytes()), png_chunks(new_file.read_bytes())
-    describe = lambda c: {"type": c[0], "length": c[1], "crc": c[2]} if c else None
-    return [_changed(**where, field="chunk", chunk=i, old=describe(x), new=describe(y))
-            for i, (x, y) in enumerate(_pad(ca, cb)) if x != y]
+def _chunks(old, new, where):
+    """A PNG's chunks as the inspector lists them, compared one by one."""
+    return [_changed(**where, field="chunk", chunk=i, old=x, new=y)
+            for i, (x, y) in enumerate(_pad(old, new)) if x != y]
 
 
 def _pad(x, y):
