@@ -116,7 +116,7 @@ CASES = [
                           consequence("value", 18, None))])),
     # The name it shares its entry point with still shares it, under the
     # new name: no change of its own.
-    ("a shared helper's name", lambda p: p.export_name("GETWREFILLED", "GETWREFILLEE"),
+    ("a shared bit-field helper's name", lambda p: p.export_name("GETWREFILLED", "GETWREFILLEE"),
      ["exports:", '  GETWREFILLED: renamed to "GETWREFILLEE" (ordinal 3)',
       '    shape "bit-field helper" -> "not a family name"',
       "    answers [0, 15, 8, 0, 0, 15, 0, 15, 8] -> not called"],

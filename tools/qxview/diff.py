@@ -149,7 +149,7 @@ def _export(old_name, new_name, ea, eb, pa, pb, a, b):
                 out.append({"change": "changed", "field": "result", "argument": argument,
                             "old": ra.get(argument), "new": rb.get(argument)})
     elif ha is not None or hb is not None:
-        # A helper under one name only: its answers, against none.
+        # A bit-field helper under one name only: its answers, against none.
         answers = lambda h: [p["result"] for p in h] if h is not None else None
         out.append({"change": "changed", "field": "results", "old": answers(ha),
                     "new": answers(hb)})

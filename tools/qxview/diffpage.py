@@ -30,8 +30,9 @@ SWATCH = "display:inline-block;width:1.3em;height:1.3em;border:1px solid #999;ve
 def swatch(colour):
     """A colour (eight hex digits, RGBA) shown as a patch and its digits."""
     red, green, blue, alpha = (int(colour[i:i + 2], 16) for i in range(0, 8, 2))
-    return (f'<span class="checker" style="{SWATCH}"><span style="display:block;height:100%;'
-            f'background:rgba({red},{green},{blue},{alpha / 255:.3f})"></span></span> {esc(colour)}')
+    fill = f"display:block;height:100%;background:rgba({red},{green},{blue},{alpha / 255:.3f})"
+    patch = f'<span class="checker" style="{SWATCH}"><span style="{fill}"></span></span>'
+    return f"{patch} {esc(colour)}"
 
 
 def samples_table(found):
