@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/pe.h"
+
 namespace qxdump {
 
 struct FileSection {
@@ -31,6 +33,7 @@ struct FileLayout {
 // A section is read whole to be hashed, so no more than this of it.
 constexpr uint32_t largestHashedSection = 64u << 20;
 
-FileLayout read_file_layout(const std::wstring &windowsPath);
+// From the headers already read, over the same reads of the file.
+FileLayout file_layout(const PeHeaders &pe, const ReadAt &read_at, uint64_t fileSize);
 
 } // namespace qxdump
