@@ -80,9 +80,9 @@ VERSION = {**RESOURCE, "fileVersion?": STR, "productVersion?": STR, "fileFlagsMa
 QXDUMP = {
     "schema": STR, "module": STR, "findings": [STR],
     "exports": [{"name": STR, "ordinal": (INT, NULL), "shape": STR, "entry": (STR, NULL),
-                 "present": BOOL, "forwarder": (STR, NULL), "sharedWith": [STR]}],
+                 "present": BOOL, "forwarder": (STR, NULL), "sharedWith": [STR], "sharedWithMore": INT}],
     "otherExports": [{"ordinal": INT, "name": (STR, NULL), "entry": (STR, NULL),
-                      "forwarder": (STR, NULL), "sharedWith": [STR]}],
+                      "forwarder": (STR, NULL), "sharedWith": [STR], "sharedWithMore": INT}],
     "imports": [STR],
     "scalars": Mapping((INT, NULL)),
     "bitFieldHelpers": Mapping([{"argument": STR, "result": (INT, NULL)}]),

@@ -144,7 +144,9 @@ class Page:
             rows.append([esc(shown), (esc(name), "text"),
                          (f"<code>{esc(e['entry'] or 'forwarded to ' + str(e['forwarder']))}</code>"
                           if e["present"] else "not exported"),
-                         (esc(", ".join(partners)), "text"), (esc(e["shape"]), "text nowrap"),
+                         (esc(", ".join(partners) + (f" and {e['sharedWithMore']} more"
+                                                     if e["sharedWithMore"] else "")), "text"),
+                         (esc(e["shape"]), "text nowrap"),
                          (self.export_value(e), "text")])
         absent = lambda r: "absent" if not self.m.exports[r]["present"] else None
         html = table(["ordinal", "name", "entry", "shares its entry with", "shape", "value"],

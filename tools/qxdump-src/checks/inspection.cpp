@@ -409,28 +409,38 @@ namespace {
 // family and of the rest of the export directory, sorted. A forwarder has
 // no entry point of its own and shares none.
 void share_entries(Inspection &in) {
-    std::map<uintptr_t, std::vector<std::string>> at;
+    // Per entry point: the family's names, then the others.
+    std::map<uintptr_t, std::pair<std::vector<std::string>, std::vector<std::string>>> at;
     for (const auto &e : in.exports)
         if (e.present && e.forwarder.empty())
-            at[e.rva].push_back(e.name->name);
+            at[e.rva].first.push_back(e.name->name);
     for (const auto &x : in.otherExports)
         if (x.forwarder.empty())
-            at[x.rva].push_back(other_export_name(x));
-    for (auto &entry : at)
-        std::sort(entry.second.begin(), entry.second.end());
+            at[x.rva].second.push_back(other_export_name(x));
+    for (auto &entry : at) {
+        std::sort(entry.second.first.begin(), entry.second.first.end());
+        std::sort(entry.second.second.begin(), entry.second.second.end());
+    }
     auto others = [&](uintptr_t rva, const std::string &self) {
-        std::vector<std::string> names;
-        for (const auto &n : at[rva])
-            if (n != self)
-                names.push_back(n);
-        return names;
+        Sharing sharing;
+        const auto &[family, rest] = at[rva];
+        for (const auto *names : {&family, &rest})
+            for (const auto &n : *names) {
+                if (n == self)
+                    continue;
+                if (sharing.names.size() < mostSharers)
+                    sharing.names.push_back(n);
+                else
+                    ++sharing.more;
+            }
+        return sharing;
     };
     for (auto &e : in.exports)
         if (e.present && e.forwarder.empty())
             e.sharedWith = others(e.rva, e.name->name);
     for (const auto &x : in.otherExports)
         in.otherSharedWith.push_back(x.forwarder.empty() ? others(x.rva, other_export_name(x))
-                                                         : std::vector<std::string>{});
+                                                         : Sharing{});
 }
 
 } // namespace

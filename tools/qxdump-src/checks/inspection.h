@@ -17,13 +17,23 @@
 
 namespace qxdump {
 
+// The other exports at one's entry point: the family's names, then the
+// others, each part sorted. A hostile directory may put thousands of
+// exports at one entry, so each list is held to mostSharers names and the
+// rest counted: the lists stay linear in the exports.
+constexpr size_t mostSharers = 64;
+struct Sharing {
+    std::vector<std::string> names;
+    uint32_t more = 0; // names past mostSharers
+};
+
 struct ExportInfo {
     const ExportName *name;
     bool present;
     uintptr_t rva;
     std::optional<uint32_t> ordinal; // as the export directory lists the name
     std::string forwarder;           // "DLL.Name" for a forwarder (present, not called)
-    std::vector<std::string> sharedWith; // the other exports at its entry point, by name
+    Sharing sharedWith;
 };
 
 struct BitFieldProbe {
@@ -103,7 +113,7 @@ struct Inspection {
     std::string path; // as the user wrote it
     std::vector<ExportInfo> exports;
     std::vector<OtherExport> otherExports;
-    std::vector<std::vector<std::string>> otherSharedWith; // as ExportInfo::sharedWith
+    std::vector<Sharing> otherSharedWith; // as ExportInfo::sharedWith
     std::vector<std::string> imports; // the DLLs the module imports from (a fact, no finding)
     FileLayout file; // the file's header fields and sections, where no host looks
     std::vector<std::pair<const char *, std::optional<int>>> scalars;

@@ -269,7 +269,8 @@ Value inspection_json(const Inspection &in, const Resources &resources) {
         o.set("entry", e.present && e.forwarder.empty() ? Value(hex(e.rva, 8)) : Value());
         o.set("present", e.present);
         o.set("forwarder", e.forwarder.empty() ? Value() : Value(shown_ansi(e.forwarder)));
-        o.set("sharedWith", names_json(e.sharedWith));
+        o.set("sharedWith", names_json(e.sharedWith.names));
+        o.set("sharedWithMore", e.sharedWith.more);
         exports.push(std::move(o));
     }
     doc.set("exports", std::move(exports));
@@ -281,7 +282,8 @@ Value inspection_json(const Inspection &in, const Resources &resources) {
         o.set("name", x.named ? Value(shown_ansi(x.name)) : Value());
         o.set("entry", x.forwarder.empty() ? Value(hex(x.rva, 8)) : Value());
         o.set("forwarder", x.forwarder.empty() ? Value() : Value(shown_ansi(x.forwarder)));
-        o.set("sharedWith", names_json(in.otherSharedWith[i]));
+        o.set("sharedWith", names_json(in.otherSharedWith[i].names));
+        o.set("sharedWithMore", in.otherSharedWith[i].more);
         others.push(std::move(o));
     }
     doc.set("otherExports", std::move(others));

@@ -73,8 +73,10 @@ std::string exports_section(const Inspection &in) {
     table.column("shared with", Align::Left);
     for (const auto &e : in.exports) {
         std::string shared;
-        for (const auto &other : e.sharedWith)
+        for (const auto &other : e.sharedWith.names)
             shared += (shared.empty() ? "" : ", ") + other;
+        if (e.sharedWith.more)
+            shared += " and " + decimal(e.sharedWith.more) + " more";
         const std::string entry = !e.present            ? "missing"
                                   : e.forwarder.empty() ? hex(e.rva, 8)
                                                         : "forwarded to " + shown_ansi(e.forwarder);
