@@ -399,11 +399,16 @@ struct Enumeration {
     ResourceKey key;
 };
 
-void name_into(LPCWSTR name, uint32_t &id, std::wstring &text) {
-    if (IS_INTRESOURCE(name))
+// A name as the API hands it over, kept as its first longestName
+// characters (the API's own pointer is what the enumeration goes on with).
+void name_into(LPCWSTR name, uint32_t &id, std::wstring &text, uint32_t &cut) {
+    if (IS_INTRESOURCE(name)) {
         id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name));
-    else
-        text = name;
+        return;
+    }
+    const size_t length = wcslen(name);
+    text.assign(name, std::min<size_t>(length, longestName));
+    cut = length > longestName ? static_cast<uint32_t>(length) : 0;
 }
 
 BOOL CALLBACK on_language(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param) {
@@ -421,7 +426,8 @@ BOOL CALLBACK on_name(HMODULE m, LPCWSTR type, LPWSTR name, LONG_PTR param) {
     auto *e = reinterpret_cast<Enumeration *>(param);
     e->key.nameId = 0;
     e->key.name.clear();
-    name_into(name, e->key.nameId, e->key.name);
+    e->key.nameCut = 0;
+    name_into(name, e->key.nameId, e->key.name, e->key.nameCut);
     EnumResourceLanguagesW(m, type, name, on_language, param);
     return !e->truncated;
 }
@@ -429,7 +435,7 @@ BOOL CALLBACK on_name(HMODULE m, LPCWSTR type, LPWSTR name, LONG_PTR param) {
 BOOL CALLBACK on_type(HMODULE m, LPWSTR type, LONG_PTR param) {
     auto *e = reinterpret_cast<Enumeration *>(param);
     e->key = ResourceKey{};
-    name_into(type, e->key.typeId, e->key.typeName);
+    name_into(type, e->key.typeId, e->key.typeName, e->key.typeNameCut);
     EnumResourceNamesW(m, type, on_name, param);
     return !e->truncated;
 }
@@ -449,9 +455,11 @@ void resources(const ResourcesRequest &request) {
     for (const ResourceKey &k : e.keys)
         listed.keys.push_back({k, true});
     listed.truncated = e.truncated;
+    std::vector<ResourceKey> sorted = e.keys;
+    std::sort(sorted.begin(), sorted.end());
     for (size_t i = 0; walk.enumerable && i < walk.keys.size(); ++i) {
         const ResourceKey &k = walk.keys[i];
-        if (std::find(e.keys.begin(), e.keys.end(), k) != e.keys.end())
+        if (std::binary_search(sorted.begin(), sorted.end(), k))
             continue;
         if (listed.keys.size() >= mostResources) {
             listed.truncated = true;
@@ -470,6 +478,11 @@ void resources(const ResourcesRequest &request) {
         const ResourceKey &key = listed.keys[i].key;
         begin_step();
         FetchReply reply;
+        if (key.cut()) {
+            reply.status = FetchStatus::NameCut;
+            result(encode(reply));
+            continue;
+        }
         HRSRC found = FindResourceExW(module, win32(key.typeId, key.typeName),
                                       win32(key.nameId, key.name), static_cast<WORD>(key.language));
         HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
