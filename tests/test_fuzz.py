@@ -203,13 +203,13 @@ def expect(name, doc, runs, scratch):
            f"{name}: exit {code}, findings {doc['findings'][:20]}")
     elif name == "long names of many named types":
         # 800 keys of whole names would be 100 MiB in one reply: each name is
-        # kept as its first 256 letters, and the resource is not read.
+        # kept as its first 512 letters, and the resource is not read.
         others = [r for r in doc["resources"]["others"] if "typeName" in r]
-        ok(code == 1 and finds(doc, 'resource of type "' + "A" * 256 + '..." (65535 characters) 1: '
+        ok(code == 1 and finds(doc, 'resource of type "' + "A" * 512 + '..." (65535 characters) 1: '
                                     "not read: its type name holds 65535 characters, over the "
-                                    "limit of 256")
+                                    "limit of 512")
            and [(r["typeName"], r["id"], len(r["languages"]), r["sha256"]) for r in others]
-           == [("A" * 256, 1, 800, None)],
+           == [("A" * 512, 1, 800, None)],
            f"{name}: exit {code}, findings {[f[:120] for f in doc['findings']]}, "
            f"{[(len(r['typeName']), len(r['languages'])) for r in others]}")
     elif name == "lower-case resource type":

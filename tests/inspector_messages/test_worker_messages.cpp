@@ -86,8 +86,8 @@ Bytes enumerate_reply(const std::u16string &name, uint32_t nameCut, uint32_t loo
                 u32(0), u32(1), text("a loop"), u32(1), loopList});
 }
 const Bytes enumerateReply = enumerate_reply(u"LOGO", 0);
-// Names at the bound and past it: 256 and 257 characters.
-const std::u16string longest(256, u'A'), overLongest(257, u'A');
+// Names at the bound and past it: 512 and 513 characters.
+const std::u16string longest(512, u'A'), overLongest(513, u'A');
 const Bytes fetchReply = cat({u32(0), u32(3), cat({u32(3), {9, 8, 7}})});
 
 struct Case {
@@ -306,28 +306,28 @@ void check_decoding() {
              return refusal<EnumerateReply>(kind(kEnumerateReply),
                                             enumerate_reply(overLongest, 0));
          },
-         "the worker's enumerate reply holds a name of 257 characters, more than 256"},
+         "the worker's enumerate reply holds a name of 513 characters, more than 512"},
         {"enumerate reply of a cut name shorter than the bound",
          [] {
              return refusal<EnumerateReply>(kind(kEnumerateReply),
                                             enumerate_reply(u"LOGO", 65535));
          },
          "the worker's enumerate reply holds a name cut to 4 of 65535 characters, where a "
-         "name over 256 is cut to that many"},
+         "name over 512 is cut to that many"},
         {"enumerate reply of a name cut from no more than it holds",
          [] {
              return refusal<EnumerateReply>(kind(kEnumerateReply),
-                                            enumerate_reply(longest, 256));
+                                            enumerate_reply(longest, 512));
          },
-         "the worker's enumerate reply holds a name cut to 256 of 256 characters, where a "
-         "name over 256 is cut to that many"},
+         "the worker's enumerate reply holds a name cut to 512 of 512 characters, where a "
+         "name over 512 is cut to that many"},
         {"enumerate reply of a name cut from more than a name holds",
          [] {
              return refusal<EnumerateReply>(kind(kEnumerateReply),
                                             enumerate_reply(longest, 65536));
          },
-         "the worker's enumerate reply holds a name cut to 256 of 65536 characters, where a "
-         "name over 256 is cut to that many"},
+         "the worker's enumerate reply holds a name cut to 512 of 65536 characters, where a "
+         "name over 512 is cut to that many"},
         {"enumerate reply of 4096 loops",
          [] {
              return refusal<EnumerateReply>(kind(kEnumerateReply),
@@ -405,7 +405,7 @@ void check_fields() {
        "enumerate reply fields");
     const EnumerateReply cut =
         decode<EnumerateReply>(Message{kind(kEnumerateReply), enumerate_reply(longest, 65535, 2)});
-    ok(cut.keys.size() == 1 && cut.keys[0].key.name == std::wstring(256, L'A') &&
+    ok(cut.keys.size() == 1 && cut.keys[0].key.name == std::wstring(512, L'A') &&
            cut.keys[0].key.nameCut == 65535 && cut.keys[0].key.typeNameCut == 0 &&
            cut.keys[0].key.cut() && cut.loops.size() == 2 && cut.loops[1].typeId == 2,
        "enumerate reply of a cut name: its fields");

@@ -115,7 +115,7 @@ constexpr uint32_t mostOtherExports = 4096;
 // (the format allows 65535; a name of the family's has a few): so that a
 // directory of many long names costs the worker and the reply little, and a
 // resource whose name is cut is not looked up but named as such.
-constexpr uint32_t longestName = 256;
+constexpr uint32_t longestName = 512;
 // A guarded buffer is followed by this many pages that record what a
 // getter writes past its end; the page after them ends the call, as do
 // this many pages and one more below its first page.
