@@ -166,6 +166,8 @@ Resources::Resources(Module &module) {
         bool again = false; // a fetch to make again in a batch of its own
         for (size_t j = 1; j < b.results.size() && i < keys.size() && !again; ++j) {
             FetchReply fetched = decoded<FetchReply>(b.results[j]);
+            // Its bytes are held once: a batch may carry 80 MiB of them.
+            std::vector<uint8_t>().swap(b.results[j].fields);
             if (store(i, &fetched, "", j > 1))
                 ++i;
             else
