@@ -212,6 +212,15 @@ def expect(name, doc, runs, scratch):
            == [("A" * 512, 1, 800, None)],
            f"{name}: exit {code}, findings {[f[:120] for f in doc['findings']]}, "
            f"{[(len(r['typeName']), len(r['languages'])) for r in others]}")
+    elif name == "a resource name over the limit":
+        others = [(r["type"], r["name"], r["sha256"]) for r in doc["resources"]["others"]
+                  if "name" in r]
+        ok(code == 1 and finds(doc, 'resource of type 2 "' + "N" * 512 + '..." (600 characters): '
+                                    "not read: its name holds 600 characters, over the limit of "
+                                    "512")
+           and others == [(2, "N" * 512, None)],
+           f"{name}: exit {code}, findings {[f[:100] for f in doc['findings']]}, "
+           f"{[(t, len(n), h) for t, n, h in others]}")
     elif name == "lower-case resource type":
         others = [r for r in doc["resources"]["others"] if r.get("typeName") == "bmp"]
         ok(code == 1 and doc["resources"]["version"] is not None and len(others) == 43,

@@ -185,6 +185,8 @@ CASES = {
         lambda p: p.looping_types(4097),
     "long names of many named types":
         lambda p: p.named_types(800, 65535),
+    "a resource name over the limit":
+        lambda p: p.named_resource(RT_BITMAP, "N" * 600, carrier=30500),
     "getters read garbage":
         lambda p: p.code("GetInkCount", b"\x8b\x44\x24\xf0\xc3")
                    .code("GetInkCountMax", b"\x89\xc8\xc3")
