@@ -406,7 +406,8 @@ void name_into(LPCWSTR name, uint32_t &id, std::wstring &text, uint32_t &cut) {
         id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name));
         return;
     }
-    const size_t length = wcslen(name);
+    // The directory counts a name in 16 bits; the API hands over at most that.
+    const size_t length = wcsnlen(name, 0xFFFF);
     text.assign(name, std::min<size_t>(length, longestName));
     cut = length > longestName ? static_cast<uint32_t>(length) : 0;
 }
