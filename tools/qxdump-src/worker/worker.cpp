@@ -219,7 +219,7 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
         uint32_t rva = names[i];
         std::string name;
         bool ended = false;
-        for (uint32_t k = 0; k < 256 && inside(rva + k, 1); ++k) {
+        for (uint32_t k = 0; k < longestExportName && inside(rva + k, 1); ++k) {
             char c = static_cast<char>(base[rva + k]);
             if (c == 0) {
                 ended = true;
@@ -230,8 +230,8 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
         if (!ended) {
             reply.exportProblem = "export name " + std::to_string(i) + " (RVA " +
                                   std::to_string(rva) +
-                                  ") does not end within 256 bytes of "
-                                  "the image";
+                                  ") does not end within " +
+                                  std::to_string(longestExportName) + " bytes of the image";
             return;
         }
         if (ordinals[i] >= e->NumberOfFunctions) {
@@ -272,7 +272,7 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
         // An RVA inside the export directory names another DLL's export.
         std::string forwarder;
         if (functions[i] - d.VirtualAddress < d.Size) {
-            for (uint32_t k = 0; k < 256 && inside(functions[i] + k, 1); ++k) {
+            for (uint32_t k = 0; k < longestExportName && inside(functions[i] + k, 1); ++k) {
                 const char c = static_cast<char>(base[functions[i] + k]);
                 if (c == 0)
                     break;
