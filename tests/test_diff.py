@@ -1,15 +1,20 @@
 #!/usr/bin/python3
 """The module diff, tools/qxdump --diff, on fixture modules that each differ
-from the built module in exactly one thing (a table field, a picture pixel,
-a version string, an export name, two names' ordinals, a colour-table entry
-no pixel uses): the text report, the qxdump-diff/1 document and the diff
-page name exactly that change and nothing else, and the exit codes are
-diff(1)'s: 0 the same, 1 different, 2 either module unusable. Every fixture
-module of the inspector, against the built module and against itself,
-gets the same: never a traceback, "same" for itself unless --check finds
-it unusable."""
+from the built module in exactly one thing (a table field, a picture pixel
+of a bitmap or an icon image, a version string, an export name, two names'
+ordinals, a colour-table entry no pixel uses): the text report, the
+qxdump-diff/1 document and the diff page name exactly that change, with
+what tells a reader where it is (a row's key fields, an image's groups, a
+pixel's two colours, what a rename takes with it) and nothing else, and the
+exit codes are diff(1)'s: 0 the same, 1 different, 2 either module
+unusable. Rebuilds that no host tells apart (a time stamp, a checksum, a
+code byte no call reaches, the DOS stub) are "same", exit 0, and name what
+differs in the file. Every fixture module of the inspector, against the
+built module and against itself, gets the same: never a traceback, "same"
+for itself unless --check finds it unusable."""
 import hashlib
 import json
+import re
 import shutil
 import sys
 import tempfile
@@ -18,12 +23,13 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 sys.path.insert(0, str(Path(__file__).resolve().parent / "fixtures_qxview"))
+import pefile
 from PIL import Image
 from hostile import Hostile
-from patches import Patch
 from qxresources import resources_of
 from qxtest import finish, ok
 from qxrun import TIMED, fixture_modules, front_end_failed, measured, qxdump
+from rebuilds import CHECK_SUM, TIME_DATE_STAMP, Rebuild
 
 RT_BITMAP = 2
 # A side at which a square picture has as many pixels as anything decodes.
@@ -42,20 +48,56 @@ def ordinal(name, old, new):
     return {"name": name, "change": "changed", "field": "ordinal", "old": old, "new": new}
 
 
+def consequence(field, old, new):
+    return {"field": field, "old": old, "new": new}
+
+
+def renamed(name, new_name, ordinal, *consequences):
+    return {"name": name, "change": "changed", "field": "name", "ordinal": ordinal,
+            "old": name, "new": new_name, "consequences": list(consequences)}
+
+
+NOT_FAMILY = ("shape", "scalar getter", "not a family name")
+NOT_FAMILY_TEXT = '    shape "scalar getter" -> "not a family name"'
+
 # name, patch, the report's lines (between its two header lines and its
 # summary), the summary, and the changes of the document (or a function of
 # the old and new module's paths giving them).
 CASES = [
     ("one table field", lambda p: p.printer_table_field(row=2, field=1, value=589),
-     ["tables:", "  GetPrinterBmpTable: row 2 field bitmapId: 510 -> 589"],
+     ["tables:", "  GetPrinterBmpTable: row 2 (pictureClass 3) field bitmapId: 510 -> 589"],
      "1 difference (tables 1)",
      ("tables", [{"table": "GetPrinterBmpTable", "change": "changed", "row": 2,
-                  "field": "bitmapId", "old": 510, "new": 589}])),
+                  "key": {"pictureClass": 3}, "field": "bitmapId", "old": 510, "new": 589}])),
+    ("one monitor setting", lambda p: p.monitor_setting(row=3, value=502),
+     ["tables:", "  GetMonitorSettingInfo: row 3 (settingId 1004) field settingValue: 501 -> 502"],
+     "1 difference (tables 1)",
+     ("tables", [{"table": "GetMonitorSettingInfo", "change": "changed", "row": 3,
+                  "key": {"settingId": 1004}, "field": "settingValue", "old": 501, "new": 502}])),
     ("one picture pixel", lambda p: p.bitmap_pixel(510, x=5, y=7),
-     ["resources:", "  RT_BITMAP 510: 1 pixel changed in (5, 7)-(5, 7)"],
+     ["resources:", "  RT_BITMAP 510: 1 pixel changed in (5, 7)-(5, 7)",
+      "    (5, 7): FFFF73FF -> FFFF76FF"],
      "1 difference (resources 1)",
      ("resources", [{"type": "RT_BITMAP", "id": 510, "change": "changed", "field": "pixels",
-                     "pixels": 1, "box": [5, 7, 5, 7]}])),
+                     "pixels": 1, "box": [5, 7, 5, 7],
+                     "samples": [{"x": 5, "y": 7, "old": "FFFF73FF", "new": "FFFF76FF"}]}])),
+    # Yellow (entry 11 of the 16-colour table) made blue (entry 12).
+    ("one icon pixel", lambda p: p.icon_pixel(1, x=16, y=16, index=12),
+     ["resources:", "  RT_ICON 1 (group 32124): 1 pixel changed in (16, 16)-(16, 16)",
+      "    (16, 16): FFFF00FF -> 0000FFFF"],
+     "1 difference (resources 1)",
+     ("resources", [{"type": "RT_ICON", "id": 1, "groups": [32124], "change": "changed",
+                     "field": "pixels", "pixels": 1, "box": [16, 16, 16, 16],
+                     "samples": [{"x": 16, "y": 16, "old": "FFFF00FF", "new": "0000FFFF"}]}])),
+    # The banner's gamma made 1.0 (its CRC with it): the same pixels, one
+    # chunk of another CRC.
+    ("one PNG chunk", lambda p: p.png_chunk(17541, b"gAMA", (100000).to_bytes(4, "big")),
+     ["resources:", '  RT_RCDATA 17541: chunk 3: type "gAMA", length 4, crc 2096845203 -> '
+                    'type "gAMA", length 4, crc 837326431'],
+     "1 difference (resources 1)",
+     ("resources", [{"type": "RT_RCDATA", "id": 17541, "change": "changed", "field": "chunk",
+                     "chunk": 3, "old": {"type": "gAMA", "length": 4, "crc": 2096845203},
+                     "new": {"type": "gAMA", "length": 4, "crc": 837326431}}])),
     ("one version string",
      lambda p: p.version_string("CompanyName", "Qellan Imaging Works", "Qellan Imaging Werks"),
      ["resources:",
@@ -64,11 +106,35 @@ CASES = [
      ("resources", [{"type": "RT_VERSION", "id": None, "change": "changed", "field": "string",
                      "string": "CompanyName", "old": "Qellan Imaging Works",
                      "new": "Qellan Imaging Werks"}])),
+    # A host asking for the old name finds nothing; the new name is no
+    # family name, so nothing calls it.
     ("one export name", lambda p: p.export_name("GetInkGrayOut", "GetInkGrayOff"),
-     ["exports:", '  GetInkGrayOut: renamed to "GetInkGrayOff" (ordinal 17)'],
+     ["exports:", '  GetInkGrayOut: renamed to "GetInkGrayOff" (ordinal 17)', NOT_FAMILY_TEXT,
+      "    value 18 -> none"],
      "1 difference (exports 1)",
-     ("exports", [{"name": "GetInkGrayOut", "change": "changed", "field": "name",
-                   "ordinal": 17, "old": "GetInkGrayOut", "new": "GetInkGrayOff"}])),
+     ("exports", [renamed("GetInkGrayOut", "GetInkGrayOff", 17, consequence(*NOT_FAMILY),
+                          consequence("value", 18, None))])),
+    # The name it shares its entry point with still shares it, under the
+    # new name: no change of its own.
+    ("a shared bit-field helper's name", lambda p: p.export_name("GETWREFILLED", "GETWREFILLEE"),
+     ["exports:", '  GETWREFILLED: renamed to "GETWREFILLEE" (ordinal 3)',
+      '    shape "bit-field helper" -> "not a family name"',
+      "    answers [0, 15, 8, 0, 0, 15, 0, 15, 8] -> not called"],
+     "1 difference (exports 1)",
+     ("exports", [renamed("GETWREFILLED", "GETWREFILLEE", 3,
+                          consequence("shape", "bit-field helper", "not a family name"),
+                          consequence("results", [0, 15, 8, 0, 0, 15, 0, 15, 8], None))])),
+    # Renamed and moved to another ordinal: found by its entry point.
+    ("a name renamed and renumbered",
+     lambda p: p.export_ordinals_swap("GetInkGrayOut", "RCALLCOLOR")
+                .export_name("GetInkGrayOut", "GetInkGrayOff"),
+     ["exports:", '  GetInkGrayOut: renamed to "GetInkGrayOff" (ordinal 17)',
+      "    ordinal 17 -> 28", NOT_FAMILY_TEXT, "    value 18 -> none",
+      "  RCALLCOLOR: ordinal 28 -> 17"],
+     "2 differences (exports 2)",
+     ("exports", [renamed("GetInkGrayOut", "GetInkGrayOff", 17, consequence("ordinal", 17, 28),
+                          consequence(*NOT_FAMILY), consequence("value", 18, None)),
+                  ordinal("RCALLCOLOR", 28, 17)])),
     # Each name still reaches its own code; a host importing by ordinal does not.
     ("two names trade ordinals",
      lambda p: p.export_ordinals_swap("GetCartColorCode", "GetPrinterTypeID"),
@@ -84,6 +150,67 @@ CASES = [
 ]
 
 
+def section_bytes(index):
+    """The file list of a change to one section's bytes: the hashes of its
+    raw data in each file."""
+    def sha(path):
+        section = pefile.PE(str(path), fast_load=True).sections[index - 1]
+        return hashlib.sha256(section.get_data()).hexdigest()
+    return lambda old, new: [{"section": index, "name": ".text", "change": "changed",
+                              "field": "sha256", "old": sha(old), "new": sha(new)}]
+
+
+def whole_file(old, new):
+    sha = lambda path: hashlib.sha256(Path(path).read_bytes()).hexdigest()
+    return [{"change": "changed", "field": "sha256", "old": sha(old), "new": sha(new)}]
+
+
+# Rebuilds a host cannot tell apart: name, patch, the report's lines after
+# its "same" line, and the document's file list.
+FILE_CASES = [
+    ("a time stamp", lambda p: p.header_field(TIME_DATE_STAMP, 0x5F5E1000),
+     ["file:", "  timeDateStamp 0x00000000 -> 0x5F5E1000"],
+     [{"change": "changed", "field": "timeDateStamp", "old": 0, "new": 1600000000}]),
+    ("a checksum", lambda p: p.header_field(CHECK_SUM, 0),
+     ["file:", "  checkSum 0x0009A434 -> 0x00000000"],
+     [{"change": "changed", "field": "checkSum", "old": 631860, "new": 0}]),
+    # int3 for the NOP after DllMain's ret 12: code bytes no call reaches
+    ("a code byte", lambda p: p.code_padding(0xCC),
+     ["file:", "  section 1 (.text): bytes differ"], section_bytes(1)),
+    ("a byte of the DOS stub", lambda p: p.dos_stub(b"DOS mode", b"DOS-mode"),
+     ["file:", "  bytes differ outside the header fields and sections compared"], whole_file),
+]
+SAME = "same: every export, table and resource that a host sees"
+# The built module's sections as its section table gives them: name,
+# virtual size, raw size, characteristics.
+SECTIONS = [(".text", 2512, 2560, 0x60000020), (".rdata", 4736, 5120, 0x40000040),
+            (".edata", 813, 1024, 0x40000040), (".rsrc", 610016, 610304, 0x40000040),
+            (".reloc", 48, 512, 0x42000040)]
+
+
+def check_facts(dll, code, out):
+    """What the diff reads of the built module's document beyond what a host
+    sees: its file's header fields and sections, and each table's key
+    fields, which must be fields of the table."""
+    doc = json.loads(out) if code == 0 and out.strip().startswith("{") else {}
+    facts = doc.get("file") or {}
+    sections = [(s.get("name"), s.get("virtualSize"), s.get("rawSize"), s.get("characteristics"))
+                for s in facts.get("sections", [])]
+    hashes = [hashlib.sha256(s.get_data()).hexdigest() for s in pefile.PE(str(dll)).sections]
+    ok(facts.get("timeDateStamp") == 0 and facts.get("checkSum") == 631860
+       and sections == SECTIONS and [s.get("sha256") for s in facts["sections"]] == hashes,
+       f"the built module's file facts: {facts}")
+    tables = doc.get("tables", {})
+    strays = {name: t.get("keyFields") for name, t in tables.items()
+              if not t.get("keyFields") or not set(t["keyFields"]) <= set(t["fields"])}
+    ok(len(tables) == 15 and not strays, f"tables whose key fields are none of theirs: {strays}")
+
+
+def empty_arrows(lines):
+    """Lines of a report that end in an arrow with nothing after it."""
+    return [line for line in lines if line.rstrip().endswith("->")]
+
+
 def check_report(name, code, out, err, lines, summary):
     body = out.splitlines()
     ok(code == 1, f"{name}: the diff exits {code}, expected 1 ({err.strip()})")
@@ -91,6 +218,22 @@ def check_report(name, code, out, err, lines, summary):
        f"{name}: the report starts with the two modules: {body[:2]}")
     ok(body[2:-1] == lines, f"{name}: the report names {body[2:-1]}, expected {lines}")
     ok(body[-1:] == [summary], f"{name}: summary {body[-1:]}, expected {summary!r}")
+    ok(not empty_arrows(body), f"{name}: lines end in an empty arrow: {empty_arrows(body)}")
+
+
+def check_file_case(name, text_run, json_run, lines, file_changes):
+    """A rebuild no host tells apart: "same" (exit 0), and then what
+    differs in the files."""
+    code, out, err = text_run
+    body = out.splitlines()
+    ok(code == 0 and body[2:3] == [SAME] and body[3:] == lines,
+       f"{name}: exit {code}, report {body[2:]}, expected 0 and {[SAME] + lines} ({err.strip()})")
+    code, out, _ = json_run
+    doc = json.loads(out) if out.strip().startswith("{") else {}
+    ok(code == 0 and doc.get("same") is True and doc.get("file") == file_changes
+       and all(doc.get(k) == [] for k in ("exports", "tables", "resources")),
+       f"{name}: --json exit {code}, same {doc.get('same')!r}, file {doc.get('file')}, "
+       f"expected {file_changes}")
 
 
 def check_document(name, code, out, section, changes):
@@ -124,6 +267,12 @@ def check_page(folder, code, out):
     page = (folder / "index.html").read_text() if (folder / "index.html").exists() else ""
     ok("RT_BITMAP 510: 1 pixel changed in (5, 7)-(5, 7)" in page,
        "the diff page lists the changed pixel")
+    # Old and new colour, in the list and beside the pictures.
+    samples = re.findall(r"<tr><td>5</td><td>7</td>.*?</tr>", page)
+    ok("(5, 7): FFFF73FF -&gt; FFFF76FF" in page and len(samples) == 1
+       and samples[0].index("FFFF73FF") < samples[0].index("FFFF76FF")
+       and "rgba(255,255,115,1.000)" in samples[0] and "rgba(255,255,118,1.000)" in samples[0],
+       f"the diff page shows the pixel's old and new colour: {samples}")
 
 
 def refused_command_lines(dll, a_file):
@@ -165,10 +314,13 @@ def main(dll):
         scratch = Path(scratch)
         # Names no system DLL has: the loader would hand back its own.
         fixtures = {}
-        for i, (name, patch, *_) in enumerate(CASES):
-            fixture = Patch(dll)
+        for i, (name, patch, *_) in enumerate(CASES + FILE_CASES):
+            fixture = Rebuild(dll)
             patch(fixture)
             fixtures[name] = fixture.save(scratch / f"qxdiff-{i}.dll")
+        # A fixed copy that fails and writes nothing: one side has no bytes.
+        # xor eax, eax / ret
+        no_copy = Hostile(dll).code("GetCompileSw", b"\x31\xc0\xc3").save(scratch / "qxnocopy.dll")
         # Bitmap 510 at the pixel limit, blank, and with 4 pixels of colour
         # 5 in the bottom row (RLE8 runs start at the bottom).
         at_limit = [Hostile(dll).rle(510, AT_LIMIT, AT_LIMIT, stream).save(scratch / f"qxlimit-{i}.dll")
@@ -186,11 +338,16 @@ def main(dll):
             page = scratch / "page"
             runs["page"] = pool.submit(qxdump, "--diff", dll, fixtures["one picture pixel"],
                                        "--html", page)
+            icon_page = scratch / "icon-page"
+            runs["icon page"] = pool.submit(qxdump, "--diff", dll, fixtures["one icon pixel"],
+                                            "--html", icon_page)
             bytes_page = scratch / "bytes-page"
             runs["bytes page"] = pool.submit(qxdump, "--diff", dll,
                                              fixtures["an unused colour-table entry"],
                                              "--html", bytes_page)
             runs["at the limit"] = pool.submit(measured, "--diff", *at_limit)
+            runs["no copy"] = pool.submit(qxdump, "--diff", dll, no_copy)
+            runs["document"] = pool.submit(qxdump, "--json", dll)
             runs["same"] = pool.submit(qxdump, "--diff", dll, copy)
             runs["same json"] = pool.submit(qxdump, "--diff", "--json", dll, copy)
             runs["old unusable"] = pool.submit(qxdump, "--diff", text, dll)
@@ -211,7 +368,23 @@ def main(dll):
                 changes = changes(dll, fixtures[name])
             check_report(name, *runs[name, "text"], lines, summary)
             check_document(name, *runs[name, "json"][:2], section, changes)
+        for name, _, lines, file_changes in FILE_CASES:
+            if callable(file_changes):
+                file_changes = file_changes(dll, fixtures[name])
+            check_file_case(name, runs[name, "text"], runs[name, "json"], lines, file_changes)
+        check_facts(dll, *runs["document"][:2])
+        code, out, _ = runs["no copy"]
+        body = out.splitlines()
+        ok(code == 1 and "  GetCompileSw: field result: 1 -> 0" in body and not empty_arrows(body),
+           f"a fixed copy that gives no bytes: exit {code}, {body[2:]}")
         check_page(page, *runs["page"][:2])
+        # An icon image is shown under the group that lists it.
+        code, _, _ = runs["icon page"]
+        html = (icon_page / "index.html").read_text() if (icon_page / "index.html").exists() else ""
+        ok(code == 1 and "<h3>Icon 1 of icon group 32124 (" in html
+           and re.search(r"<tr><td>16</td><td>16</td>.*FFFF00FF.*0000FFFF.*?</tr>", html),
+           f"the diff page of an icon image's pixel: exit {code}, "
+           f"headings {re.findall(r'<h3>.*?</h3>', html)}")
         # Stored bytes alone: the change is listed, no picture is shown for it.
         code, _, _ = runs["bytes page"]
         html = (bytes_page / "index.html").read_text() if (bytes_page / "index.html").exists() else ""
@@ -222,7 +395,8 @@ def main(dll):
         limit = runs["at the limit"]
         ok(limit.code == 1 and limit.text("out").split("\n")[2:-2] == [
             "resources:", "  RT_BITMAP 510: field imageSize: 2 -> 4",
-            f"  RT_BITMAP 510: 4 pixels changed in (0, {AT_LIMIT - 1})-(3, {AT_LIMIT - 1})"]
+            f"  RT_BITMAP 510: 4 pixels changed in (0, {AT_LIMIT - 1})-(3, {AT_LIMIT - 1})",
+            *(f"    ({x}, {AT_LIMIT - 1}): 000000FF -> 23252CFF" for x in range(4))]
            and limit.peak_kb <= MEMORY_BOUND_KB,
            f"pictures at the pixel limit: exit {limit.code}, peak {limit.peak_kb // 1024} MiB, "
            f"{limit.text('out')[-300:]!r} {limit.text('err')[-300:]!r}")
@@ -234,7 +408,7 @@ def main(dll):
         code, out, _ = runs["same json"]
         doc = json.loads(out) if out.strip().startswith("{") else {}
         ok(code == 0 and doc.get("same") is True and
-           all(doc.get(k) == [] for k in ("exports", "tables", "resources")),
+           all(doc.get(k) == [] for k in ("file", "exports", "tables", "resources")),
            f"a copy of the module: --json exit {code}, {out[:300]!r}")
         for case, path in (("old unusable", text), ("new missing", scratch / "absent.dll")):
             code, out, err = runs[case]

@@ -302,6 +302,20 @@ def check_qxdump_help(scratch: Path):
            f"missing {missing}\n{output}")
 
 
+def group_commands(group: int) -> list:
+    """The command names of the processes in a process group."""
+    names = []
+    for stat in Path("/proc").glob("[0-9]*/stat"):
+        try:
+            text = stat.read_text()
+        except OSError:
+            continue
+        comm, rest = text[text.index("(") + 1:text.rindex(")")], text[text.rindex(")") + 2:].split()
+        if int(rest[2]) == group:  # fields after the name: state, ppid, pgrp
+            names.append(comm)
+    return names
+
+
 def check_interrupt(scratch: Path):
     """Ctrl-C while Wine runs (a stand-in that waits) leaves no temporary
     file of wine-run.sh's or tools/qxdump's behind."""
@@ -322,8 +336,12 @@ def check_interrupt(scratch: Path):
                    QXDUMP_EXE=str(exe))
         process = subprocess.Popen(command, cwd=SOURCE, env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, start_new_session=True)
-        for _ in range(200):  # until its temporary files exist
-            if any(tmp.iterdir()) or process.poll() is not None:
+        # Until its temporary files exist and the stand-in Wine runs: a
+        # signal that lands while the shell is still forking it is lost in
+        # the child, which then sleeps its whole time out.
+        for _ in range(400):
+            if (any(tmp.iterdir()) and "sleep" in group_commands(process.pid)
+                    or process.poll() is not None):
                 break
             time.sleep(0.05)
         started = any(tmp.iterdir())

@@ -105,8 +105,8 @@ def round_trip(label, module, scratch, expect=None):
     if built_code != 0:
         return checks
     code, out = run(QXDUMP, "--diff", module, rebuilt)
-    checks.append((code == 0 and out.rstrip().endswith(
-        "same: every export, table and resource that a host sees"),
+    checks.append((code == 0 and
+                   "same: every export, table and resource that a host sees" in out.splitlines(),
         f"{label}: the module diff calls the rebuilt module the same (exit {code}):\n{out}"))
     old, new = resources_by_language(module), resources_by_language(rebuilt)
     differing = sorted(str(k) for k in set(old) | set(new) if old.get(k) != new.get(k))
@@ -147,7 +147,8 @@ def edited_value(module, scratch):
         return [(False, f"edited value: the edited folder builds: {out[-3000:]}")]
     code, out = run(QXDUMP, "--diff", module, rebuilt)
     lines = out.rstrip("\n").split("\n")
-    expected = ["tables:", f"  GetPrinterBmpTable: row 0 field pictureValue: {old} -> {old + 1}",
+    expected = ["tables:",
+                f"  GetPrinterBmpTable: row 0 (pictureClass 1) field pictureValue: {old} -> {old + 1}",
                 "1 difference (tables 1)"]
     return [(code == 1 and lines[2:] == expected,
              f"edited value: the diff names exactly the edited field (exit {code}):\n{out}")]

@@ -7,8 +7,10 @@ import difflib
 import filecmp
 import json
 
+from document import INT, NULL, STR, Mapping, _check
 from family import RESOURCE_TYPES, number_of
-from pictures import changed_pixels, png_chunks
+from pictures import changed_pixels, rgba
+from reader import Unusable
 from terminal import shown
 
 SECTIONS = ("exports", "tables", "resources")
@@ -18,9 +20,31 @@ SECTIONS = ("exports", "tables", "resources")
 MOST_ALIGNED_ROWS = 1024
 
 
+# What this side reads of the document beyond what every page reads (each
+# key optional: an inspector of before them carries none).
+FILE = {"timeDateStamp": INT, "checkSum": INT,
+        "sections": [{"name": STR, "virtualSize": INT, "rawSize": INT, "characteristics": INT,
+                      "sha256": (STR, NULL)}]}
+SHAPE = {"file?": (NULL, FILE),
+         "exports": [{"sharedWith?": [STR]}], "otherExports": [{"sharedWith?": [STR]}],
+         "tables": Mapping({"keyFields?": [STR]})}
+
+
+def checked(module):
+    """The module, once its document holds these keys as they should be."""
+    where = _check(module.doc, SHAPE, "")
+    if where is not None:
+        raise Unusable(f"{shown(module.path)}: the inspector's --json document does not follow "
+                       f"its schema at {where.lstrip('.')}")
+    return module
+
+
 def compare(a, b):
+    """The changes a host would see, by section, and apart from them what
+    differs in the files themselves (headers, sections), which no host sees."""
+    checked(a), checked(b)
     return {"exports": export_changes(a, b), "tables": table_changes(a, b),
-            "resources": resource_changes(a, b)}
+            "resources": resource_changes(a, b), "file": file_changes(a, b)}
 
 
 def count(changes):
@@ -39,30 +63,57 @@ def _exports(module):
 
 
 def _partners(exports):
+    """name -> the other names at its entry point. The inspector's own
+    sharedWith is taken where the document carries it; older documents do
+    not, and their entry addresses tell the same."""
     by_entry = {}
     for name, e in exports.items():
         if e.get("entry") is not None:  # a forwarder has none: it shares nothing
             by_entry.setdefault(e["entry"], []).append(name)
-    return {name: sorted(n for n in by_entry.get(e.get("entry"), []) if n != name)
+    return {name: sorted(e["sharedWith"]) if isinstance(e.get("sharedWith"), list) else
+            sorted(n for n in by_entry.get(e.get("entry"), []) if n != name)
             for name, e in exports.items()}
+
+
+def _renames(ea, eb):
+    """old name -> new name for each export renamed: a name gone and another
+    come at its ordinal, or else, failing that, at its entry point (the only
+    one of each there), when the ordinals were renumbered too."""
+    gone = [n for n in ea if n not in eb]
+    come = [n for n in eb if n not in ea]
+    at_ordinal = {eb[n]["ordinal"]: n for n in come if eb[n]["ordinal"] is not None}
+    renamed = {n: at_ordinal[ea[n]["ordinal"]] for n in gone
+               if ea[n]["ordinal"] is not None and ea[n]["ordinal"] in at_ordinal}
+    def by_entry(exports, names, taken):
+        at = {}
+        for n in names:
+            if n not in taken and exports[n].get("entry") is not None:
+                at.setdefault(exports[n]["entry"], []).append(n)
+        return at
+    old_at = by_entry(ea, gone, renamed)
+    new_at = by_entry(eb, come, set(renamed.values()))
+    for entry, names in old_at.items():
+        if len(names) == 1 and len(new_at.get(entry, [])) == 1:
+            renamed[names[0]] = new_at[entry][0]
+    return renamed
 
 
 def export_changes(a, b):
     ea, eb = _exports(a), _exports(b)
-    pa, pb = _partners(ea), _partners(eb)
+    renamed = _renames(ea, eb)
+    pa = {n: sorted(renamed.get(p, p) for p in partners) for n, partners in _partners(ea).items()}
+    pb = _partners(eb)
     ordinal = lambda n: (ea.get(n) or eb[n])["ordinal"]
     order = sorted(set(ea) | set(eb),
                    key=lambda n: (ordinal(n) is None, ordinal(n) or 0, n not in ea, n))
-    # A name gone and another come at the same ordinal: the export was renamed.
-    gone = {ea[n]["ordinal"]: n for n in ea if n not in eb and ea[n]["ordinal"] is not None}
-    come = {eb[n]["ordinal"]: n for n in eb if n not in ea and eb[n]["ordinal"] is not None}
-    renamed = {gone[o]: come[o] for o in gone.keys() & come.keys()}
-    pa = {n: sorted(renamed.get(p, p) for p in partners) for n, partners in pa.items()}
     out = []
     for name in order:
         if name in renamed:
-            out.append(_changed(name=name, field="name", ordinal=ea[name]["ordinal"],
-                                old=name, new=renamed[name]))
+            # One change: what the new name no longer (or now) gives is listed under it.
+            consequences = [{k: v for k, v in c.items() if k != "change"}
+                            for c in _export(name, renamed[name], ea, eb, pa, pb, a, b)]
+            out.append(_changed(name=name, field="name", ordinal=ea[name]["ordinal"], old=name,
+                                new=renamed[name], consequences=consequences))
         elif name in renamed.values():
             continue
         elif name not in eb:
@@ -72,33 +123,40 @@ def export_changes(a, b):
             out.append({"name": name, "change": "added",
                         "new": {"ordinal": eb[name]["ordinal"], "shape": eb[name]["shape"]}})
         else:
-            out += _export(name, ea, eb, pa, pb, a, b)
+            out += [dict(name=name, **c) for c in _export(name, name, ea, eb, pa, pb, a, b)]
     return out
 
 
-def _export(name, ea, eb, pa, pb, a, b):
-    """Changes of one export present in both modules."""
-    out = []
-    for field in ("ordinal", "shape"):
-        if ea[name][field] != eb[name][field]:
-            out.append(_changed(name=name, field=field, old=ea[name][field], new=eb[name][field]))
-    if pa[name] != pb[name]:
-        out.append(_changed(name=name, field="sharedWith", old=pa[name], new=pb[name]))
+def _export(old_name, new_name, ea, eb, pa, pb, a, b):
+    """What differs between the export old_name of OLD and new_name of NEW
+    (one name, or the two names of a rename), without the name."""
+    x, y = ea[old_name], eb[new_name]
+    out = [{"change": "changed", "field": f, "old": x[f], "new": y[f]}
+           for f in ("ordinal", "shape") if x[f] != y[f]]
+    if pa[old_name] != pb[new_name]:
+        out.append({"change": "changed", "field": "sharedWith", "old": pa[old_name],
+                    "new": pb[new_name]})
     sa, sb = a.doc["scalars"], b.doc["scalars"]
-    if name in sa and name in sb and sa[name] != sb[name]:
-        out.append(_changed(name=name, field="value", old=sa[name], new=sb[name]))
-    ha, hb = a.doc["bitFieldHelpers"].get(name), b.doc["bitFieldHelpers"].get(name)
+    if (old_name in sa or new_name in sb) and sa.get(old_name) != sb.get(new_name):
+        out.append({"change": "changed", "field": "value", "old": sa.get(old_name),
+                    "new": sb.get(new_name)})
+    ha, hb = a.doc["bitFieldHelpers"].get(old_name), b.doc["bitFieldHelpers"].get(new_name)
     if ha is not None and hb is not None:
         ra = {p["argument"]: p["result"] for p in ha}
         rb = {p["argument"]: p["result"] for p in hb}
         for argument in sorted(set(ra) | set(rb)):
             if ra.get(argument) != rb.get(argument):
-                out.append(_changed(name=name, field="result", argument=argument,
-                                    old=ra.get(argument), new=rb.get(argument)))
+                out.append({"change": "changed", "field": "result", "argument": argument,
+                            "old": ra.get(argument), "new": rb.get(argument)})
+    elif ha is not None or hb is not None:
+        # A bit-field helper under one name only: its answers, against none.
+        answers = lambda h: [p["result"] for p in h] if h is not None else None
+        out.append({"change": "changed", "field": "results", "old": answers(ha),
+                    "new": answers(hb)})
     return out
 
 
-WHERE = ("name", "table", "type", "id", "row", "oldRow")
+WHERE = ("name", "table", "type", "id", "groups", "row", "oldRow", "key")
 
 
 def _changed(**fields):
@@ -124,6 +182,13 @@ def table_changes(a, b):
     return out
 
 
+def _key(table, row):
+    """The fields that tell which row it is (the inspector names them for
+    each table of the family), with the row's values: context for a change."""
+    names = table.get("keyFields")
+    return {"key": {f: row[f] for f in names if f in row}} if names else {}
+
+
 def _table(name, old, new):
     out = []
     for field in ("size", "rowCount", "recordSize", "problem", "fields"):
@@ -138,7 +203,8 @@ def _table(name, old, new):
         elif i is None:
             out.append({"table": name, "change": "added", "row": j, "new": rb[j]})
         else:
-            where = {"table": name, "row": j, **({"oldRow": i} if i != j else {})}
+            where = {"table": name, "row": j, **({"oldRow": i} if i != j else {}),
+                     **_key(new, rb[j])}
             found = _fields(ra[i], rb[j], fields, **where)
             if not found and size:
                 found = _bytes(old["image"][2 * i * size:2 * (i + 1) * size],
@@ -204,6 +270,8 @@ def _bytes(old_hex, new_hex, **where):
     if x == y:
         return []
     first = next((i for i in range(min(len(x), len(y))) if x[i] != y[i]), min(len(x), len(y)))
+    # One side may have no bytes from there on (a copy that gave nothing):
+    # its text is then empty, and the report says "none".
     return [_changed(**where, field="bytes", offset=first, old=x[first:].hex(" ").upper(),
                      new=y[first:].hex(" ").upper())]
 
@@ -219,7 +287,7 @@ def resource_changes(a, b):
         old = {number_of(r): r for r in ra.get(kind, [])}
         new = {number_of(r): r for r in rb.get(kind, [])}
         for number in list(old) + [n for n in new if n not in old]:
-            where = {"type": label, "id": number}
+            where = {"type": label, "id": number, **_groups(kind, new.get(number) or old[number])}
             if number not in new:
                 out.append(dict(where, change="removed"))
             elif number not in old:
@@ -240,12 +308,18 @@ def resource_changes(a, b):
     return out
 
 
+def _groups(kind, resource):
+    """The icon groups that list an icon image, which name it for a reader."""
+    groups = resource.get("groups") if kind == "icons" else None
+    return {"groups": groups} if isinstance(groups, list) else {}
+
+
 def _other_key(r):
     kind = r.get("type", r.get("typeName"))
     return (f"type {kind}" if isinstance(kind, int) else str(kind), number_of(r))
 
 
-COMPARED_APART = {"id", "name", "images", "strings", "type", "typeName", "sha256"}
+COMPARED_APART = {"id", "name", "images", "strings", "chunks", "type", "typeName", "sha256"}
 # What the diff compares of each type, for a resource whose stored bytes
 # differ where none of it does (an unused colour-table entry, another RLE4
 # encoding of the same pixels, padding).
@@ -273,8 +347,7 @@ def _resource(kind, old, new, a, b, where):
     picture_kind = {"bitmaps": "bitmap", "icons": "icon", "rcdata": "rcdata"}.get(kind)
     if picture_kind:
         if kind == "rcdata":
-            out += _chunks(a.picture_file("rcdata", where["id"]),
-                           b.picture_file("rcdata", where["id"]), where)
+            out += _chunks(old.get("chunks", []), new.get("chunks", []), where)
         out += _pixels(a, b, picture_kind, where)
     if kind == "iconGroups":
         ia, ib = old["images"], new["images"]
@@ -307,16 +380,16 @@ def _pixels(a, b, kind, where):
     found = changed_pixels(old, new)
     if not found or not found[0]:
         return []  # the same, or of another size (the header says so)
-    return [_changed(**where, field="pixels", pixels=found[0], box=list(found[1]))]
+    count, box, samples = found
+    return [_changed(**where, field="pixels", pixels=count, box=list(box),
+                     samples=[{"x": x, "y": y, "old": rgba(p), "new": rgba(q)}
+                              for x, y, p, q in samples])]
 
 
-def _chunks(old_file, new_file, where):
-    if not all(f is not None and f.is_file() for f in (old_file, new_file)):
-        return []
-    ca, cb = png_chunks(old_file.read_bytes()), png_chunks(new_file.read_bytes())
-    describe = lambda c: {"type": c[0], "length": c[1], "crc": c[2]} if c else None
-    return [_changed(**where, field="chunk", chunk=i, old=describe(x), new=describe(y))
-            for i, (x, y) in enumerate(_pad(ca, cb)) if x != y]
+def _chunks(old, new, where):
+    """A PNG's chunks as the inspector lists them, compared one by one."""
+    return [_changed(**where, field="chunk", chunk=i, old=x, new=y)
+            for i, (x, y) in enumerate(_pad(old, new)) if x != y]
 
 
 def _pad(x, y):
@@ -339,6 +412,51 @@ def _version(old, new):
     return _stored(old, new, where, out)
 
 
+# ---- the files ----------------------------------------------------------
+FILE_FIELDS = ("timeDateStamp", "checkSum")
+SECTION_FIELDS = ("name", "virtualSize", "rawSize", "characteristics", "sha256")
+
+
+def file_changes(a, b):
+    """What differs in the two files where no host looks: the size, header
+    fields, each section's table entry and the hash of its bytes (sections
+    pair by position); or, when none of that does, that other bytes do."""
+    out = []
+    if a.size != b.size:
+        out.append({"change": "changed", "field": "bytes", "old": a.size, "new": b.size})
+    fa, fb = a.doc.get("file"), b.doc.get("file")
+    if fa is not None and fb is not None:
+        out += [{"change": "changed", "field": f, "old": fa[f], "new": fb[f]}
+                for f in FILE_FIELDS if fa[f] != fb[f]]
+        for i, (x, y) in enumerate(_pad(fa["sections"], fb["sections"]), 1):
+            where = {"section": i, "name": (y or x)["name"]}
+            if x is None or y is None:
+                out.append(dict(where, change="added" if x is None else "removed"))
+                continue
+            out += [dict(where, change="changed", field=f, old=x[f], new=y[f])
+                    for f in SECTION_FIELDS if x[f] != y[f]]
+    if a.sha256 != b.sha256 and not out:
+        out.append({"change": "changed", "field": "sha256", "old": a.sha256, "new": b.sha256})
+    return out
+
+
+def describe_file(c):
+    """One line for one difference of the files."""
+    old, new = c.get("old"), c.get("new")
+    shown_as = lambda f, v: f"0x{v:08X}" if f in ("timeDateStamp", "checkSum", "characteristics") \
+        and isinstance(v, int) else value(v)
+    if "section" in c:
+        where = f"section {c['section']} ({c['name']})"
+        if c["change"] != "changed":
+            return f"{where}: {c['change']}"
+        if c["field"] == "sha256":
+            return f"{where}: bytes differ"
+        return f"{where}: {c['field']} {shown_as(c['field'], old)} -> {shown_as(c['field'], new)}"
+    if c["field"] == "sha256":
+        return "bytes differ outside the header fields and sections compared"
+    return f"{c['field']} {shown_as(c['field'], old)} -> {shown_as(c['field'], new)}"
+
+
 # ---- text ---------------------------------------------------------------
 def value(v):
     if v is None:
@@ -350,8 +468,37 @@ def value(v):
     if isinstance(v, list):
         return "[" + ", ".join(value(x) for x in v) + "]"
     if isinstance(v, dict):
-        return ", ".join(f"{k} {value(x)}" for k, x in v.items())
+        return ", ".join(f"{k} {value(x)}" for k, x in v.items()) or "no fields"
     return str(v)
+
+
+def _hex_text(text):
+    """Bytes shown as hex; no bytes at all is said so, not left blank."""
+    return text if text else "none"
+
+
+def _export_change(c, name):
+    """An export's change after its name (none for a rename's consequence)."""
+    old, new = c.get("old"), c.get("new")
+    head = f"{name}: " if name else ""
+    if c["field"] == "sharedWith":
+        names = lambda v: ", ".join(v) or "no other name"
+        return f"{head}shares its entry point with {names(old)} -> {names(new)}"
+    if c["field"] == "result":
+        return f"{name or 'answer'}({c['argument']}): {value(old)} -> {value(new)}"
+    if c["field"] == "results":
+        answers = lambda v: f"answers {value(v)}" if v is not None else "not called"
+        return f"{head}{answers(old)} -> {answers(new)}"
+    return f"{head}{c['field']} {value(old)} -> {value(new)}"
+
+
+def _resource_where(c):
+    where = c["type"] + (f" {c['id']}" if c.get("id") is not None else "")
+    groups = c.get("groups")
+    if groups:
+        label = "group" if len(groups) == 1 else "groups"
+        where += f" ({label} {', '.join(str(g) for g in groups)})"
+    return where
 
 
 def describe(section, c):
@@ -365,23 +512,21 @@ def describe(section, c):
             return f"{name}: added (ordinal {new['ordinal']}, {new['shape']})"
         if c["field"] == "name":
             return f"{name}: renamed to {value(new)} (ordinal {c['ordinal']})"
-        if c["field"] == "sharedWith":
-            names = lambda v: ", ".join(v) or "no other name"
-            return f"{name}: shares its entry point with {names(old)} -> {names(new)}"
-        if c["field"] == "result":
-            return f"{name}({c['argument']}): {value(old)} -> {value(new)}"
-        return f"{name}: {c['field']} {value(old)} -> {value(new)}"
+        return _export_change(c, name)
     if section == "tables":
         where = c["table"] + (f": row {c['row']}" if "row" in c else "")
         if "oldRow" in c:
             where += f" (was row {c['oldRow']})"
+        if c.get("key"):
+            where += f" ({value(c['key'])})"
         if c["change"] in ("added", "removed"):
             row = c.get("new") if c["change"] == "added" else c.get("old")
             return f"{where} {c['change']}" + (f": {value(row)}" if row else "")
         if c["field"] == "bytes":
-            return (f"{where} bytes from offset {c['offset']}: {old} -> {new}")
+            return (f"{where}{':' if 'row' not in c else ''} bytes from offset {c['offset']}: "
+                    f"{_hex_text(old)} -> {_hex_text(new)}")
         return f"{where}{':' if 'row' not in c else ''} field {c['field']}: {value(old)} -> {value(new)}"
-    where = c["type"] + (f" {c['id']}" if c.get("id") is not None else "")
+    where = _resource_where(c)
     if c["change"] in ("added", "removed"):
         return f"{where}: {c['change']}"
     field = c["field"]
@@ -396,6 +541,16 @@ def describe(section, c):
     if field == "sha256":
         return f"{where}: stored bytes differ ({DECODED.get(c['type'], 'header fields')} the same)"
     return f"{where}: field {field}: {value(old)} -> {value(new)}"
+
+
+def details(section, c):
+    """The lines under a change's own: a rename's consequences, the colours
+    of a picture's first changed pixels."""
+    if section == "exports" and c.get("field") == "name":
+        return [_export_change(x, None) for x in c.get("consequences", [])]
+    if section == "resources" and c.get("field") == "pixels":
+        return [f"({p['x']}, {p['y']}): {p['old']} -> {p['new']}" for p in c.get("samples", [])]
+    return []
 
 
 def summary(changes):
@@ -415,8 +570,15 @@ def report(a, b, changes):
     for section in SECTIONS:
         if changes[section]:
             lines.append(f"{section}:")
-            lines += [f"  {describe(section, c)}" for c in changes[section]]
+            for c in changes[section]:
+                lines.append(f"  {describe(section, c)}")
+                lines += [f"    {line}" for line in details(section, c)]
     lines.append(summary(changes))
+    if not count(changes) and changes["file"]:
+        # The same to a host, yet not the same file: what a rebuild that
+        # should give the same bytes must explain.
+        lines.append("file:")
+        lines += [f"  {describe_file(c)}" for c in changes["file"]]
     # Whatever a module holds stays on its line and drives no terminal.
     return "".join(shown(line) + "\n" for line in lines)
 
@@ -424,4 +586,5 @@ def report(a, b, changes):
 def document(a, b, changes):
     about = lambda m: {"path": str(m.path), "bytes": m.size, "sha256": m.sha256}
     return {"schema": "qxdump-diff/1", "old": about(a), "new": about(b),
-            "same": count(changes) == 0, **{s: changes[s] for s in SECTIONS}}
+            "same": count(changes) == 0, "file": changes["file"],
+            **{s: changes[s] for s in SECTIONS}}

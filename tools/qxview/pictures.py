@@ -1,8 +1,6 @@
-"""Pixels and PNG files: colour facts, the difference of two pictures, the
-chunk list of a PNG, and light copies of exported pictures for a page."""
-import struct
-import zlib
-
+"""Pixels and PNG files: colour facts, the difference of two pictures, and
+light copies of exported pictures for a page (a PNG's chunks are the
+inspector's, in its document)."""
 from PIL import Image, ImageChops
 
 from family import MAGENTA
@@ -33,7 +31,9 @@ def distinct_colours(image):
     when there are more than MOST_COLOURS (RGBA input)."""
     colours, magenta = set(), False
     for top, bottom in _bands(image):
-        found = _band(image, top, bottom).getcolors(maxcolors=BAND_PIXELS + 1) or []
+        band = _band(image, top, bottom)
+        # Pillow sizes its table by maxcolors: no band has more colours than pixels.
+        found = band.getcolors(maxcolors=band.width * band.height + 1) or []
         opaque = {c[:3] for _, c in found if c[3] > 0}
         magenta = magenta or MAGENTA in opaque
         if colours is not None:
@@ -43,12 +43,17 @@ def distinct_colours(image):
     return (len(colours) if colours is not None else None), magenta
 
 
+# The first changed pixels, in reading order, are given with both colours.
+MOST_SAMPLES = 8
+
+
 def changed_pixels(old, new):
-    """(count, (x0, y0, x1, y1)) of the pixels that differ, or None when the
-    sizes differ. Colour is ignored where both pixels are fully transparent."""
+    """(count, (x0, y0, x1, y1), [(x, y, old RGBA, new RGBA)] of the first
+    MOST_SAMPLES) of the pixels that differ, or None when the sizes differ.
+    Colour is ignored where both pixels are fully transparent."""
     if old.size != new.size:
         return None
-    count, box = 0, None
+    count, box, samples = 0, None, []
     for top, bottom in _bands(old):
         mask = _difference(_band(old, top, bottom), _band(new, top, bottom))
         found = mask.getbbox()
@@ -58,7 +63,24 @@ def changed_pixels(old, new):
         x0, y0, x1, y1 = found[0], found[1] + top, found[2] - 1, found[3] - 1 + top
         box = (x0, y0, x1, y1) if box is None else (
             min(box[0], x0), min(box[1], y0), max(box[2], x1), max(box[3], y1))
-    return (count, box) if count else (0, None)
+        if len(samples) < MOST_SAMPLES:
+            samples += _samples(old, new, mask, top, MOST_SAMPLES - len(samples))
+    return (count, box, samples) if count else (0, None, [])
+
+
+def _samples(old, new, mask, top, most):
+    """The first `most` pixels a band's mask marks, with both colours."""
+    marks, width, at, out = mask.tobytes(), mask.width, 0, []
+    while len(out) < most and (at := marks.find(b"\xff", at)) >= 0:
+        x, y = at % width, top + at // width
+        out.append((x, y, old.getpixel((x, y)), new.getpixel((x, y))))
+        at += 1
+    return out
+
+
+def rgba(colour):
+    """A pixel's colour as eight hex digits, red first and alpha last."""
+    return "".join(f"{c:02X}" for c in colour)
 
 
 def _difference(old, new):
@@ -87,29 +109,6 @@ def highlight(old, new):
         ghost = Image.blend(white, Image.alpha_composite(white, b), 0.25)
         out.paste(Image.composite(Image.new("RGBA", b.size, HIGHLIGHT), ghost, mask), (0, top))
     return out
-
-
-# A PNG file's chunks are listed up to this many (the family's have 5).
-MOST_CHUNKS = 1024
-
-
-def png_chunks(data):
-    """[(type, length, crc, crc_ok)] of a PNG file's first MOST_CHUNKS
-    chunks; [] if not a PNG. A chunk that runs past the end closes the list."""
-    if not data.startswith(PNG_SIGNATURE):
-        return []
-    chunks, at = [], len(PNG_SIGNATURE)
-    while at + 8 <= len(data) and len(chunks) < MOST_CHUNKS:
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        end = at + 8 + length
-        if end + 4 > len(data):
-            chunks.append((kind.decode("latin-1"), length, None, False))
-            break
-        crc = struct.unpack(">I", data[end:end + 4])[0]
-        ok = zlib.crc32(data[at + 4:end]) == crc
-        chunks.append((kind.decode("latin-1"), length, crc, ok))
-        at = end + 4
-    return chunks
 
 
 def save_light(image, path):

@@ -440,6 +440,9 @@ Inspection inspect(Module &module, const Resources &resources) {
     in.path = module.shown();
     in.otherExports = module.other_exports();
     in.findings = module.findings();
+    // Facts of the file, from the one read of its headers that opened it.
+    in.imports = module.file_facts().imports;
+    in.file = module.file_facts().layout;
     read_calls(module, in);
     share_entries(in);
     in.findings.insert(in.findings.end(), resources.findings().begin(), resources.findings().end());

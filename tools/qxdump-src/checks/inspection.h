@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "family/tables.h"
+#include "formats/file_layout.h"
 #include "formats/validate.h"
 #include "session/module.h"
 #include "session/resources.h"
@@ -104,6 +105,7 @@ struct Inspection {
     std::vector<OtherExport> otherExports;
     std::vector<std::vector<std::string>> otherSharedWith; // as ExportInfo::sharedWith
     std::vector<std::string> imports; // the DLLs the module imports from (a fact, no finding)
+    FileLayout file; // the file's header fields and sections, where no host looks
     std::vector<std::pair<const char *, std::optional<int>>> scalars;
     std::vector<const char *> helperNames;
     std::vector<BitFieldProbe> probes;

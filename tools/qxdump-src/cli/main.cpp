@@ -19,7 +19,6 @@
 #include "reports/road_json.h"
 #include "reports/road_text.h"
 #include "reports/source_facts.h"
-#include "session/open.h"
 #include "worker/worker.h"
 
 namespace {
@@ -62,11 +61,7 @@ int run(const Options &options) {
                     exitUnusable);
     Module module(*options.module, shownAs, options.timeoutMs);
     Resources resources(module);
-    Inspection inspected = inspect(module, resources);
-    // The import directory as the file's headers give it, read as the
-    // module's opening read them: a fact every mode lists.
-    inspected.imports = classify(user_path(*options.module, shownAs)).imports;
-    const Inspection &in = inspected;
+    const Inspection in = inspect(module, resources);
     const bool found = !in.findings.empty();
 
     if (options.check) {

@@ -78,6 +78,10 @@ struct TableLayout {
     const char *getter;
     uint32_t recordSize; // the header's QX_..._RECORD
     std::vector<Column> columns;
+    // The columns that tell a reader which row it is: what the host looks
+    // a row up by, or what the row is about. A row's number alone says
+    // little once rows are added or removed.
+    std::vector<const char *> keyFields;
 };
 
 struct BlockLayout {

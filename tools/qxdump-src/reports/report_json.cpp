@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "formats/sha256.h"
+#include "reports/file_json.h"
 #include "reports/road_json.h"
 
 namespace qxdump {
@@ -95,6 +96,7 @@ Value table_json(const TableResult &t) {
     for (const auto &c : t.layout->columns)
         fields.push(c.name);
     o.set("fields", std::move(fields));
+    o.set("keyFields", key_fields_json(*t.layout));
     const size_t record = t.layout->recordSize;
     o.set("rows", Value::lazy_array(t.read.image.size() / record, [&t, record](size_t r) {
               Value row = Value::object();
@@ -325,6 +327,7 @@ Value inspection_json(const Inspection &in, const Resources &resources) {
 
     doc.set("resources", resources_json(in, resources));
     doc.set("roads", road_facts_json(std::make_shared<const Roads>(in, resources)));
+    doc.set("file", file_json(in.file));
     return doc;
 }
 

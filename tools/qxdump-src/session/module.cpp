@@ -37,7 +37,8 @@ Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD 
     : path_(user_path(argument, shownAs)), present_(export_names().size()),
       rvas_(export_names().size()), ordinals_(export_names().size()),
       forwarders_(export_names().size()) {
-    const FileFacts facts = classify(path_);
+    facts_ = classify(path_);
+    const FileFacts &facts = facts_;
     findings_ = facts.findings;
     copy_.path = private_copy(path_);
     sandbox_ = std::make_unique<Sandbox>(copy_.path, timeoutMs);

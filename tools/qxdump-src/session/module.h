@@ -16,6 +16,7 @@
 #include "common/paths.h"
 #include "family/exports.h"
 #include "protocol/protocol.h"
+#include "session/open.h"
 #include "session/sandbox.h"
 
 namespace qxdump {
@@ -74,6 +75,8 @@ public:
     const std::vector<OtherExport> &other_exports() const { return others_; }
     // What resolving the exports found wrong, in ordinal order.
     const std::vector<std::string> &findings() const { return findings_; }
+    // What the file's headers say, read once before the load.
+    const FileFacts &file_facts() const { return facts_; }
 
     // The calls in order, in as few batches as the module lets them run.
     std::vector<CallResult> calls(const std::vector<CallRequest> &requests);
@@ -115,6 +118,7 @@ private:
     std::vector<std::optional<uint32_t>> ordinals_;
     std::vector<std::string> forwarders_;
     std::vector<OtherExport> others_;
+    FileFacts facts_;
     std::vector<std::string> findings_;
     std::string stopped_;
     std::string threadFault_;

@@ -107,8 +107,9 @@ FileFacts classify(const UserPath &path) {
     LARGE_INTEGER fileSize{};
     GetFileSizeEx(file, &fileSize);
     const PeHeaders pe = read_pe_headers(read_at);
-    CloseHandle(file);
     FileFacts facts;
+    facts.layout = file_layout(pe, read_at, static_cast<uint64_t>(fileSize.QuadPart));
+    CloseHandle(file);
     if (pe.sectionsRead)
         check_layout(pe, static_cast<uint64_t>(fileSize.QuadPart), facts);
     if (!pe.dos)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/paths.h"
+#include "formats/file_layout.h"
 
 namespace qxdump {
 
@@ -15,6 +16,7 @@ struct FileFacts {
     std::vector<std::string> imports; // the DLLs it imports from (at most 64)
     std::string layoutProblem;        // an entry point in no section, overlapping sections
     std::vector<std::string> findings; // what the loader lets pass: raw data past the file's end
+    FileLayout layout;                 // header fields and sections, where no host looks
 };
 
 // Throws Fatal (exit 2) for a missing path, a folder, an unreadable file,
