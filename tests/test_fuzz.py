@@ -162,6 +162,11 @@ def expect(name, doc, runs, scratch):
         ok(False, f"{name}: no --json document to check")
         return
     code = runs["--check"].code
+    if name in ("looping resource entries", "long names of many named types"):
+        # What is kept of them is small: the built module's own run takes 10 MiB.
+        for mode in ("--check", "--json"):
+            ok(runs[mode].peak_kb <= 64 * 1024,
+               f"{name}, {mode}: a process took {runs[mode].peak_kb // 1024} MiB")
     if name == "broken arrow backdrop":
         page = (scratch / "page" / "index.html").read_text() if runs["--html"].code != 2 else ""
         ok(code == 1 and finds(doc, "bitmap 511") and 'id="bitmap-511"' in page
@@ -188,6 +193,34 @@ def expect(name, doc, runs, scratch):
         found = resources_named(doc, "logo")
         ok(code == 1 and found and all(r.get("problem") for r in found),
            f"{name}: exit {code}, resources named logo: {found}")
+    elif name == "looping resource entries":
+        # The loops past the 4096 listed are counted, not sent.
+        ok(code == 1 and finds(doc, "the resource directory: loops start at 4096 type or name "
+                                    "entries and 1 more, not listed")
+           and finds(doc, "the resource directory loops: type 16 leads back to the directory "
+                          "at offset 0x00000000 that holds it")
+           and finds(doc, "the resource directory: 4081 more such problems"),
+           f"{name}: exit {code}, findings {doc['findings'][:20]}")
+    elif name == "long names of many named types":
+        # 800 keys of whole names would be 100 MiB in one reply: each name is
+        # kept as its first 512 letters, and the resource is not read.
+        others = [r for r in doc["resources"]["others"] if "typeName" in r]
+        ok(code == 1 and finds(doc, 'resource of type "' + "A" * 512 + '..." (65535 characters) 1: '
+                                    "not read: its type name holds 65535 characters, over the "
+                                    "limit of 512")
+           and [(r["typeName"], r["id"], len(r["languages"]), r["sha256"]) for r in others]
+           == [("A" * 512, 1, 800, None)],
+           f"{name}: exit {code}, findings {[f[:120] for f in doc['findings']]}, "
+           f"{[(len(r['typeName']), len(r['languages'])) for r in others]}")
+    elif name == "a resource name over the limit":
+        others = [(r["type"], r["name"], r["sha256"]) for r in doc["resources"]["others"]
+                  if "name" in r]
+        ok(code == 1 and finds(doc, 'resource of type 2 "' + "N" * 512 + '..." (600 characters): '
+                                    "not read: its name holds 600 characters, over the limit of "
+                                    "512")
+           and others == [(2, "N" * 512, None)],
+           f"{name}: exit {code}, findings {[f[:100] for f in doc['findings']]}, "
+           f"{[(t, len(n), h) for t, n, h in others]}")
     elif name == "lower-case resource type":
         others = [r for r in doc["resources"]["others"] if r.get("typeName") == "bmp"]
         ok(code == 1 and doc["resources"]["version"] is not None and len(others) == 43,

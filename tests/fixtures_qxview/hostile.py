@@ -111,6 +111,45 @@ class Hostile(Patch):
         struct.pack_into("<HH", self.data, directory + 12, named + 1, numbered - 1)
         return self
 
+    def _directory(self):
+        """(file offset, RVA, size) of the resource directory's section."""
+        rva = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
+        section = next(s for s in self.pe.sections if s.contains_rva(rva))
+        size = section.VirtualAddress + section.SizeOfRawData - rva
+        return self.pe.get_offset_from_rva(rva), rva, size
+
+    def looping_types(self, count):
+        """A root directory of `count` numbered type entries, each leading
+        back to the root itself."""
+        root, _, size = self._directory()
+        assert 16 + 8 * count <= size
+        struct.pack_into("<IIHHHH", self.data, root, 0, 0, 0, 0, 0, count)
+        for i in range(count):
+            struct.pack_into("<II", self.data, root + 16 + 8 * i, i + 1, 0x80000000)
+        return self
+
+    def named_types(self, count, length):
+        """A root directory of `count` named type entries, all named by one
+        string of `length` letters A and all leading to one name, one
+        language and 16 bytes of data."""
+        root, rva, size = self._directory()
+        name = 16 + 8 * count
+        types = (name + 2 + 2 * length + 15) & ~15
+        data = types + 0x40
+        assert data + 16 <= size
+        struct.pack_into("<IIHHHH", self.data, root, 0, 0, 0, 0, count, 0)
+        for i in range(count):
+            struct.pack_into("<II", self.data, root + 16 + 8 * i, 0x80000000 | name,
+                             0x80000000 | types)
+        struct.pack_into("<H", self.data, root + name, length)
+        self.data[root + name + 2:root + name + 2 + 2 * length] = b"A\0" * length
+        struct.pack_into("<IIHHHHII", self.data, root + types, 0, 0, 0, 0, 0, 1, 1,
+                         0x80000000 | (types + 0x18))
+        struct.pack_into("<IIHHHHII", self.data, root + types + 0x18, 0, 0, 0, 0, 0, 1, 1033,
+                         types + 0x30)
+        struct.pack_into("<IIII", self.data, root + types + 0x30, rva + data, 16, 0, 0)
+        return self
+
 
 # Control characters a module could aim at a terminal: clear the screen,
 # set the window title, ring the bell, and a newline that would split one
@@ -139,6 +178,15 @@ CASES = {
         lambda p: p.named_type(RT_BITMAP, "bmp", carrier=30500),
     # mov eax, [esp-16] / mov eax, ecx / mov eax, [eax]: a value, and a
     # fault address, from whatever the caller left behind.
+    # One more looping entry than the inspector lists, and names of the
+    # longest length the format allows on more types than a reply of whole
+    # names would hold.
+    "looping resource entries":
+        lambda p: p.looping_types(4097),
+    "long names of many named types":
+        lambda p: p.named_types(800, 65535),
+    "a resource name over the limit":
+        lambda p: p.named_resource(RT_BITMAP, "N" * 600, carrier=30500),
     "getters read garbage":
         lambda p: p.code("GetInkCount", b"\x8b\x44\x24\xf0\xc3")
                    .code("GetInkCountMax", b"\x89\xc8\xc3")

@@ -73,9 +73,21 @@ const Bytes resolveReply = cat({u32(1), u32(0x1230)});
 const Bytes callReply =
     cat({u32(1), cat({u32(1), u32(0xFFFFFFFF), u32(12), u32(0), u32(40), u32(2), u32(0), u32(0),
                       u32(0), u32(3), cat({u32(3), {1, 2, 3}})})});
-const Bytes enumerateReply =
-    cat({u32(1), cat({u32(2), wtext(u""), u32(0), wtext(u"LOGO"), u32(1033), u32(0)}), u32(0),
-         u32(1), text("a loop"), u32(1), u32(0)});
+// An enumerate reply of one key: type 2, the name given (cut: its length
+// beyond the text), language 1033; then `loops` looping type entries.
+Bytes enumerate_reply(const std::u16string &name, uint32_t nameCut, uint32_t loops = 0) {
+    Bytes loopList = u32(loops);
+    for (uint32_t i = 0; i < loops; ++i)
+        loopList = cat({loopList, u32(i + 1), wtext(u""), u32(0), u32(0), wtext(u""), u32(0),
+                        u32(0)});
+    return cat({u32(1),
+                cat({u32(2), wtext(u""), u32(0), u32(0), wtext(name), u32(nameCut), u32(1033),
+                     u32(0)}),
+                u32(0), u32(1), text("a loop"), u32(1), loopList});
+}
+const Bytes enumerateReply = enumerate_reply(u"LOGO", 0);
+// Names at the bound and past it: 512 and 513 characters.
+const std::u16string longest(512, u'A'), overLongest(513, u'A');
 const Bytes fetchReply = cat({u32(0), u32(3), cat({u32(3), {9, 8, 7}})});
 
 struct Case {
@@ -278,6 +290,56 @@ void check_decoding() {
         {"enumerate reply of another kind",
          [] { return refusal<EnumerateReply>(kind(kFetchReply), enumerateReply); },
          "the worker sent a fetch reply where its enumerate reply belongs"},
+        {"enumerate reply of a name at the bound",
+         [] {
+             return refusal<EnumerateReply>(kind(kEnumerateReply), enumerate_reply(longest, 0));
+         },
+         ""},
+        {"enumerate reply of a name cut from 65535 characters",
+         [] {
+             return refusal<EnumerateReply>(kind(kEnumerateReply),
+                                            enumerate_reply(longest, 65535));
+         },
+         ""},
+        {"enumerate reply of a name over the bound",
+         [] {
+             return refusal<EnumerateReply>(kind(kEnumerateReply),
+                                            enumerate_reply(overLongest, 0));
+         },
+         "the worker's enumerate reply holds a name of 513 characters, more than 512"},
+        {"enumerate reply of a cut name shorter than the bound",
+         [] {
+             return refusal<EnumerateReply>(kind(kEnumerateReply),
+                                            enumerate_reply(u"LOGO", 65535));
+         },
+         "the worker's enumerate reply holds a name cut to 4 of 65535 characters, where a "
+         "name over 512 is cut to that many"},
+        {"enumerate reply of a name cut from no more than it holds",
+         [] {
+             return refusal<EnumerateReply>(kind(kEnumerateReply),
+                                            enumerate_reply(longest, 512));
+         },
+         "the worker's enumerate reply holds a name cut to 512 of 512 characters, where a "
+         "name over 512 is cut to that many"},
+        {"enumerate reply of a name cut from more than a name holds",
+         [] {
+             return refusal<EnumerateReply>(kind(kEnumerateReply),
+                                            enumerate_reply(longest, 65536));
+         },
+         "the worker's enumerate reply holds a name cut to 512 of 65536 characters, where a "
+         "name over 512 is cut to that many"},
+        {"enumerate reply of 4096 loops",
+         [] {
+             return refusal<EnumerateReply>(kind(kEnumerateReply),
+                                            enumerate_reply(u"LOGO", 0, 4096));
+         },
+         ""},
+        {"enumerate reply of 4097 loops",
+         [] {
+             return refusal<EnumerateReply>(kind(kEnumerateReply),
+                                            enumerate_reply(u"LOGO", 0, 4097));
+         },
+         "the worker's enumerate reply lists 4097 items, more than 4096"},
         {"fetch reply", [] { return refusal<FetchReply>(kind(kFetchReply), fetchReply); }, ""},
         {"fetch reply cut short",
          [] { return refusal<FetchReply>(kind(kFetchReply), cut(fetchReply)); },
@@ -290,11 +352,16 @@ void check_decoding() {
         {"fetch reply of another kind",
          [] { return refusal<FetchReply>(kind(kEnumerateReply), fetchReply); },
          "the worker sent an enumerate reply where its fetch reply belongs"},
-        {"fetch reply of status 6",
+        {"fetch reply of a resource not looked up",
          [] {
              return refusal<FetchReply>(kind(kFetchReply), cat({u32(6), u32(0), u32(0)}));
          },
-         "the worker's fetch reply holds 6 where 0 to 5 belongs"},
+         ""},
+        {"fetch reply of status 7",
+         [] {
+             return refusal<FetchReply>(kind(kFetchReply), cat({u32(7), u32(0), u32(0)}));
+         },
+         "the worker's fetch reply holds 7 where 0 to 6 belongs"},
         {"unload reply", [] { return refusal<UnloadReply>(kind(kUnloadReply), {}); }, ""},
         {"unload reply too long", [] { return refusal<UnloadReply>(kind(kUnloadReply), Bytes{0}); },
          "the worker's unload reply is longer than its fields (1 byte left over)"},
@@ -336,6 +403,12 @@ void check_fields() {
            e.walkProblems == std::vector<std::string>(1, "a loop") && e.enumerable &&
            e.loops.empty(),
        "enumerate reply fields");
+    const EnumerateReply cut =
+        decode<EnumerateReply>(Message{kind(kEnumerateReply), enumerate_reply(longest, 65535, 2)});
+    ok(cut.keys.size() == 1 && cut.keys[0].key.name == std::wstring(512, L'A') &&
+           cut.keys[0].key.nameCut == 65535 && cut.keys[0].key.typeNameCut == 0 &&
+           cut.keys[0].key.cut() && cut.loops.size() == 2 && cut.loops[1].typeId == 2,
+       "enumerate reply of a cut name: its fields");
     const FetchReply f = decode<FetchReply>(Message{kind(kFetchReply), fetchReply});
     ok(f.status == FetchStatus::Found && f.size == 3 && f.bytes == Bytes({9, 8, 7}),
        "fetch reply fields");

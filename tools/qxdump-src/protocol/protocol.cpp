@@ -107,4 +107,16 @@ void In::text(std::wstring &s) {
     std::memcpy(s.data(), v.data(), v.size());
 }
 
+void In::name(std::wstring &s, uint32_t &cut) {
+    text(s);
+    cut = r.u32();
+    if (s.size() > longestName)
+        r.fail("holds a name of " + decimal_text(s.size()) + " characters, more than " +
+               decimal_text(longestName));
+    if (cut && (cut <= longestName || cut > 0xFFFF || s.size() != longestName))
+        r.fail("holds a name cut to " + decimal_text(s.size()) + " of " + decimal_text(cut) +
+               " characters, where a name over " + decimal_text(longestName) +
+               " is cut to that many");
+}
+
 } // namespace qxdump::protocol

@@ -109,7 +109,13 @@ constexpr size_t sharedSize = 96u << 20;
 constexpr uint32_t largestCopy = 1u << 20;
 constexpr uint32_t largestResource = 16u << 20;
 constexpr uint32_t mostResources = 4096;
+constexpr uint32_t mostLoops = 4096; // looping entries listed; the rest are counted
 constexpr uint32_t mostOtherExports = 4096;
+// A resource or type name is kept and sent as at most this many characters
+// (the format allows 65535; a name of the family's has a few): so that a
+// directory of many long names costs the worker and the reply little, and a
+// resource whose name is cut is not looked up but named as such.
+constexpr uint32_t longestName = 512;
 // A guarded buffer is followed by this many pages that record what a
 // getter writes past its end; the page after them ends the call, as do
 // this many pages and one more below its first page.
@@ -204,13 +210,19 @@ struct CallStepReply {
 };
 
 struct ResourceKey {
-    // A number, or a name for a named type or resource (id 0).
+    // A number, or a name for a named type or resource (id 0). A name over
+    // longestName characters holds its first longestName, and its length is
+    // in the ...Cut field (0: the name is whole).
     uint32_t typeId = 0;
     std::wstring typeName;
+    uint32_t typeNameCut = 0;
     uint32_t nameId = 0;
     std::wstring name;
+    uint32_t nameCut = 0;
     uint32_t language = 0;
+    bool cut() const { return typeNameCut || nameCut; }
     bool operator==(const ResourceKey &) const = default;
+    auto operator<=>(const ResourceKey &) const = default;
 };
 
 // The resources the API enumerates, then those the directory stores that
@@ -227,7 +239,7 @@ struct EnumerateReply {
     std::vector<std::string> walkProblems;
     bool enumerable = true; // false: not enumerated at all (the API would fault)
     // Type and name entries a loop starts from (name 0 and no text: the
-    // type entry itself).
+    // type entry itself); at most mostLoops (walkProblems counts the rest).
     std::vector<ResourceKey> loops;
 };
 
@@ -238,6 +250,7 @@ enum class FetchStatus : uint32_t {
     OutsideImage, // its bytes lie outside the image's readable memory
     TooLarge,     // over largestResource: not copied
     NoRoom,       // its bytes do not fit in the rest of the shared memory
+    NameCut,      // its type name or name is cut (longestName): not looked up
 };
 
 struct FetchReply {
@@ -256,6 +269,20 @@ constexpr uint32_t mostCalls = 3;      // in a CallStepReply
 constexpr uint32_t mostNameTable = 21; // lines about the export name table
 constexpr uint32_t mostWalkProblems = 64;
 constexpr uint32_t mostSteps = 1u << 16; // names or calls in one request
+// Texts the worker builds from module data, each bounded where it is built:
+// an export or forwarder name is read up to this many bytes, a walk problem
+// (quoting at most 40 characters of a name) is far shorter than its bound.
+constexpr uint32_t longestExportName = 256;
+constexpr uint32_t longestProblem = 1024;
+
+// The largest enumerate reply any module can give, from the bounds above:
+// it and the largest resource's fetch fit in the shared memory together, so
+// that a reply not fitting is never a module's doing.
+constexpr uint64_t largestKey = 5 * 4 + 2 * (4 + 2 * longestName);
+constexpr uint64_t largestEnumerateReply =
+    8 + 4 + (largestKey + 4) * mostResources + 4 + 4 + (4 + longestProblem) * mostWalkProblems +
+    4 + 4 + largestKey * mostLoops;
+static_assert(largestEnumerateReply + 8 + 8 + largestResource < sharedSize - sizeof(Shared));
 
 // Writes fields in order.
 class Writer {
@@ -317,6 +344,7 @@ struct Out {
     void bytes(std::vector<uint8_t> &v) { w.blob(v.data(), v.size()); }
     void text(std::string &s) { w.blob(s.data(), s.size()); }
     void text(std::wstring &s) { w.blob(s.data(), s.size() * sizeof(wchar_t)); }
+    void name(std::wstring &s, uint32_t &cut) { text(s), number(cut); }
     template <typename T> void list(std::vector<T> &v, uint32_t) {
         w.u32(static_cast<uint32_t>(v.size()));
         for (auto &item : v)
@@ -339,6 +367,9 @@ struct In {
         s.assign(v.begin(), v.end());
     }
     void text(std::wstring &s);
+    // A resource or type name: at most longestName characters, exactly that
+    // many when it is cut, and then its length beyond them.
+    void name(std::wstring &s, uint32_t &cut);
     template <typename T> void list(std::vector<T> &v, uint32_t most) {
         const uint32_t n = r.count(most);
         v.clear();
@@ -386,8 +417,8 @@ template <typename IO> void fields(IO &io, CallReply &c) {
 }
 template <typename IO> void fields(IO &io, CallStepReply &m) { io.list(m.calls, mostCalls); }
 template <typename IO> void fields(IO &io, ResourceKey &k) {
-    io.number(k.typeId), io.text(k.typeName), io.number(k.nameId), io.text(k.name);
-    io.number(k.language);
+    io.number(k.typeId), io.name(k.typeName, k.typeNameCut), io.number(k.nameId);
+    io.name(k.name, k.nameCut), io.number(k.language);
 }
 template <typename IO> void fields(IO &io, EnumerateReply::Entry &e) {
     fields(io, e.key), io.flag(e.enumerated);
@@ -395,10 +426,10 @@ template <typename IO> void fields(IO &io, EnumerateReply::Entry &e) {
 template <typename IO> void fields(IO &io, EnumerateReply &m) {
     io.list(m.keys, mostResources), io.flag(m.truncated);
     io.list(m.walkProblems, mostWalkProblems), io.flag(m.enumerable);
-    io.list(m.loops, mostResources);
+    io.list(m.loops, mostLoops);
 }
 template <typename IO> void fields(IO &io, FetchReply &m) {
-    io.choice(m.status, FetchStatus::Found, FetchStatus::NoRoom), io.number(m.size),
+    io.choice(m.status, FetchStatus::Found, FetchStatus::NameCut), io.number(m.size),
         io.bytes(m.bytes);
 }
 

@@ -10,7 +10,9 @@
 namespace qxdump {
 
 std::string ResourceName::shown() const {
-    return named() ? "\"" + shown_text(text) + "\"" : decimal(id);
+    if (!named())
+        return decimal(id);
+    return "\"" + shown_text(text) + (cut ? "...\" (" + decimal(cut) + " characters)" : "\"");
 }
 
 WORD ResourceEntry::language() const {
@@ -27,14 +29,16 @@ Batch enumerate_from(Sandbox &sandbox, size_t first) {
     return sandbox.run(protocol::encode(protocol::ResourcesRequest{static_cast<uint32_t>(first)}));
 }
 
-// Whether a resource of this type and name lies on one of the loops.
+// Whether a resource of this type and name lies on one of the loops
+// (`loops` sorted; each a type or name entry, language 0).
 bool loops_through(const std::vector<protocol::ResourceKey> &loops,
                    const protocol::ResourceKey &key) {
-    for (const auto &l : loops)
-        if (l.typeId == key.typeId && l.typeName == key.typeName &&
-            ((l.nameId == 0 && l.name.empty()) || (l.nameId == key.nameId && l.name == key.name)))
-            return true;
-    return false;
+    protocol::ResourceKey type;
+    type.typeId = key.typeId, type.typeName = key.typeName, type.typeNameCut = key.typeNameCut;
+    protocol::ResourceKey name = type;
+    name.nameId = key.nameId, name.name = key.name, name.nameCut = key.nameCut;
+    return std::binary_search(loops.begin(), loops.end(), type) ||
+           std::binary_search(loops.begin(), loops.end(), name);
 }
 
 // A host asks for a named type or resource by its name, which the resource
@@ -62,16 +66,17 @@ std::string unreachable(const protocol::ResourceKey &k) {
 } // namespace
 
 bool operator==(const ResourceName &a, const ResourceName &b) {
-    return a.id == b.id && a.text == b.text;
+    return a.id == b.id && a.text == b.text && a.cut == b.cut;
 }
 
 Resources::Resources(Module &module) {
     using namespace protocol;
     Sandbox &sandbox = module.sandbox();
-    auto name_of = [](uint32_t id, const std::wstring &text) {
+    auto name_of = [](uint32_t id, const std::wstring &text, uint32_t cut) {
         ResourceName n;
         n.id = static_cast<WORD>(id);
         n.text = text;
+        n.cut = cut;
         return n;
     };
     std::vector<ResourceKey> keys;
@@ -82,12 +87,20 @@ Resources::Resources(Module &module) {
     // again, in a batch of its own (its bytes did not fit after others').
     auto store = [&](size_t i, FetchReply *reply, const std::string &failure, bool again) {
         const ResourceKey &k = keys[i];
-        Stored s{name_of(k.typeId, k.typeName), name_of(k.nameId, k.name),
+        Stored s{name_of(k.typeId, k.typeName, k.typeNameCut), name_of(k.nameId, k.name, k.nameCut),
                  static_cast<WORD>(k.language), {}, failure};
         if (reply) {
             const uint32_t size = reply->size;
             const FetchStatus status = reply->status;
-            if (const std::string why = unreachable(k); !why.empty())
+            if ((status == FetchStatus::NameCut) != k.cut())
+                throw protocol_failure(std::string("the worker's fetch reply ") +
+                                       (k.cut() ? "looked up a resource whose name is cut"
+                                                : "did not look up a resource whose name is whole"));
+            if (k.cut())
+                s.problem = std::string("not read: its ") + (k.typeNameCut ? "type name" : "name") +
+                            " holds " + decimal(k.typeNameCut ? k.typeNameCut : k.nameCut) +
+                            " characters, over the limit of " + decimal(longestName);
+            else if (const std::string why = unreachable(k); !why.empty())
                 s.problem = why;
             else if (!enumerated[i])
                 s.problem = "stored in the resource directory, but the resource API does not "
@@ -145,6 +158,7 @@ Resources::Resources(Module &module) {
             if (!listed.enumerable)
                 unread_ = "the resource directory is not enumerated";
             loops = listed.loops;
+            std::sort(loops.begin(), loops.end());
         }
         // A fresh worker fetches from its own listing.
         check_steps(b, 1 + (listed.keys.size() > first ? listed.keys.size() - first : 0));
@@ -152,6 +166,8 @@ Resources::Resources(Module &module) {
         bool again = false; // a fetch to make again in a batch of its own
         for (size_t j = 1; j < b.results.size() && i < keys.size() && !again; ++j) {
             FetchReply fetched = decoded<FetchReply>(b.results[j]);
+            // Its bytes are held once: a batch may carry 80 MiB of them.
+            std::vector<uint8_t>().swap(b.results[j].fields);
             if (store(i, &fetched, "", j > 1))
                 ++i;
             else

@@ -25,6 +25,9 @@ constexpr WORD english = 1033; // the one language of the family
 struct ResourceName {
     WORD id = 0;
     std::wstring text; // non-empty for a named resource
+    // A name over protocol::longestName characters: its length, `text`
+    // holding the first of them (0: the name is whole).
+    uint32_t cut = 0;
     bool named() const { return !text.empty(); }
     LPCWSTR win32() const { return named() ? text.c_str() : MAKEINTRESOURCEW(id); }
     std::string shown() const;

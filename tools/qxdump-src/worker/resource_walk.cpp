@@ -41,8 +41,13 @@ public:
         }
         directory(0, 0, "the root directory");
         if (noted_ > mostNoted)
-            walk_.problems.push_back("the resource directory: " +
-                                     decimal(noted_ - mostNoted) + " more such problems");
+            problem("the resource directory: " + decimal(noted_ - mostNoted) +
+                    " more such problems");
+        if (unlisted_)
+            problem("the resource directory: loops start at " + decimal(protocol::mostLoops) +
+                    " type or name entries and " + decimal(unlisted_) +
+                    " more, not listed: a resource there that FindResourceExW does not find "
+                    "is not said to lie on a loop");
         return walk_;
     }
 
@@ -55,18 +60,32 @@ private:
         std::memcpy(&value, base_ + rva_ + offset, sizeof value);
         return value;
     }
-    void fatal(const std::string &problem) {
-        walk_.problems.push_back(problem + ": it is not enumerated");
+    // Every problem quotes at most 40 characters of a name, far below the
+    // bound; the cut (at a character's start) is what keeps it one.
+    void problem(std::string text) {
+        if (text.size() > protocol::longestProblem) {
+            size_t end = protocol::longestProblem - 3;
+            while (end && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+                --end;
+            text = text.substr(0, end) + "...";
+        }
+        walk_.problems.push_back(std::move(text));
+    }
+    void fatal(const std::string &text) {
+        problem(text + ": it is not enumerated");
         walk_.enumerable = false;
     }
     // A directory of many entries that all disagree is told in a few lines.
-    void note(const std::string &problem) {
+    void note(const std::string &text) {
         if (noted_++ < mostNoted)
-            walk_.problems.push_back(problem);
+            problem(text);
     }
 
     // The entry's name or number; false when a name runs past the directory.
-    bool name_of(uint32_t field, uint32_t &id, std::wstring &text, const std::string &where) {
+    // A name is kept as its first longestName characters, `cut` its length
+    // when it is longer.
+    bool name_of(uint32_t field, uint32_t &id, std::wstring &text, uint32_t &cut,
+                 const std::string &where) {
         if (!(field & 0x80000000u)) {
             id = field & 0xFFFF;
             return true;
@@ -84,16 +103,28 @@ private:
                   decimal(size_) + " bytes");
             return false;
         }
-        text.resize(length);
-        std::memcpy(text.data(), base_ + rva_ + offset + 2, 2ull * length);
+        const uint32_t kept = std::min<uint32_t>(length, protocol::longestName);
+        text.resize(kept);
+        std::memcpy(text.data(), base_ + rva_ + offset + 2, 2ull * kept);
+        cut = length > kept ? length : 0;
         return true;
     }
 
-    static std::string shown(uint32_t id, const std::wstring &text) {
+    // The type entry (depth 0) or name entry a loop starts from, as listed.
+    ResourceKey loop_at(int depth) const {
+        ResourceKey k = key_;
+        if (depth == 0)
+            k.nameId = 0, k.name.clear(), k.nameCut = 0;
+        k.language = 0;
+        return k;
+    }
+
+    static std::string shown(uint32_t id, const std::wstring &text, uint32_t cut) {
         if (text.empty())
             return decimal(id);
+        const size_t length = cut ? cut : text.size();
         return "\"" + shown_text(std::wstring_view(text).substr(0, 40)) +
-               (text.size() > 40 ? "...\" (" + decimal(text.size()) + " characters)" : "\"");
+               (length > 40 ? "...\" (" + decimal(length) + " characters)" : "\"");
     }
 
     // depth 0: types, 1: names, 2: languages.
@@ -119,9 +150,8 @@ private:
         static const char *const levels[] = {"type", "name", "language"};
         for (uint32_t i = 0; i < count && walk_.enumerable && !stopped_; ++i) {
             if (++entries_ > mostEntries) {
-                walk_.problems.push_back("the resource directory holds more than " +
-                                         decimal(mostEntries) +
-                                         " entries in all; the rest are not walked");
+                problem("the resource directory holds more than " + decimal(mostEntries) +
+                        " entries in all; the rest are not walked");
                 stopped_ = true;
                 break;
             }
@@ -129,28 +159,30 @@ private:
                 at<IMAGE_RESOURCE_DIRECTORY_ENTRY>(static_cast<uint32_t>(first + 8ull * i));
             const std::string which = std::string(levels[depth]) + " entry " + decimal(i) +
                                       (depth ? " of " + where : "");
-            uint32_t id = 0;
+            uint32_t id = 0, cut = 0;
             std::wstring text;
-            if (!name_of(entry.Name, id, text, which))
+            if (!name_of(entry.Name, id, text, cut, which))
                 break;
             const bool isNamed = (entry.Name & 0x80000000u) != 0;
             if (isNamed != (i < named))
                 note("the resource directory's counts disagree with its entries: " + where +
                      " counts " + decimal(named) + " named and " +
                      decimal(dir.NumberOfIdEntries) + " numbered entries, but its entry " +
-                     decimal(i) + " (" + shown(id, text) + ") is " +
+                     decimal(i) + " (" + shown(id, text, cut) + ") is " +
                      (isNamed ? "named" : "numbered") + "; a host does not find it");
             if (depth == 0) {
                 key_ = ResourceKey{};
                 key_.typeId = id;
                 key_.typeName = text;
+                key_.typeNameCut = cut;
             } else if (depth == 1) {
                 key_.nameId = id;
                 key_.name = text;
+                key_.nameCut = cut;
             }
-            const std::string here = depth == 0   ? "type " + shown(id, text)
-                                     : depth == 1 ? where + ", name " + shown(id, text)
-                                                  : where + ", language " + shown(id, text);
+            const std::string here = depth == 0   ? "type " + shown(id, text, cut)
+                                     : depth == 1 ? where + ", name " + shown(id, text, cut)
+                                                  : where + ", language " + shown(id, text, cut);
             const bool sub = (entry.OffsetToData & 0x80000000u) != 0;
             const uint32_t target = entry.OffsetToData & 0x7FFFFFFFu;
             if (sub) {
@@ -161,7 +193,14 @@ private:
                                     " that holds it"
                               : "the resource directory: " + here +
                                     " is a directory where a language's data entry belongs");
-                    walk_.loops.push_back(key_);
+                    // A name's many looping languages are one loop to list.
+                    const ResourceKey at = loop_at(depth);
+                    if (!walk_.loops.empty() && walk_.loops.back() == at)
+                        continue;
+                    if (walk_.loops.size() < protocol::mostLoops)
+                        walk_.loops.push_back(at);
+                    else
+                        ++unlisted_;
                 } else {
                     directory(target, depth + 1, here);
                 }
@@ -184,7 +223,7 @@ private:
     uint32_t imageSize_ = 0, rva_ = 0, size_ = 0;
     std::vector<uint32_t> path_; // offsets of the directories that hold this one
     ResourceKey key_;
-    uint32_t entries_ = 0, noted_ = 0;
+    uint32_t entries_ = 0, noted_ = 0, unlisted_ = 0;
     bool stopped_ = false;
     ResourceWalk walk_;
 };

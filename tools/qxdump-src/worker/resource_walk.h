@@ -20,12 +20,13 @@ struct ResourceWalk {
     // False: the directory is not enumerated at all (the API would fault).
     bool enumerable = true;
     // Type and name entries a loop starts from (name 0 and no text: the
-    // type entry itself).
+    // type entry itself), at most protocol::mostLoops; problems counts the rest.
     std::vector<protocol::ResourceKey> loops;
     // Every resource (type, name, language) the directory stores, as stored:
     // the resource API upper-cases the names it is asked for, and so cannot
     // list or find one whose name holds lower-case letters. At most
-    // protocol::mostResources + 1; kept in the worker.
+    // protocol::mostResources + 1, names cut to protocol::longestName; kept
+    // in the worker.
     std::vector<protocol::ResourceKey> keys;
 };
 

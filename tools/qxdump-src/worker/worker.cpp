@@ -219,7 +219,7 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
         uint32_t rva = names[i];
         std::string name;
         bool ended = false;
-        for (uint32_t k = 0; k < 256 && inside(rva + k, 1); ++k) {
+        for (uint32_t k = 0; k < longestExportName && inside(rva + k, 1); ++k) {
             char c = static_cast<char>(base[rva + k]);
             if (c == 0) {
                 ended = true;
@@ -230,8 +230,8 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
         if (!ended) {
             reply.exportProblem = "export name " + std::to_string(i) + " (RVA " +
                                   std::to_string(rva) +
-                                  ") does not end within 256 bytes of "
-                                  "the image";
+                                  ") does not end within " +
+                                  std::to_string(longestExportName) + " bytes of the image";
             return;
         }
         if (ordinals[i] >= e->NumberOfFunctions) {
@@ -272,7 +272,7 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
         // An RVA inside the export directory names another DLL's export.
         std::string forwarder;
         if (functions[i] - d.VirtualAddress < d.Size) {
-            for (uint32_t k = 0; k < 256 && inside(functions[i] + k, 1); ++k) {
+            for (uint32_t k = 0; k < longestExportName && inside(functions[i] + k, 1); ++k) {
                 const char c = static_cast<char>(base[functions[i] + k]);
                 if (c == 0)
                     break;
@@ -399,11 +399,17 @@ struct Enumeration {
     ResourceKey key;
 };
 
-void name_into(LPCWSTR name, uint32_t &id, std::wstring &text) {
-    if (IS_INTRESOURCE(name))
+// A name as the API hands it over, kept as its first longestName
+// characters (the API's own pointer is what the enumeration goes on with).
+void name_into(LPCWSTR name, uint32_t &id, std::wstring &text, uint32_t &cut) {
+    if (IS_INTRESOURCE(name)) {
         id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name));
-    else
-        text = name;
+        return;
+    }
+    // The directory counts a name in 16 bits; the API hands over at most that.
+    const size_t length = wcsnlen(name, 0xFFFF);
+    text.assign(name, std::min<size_t>(length, longestName));
+    cut = length > longestName ? static_cast<uint32_t>(length) : 0;
 }
 
 BOOL CALLBACK on_language(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param) {
@@ -421,7 +427,8 @@ BOOL CALLBACK on_name(HMODULE m, LPCWSTR type, LPWSTR name, LONG_PTR param) {
     auto *e = reinterpret_cast<Enumeration *>(param);
     e->key.nameId = 0;
     e->key.name.clear();
-    name_into(name, e->key.nameId, e->key.name);
+    e->key.nameCut = 0;
+    name_into(name, e->key.nameId, e->key.name, e->key.nameCut);
     EnumResourceLanguagesW(m, type, name, on_language, param);
     return !e->truncated;
 }
@@ -429,7 +436,7 @@ BOOL CALLBACK on_name(HMODULE m, LPCWSTR type, LPWSTR name, LONG_PTR param) {
 BOOL CALLBACK on_type(HMODULE m, LPWSTR type, LONG_PTR param) {
     auto *e = reinterpret_cast<Enumeration *>(param);
     e->key = ResourceKey{};
-    name_into(type, e->key.typeId, e->key.typeName);
+    name_into(type, e->key.typeId, e->key.typeName, e->key.typeNameCut);
     EnumResourceNamesW(m, type, on_name, param);
     return !e->truncated;
 }
@@ -449,9 +456,11 @@ void resources(const ResourcesRequest &request) {
     for (const ResourceKey &k : e.keys)
         listed.keys.push_back({k, true});
     listed.truncated = e.truncated;
+    std::vector<ResourceKey> sorted = e.keys;
+    std::sort(sorted.begin(), sorted.end());
     for (size_t i = 0; walk.enumerable && i < walk.keys.size(); ++i) {
         const ResourceKey &k = walk.keys[i];
-        if (std::find(e.keys.begin(), e.keys.end(), k) != e.keys.end())
+        if (std::binary_search(sorted.begin(), sorted.end(), k))
             continue;
         if (listed.keys.size() >= mostResources) {
             listed.truncated = true;
@@ -470,6 +479,11 @@ void resources(const ResourcesRequest &request) {
         const ResourceKey &key = listed.keys[i].key;
         begin_step();
         FetchReply reply;
+        if (key.cut()) {
+            reply.status = FetchStatus::NameCut;
+            result(encode(reply));
+            continue;
+        }
         HRSRC found = FindResourceExW(module, win32(key.typeId, key.typeName),
                                       win32(key.nameId, key.name), static_cast<WORD>(key.language));
         HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
