@@ -162,7 +162,8 @@ def expect(name, doc, runs, scratch):
         ok(False, f"{name}: no --json document to check")
         return
     code = runs["--check"].code
-    if name in ("looping resource entries", "long names of many named types"):
+    if name in ("looping resource entries", "long names of many named types",
+                "a thousand exports at one entry point"):
         # What is kept of them is small: the built module's own run takes 10 MiB.
         for mode in ("--check", "--json"):
             ok(runs[mode].peak_kb <= 64 * 1024,
@@ -201,6 +202,12 @@ def expect(name, doc, runs, scratch):
                           "at offset 0x00000000 that holds it")
            and finds(doc, "the resource directory: 4081 more such problems"),
            f"{name}: exit {code}, findings {doc['findings'][:20]}")
+    elif name == "a thousand exports at one entry point":
+        others = doc["otherExports"]
+        ok(code == 1 and len(others) == 1000
+           and all(len(o["sharedWith"]) == 64 and o["sharedWithMore"] == 935 for o in others)
+           and others[0]["sharedWith"][:2] == ["(no name, ordinal 10)", "(no name, ordinal 100)"],
+           f"{name}: exit {code}, {len(others)} other exports, the first {others[:1]}")
     elif name == "long names of many named types":
         # 800 keys of whole names would be 100 MiB in one reply: each name is
         # kept as its first 512 letters, and the resource is not read.

@@ -150,6 +150,22 @@ class Hostile(Patch):
         struct.pack_into("<IIII", self.data, root + types + 0x30, rva + data, 16, 0, 0)
         return self
 
+    def shared_entry(self, count):
+        """An export directory of `count` functions by ordinal only, all at
+        one entry point, written over the resource section's last bytes
+        (the family's names are then gone)."""
+        _, rva, size = self._directory()
+        at = (size - (48 + 4 * count)) & ~15
+        offset = self.pe.get_offset_from_rva(rva + at)
+        self.data[offset + 40:offset + 48] = b"QX.dll\0\0"
+        struct.pack_into("<IIHHIIIIIII", self.data, offset, 0, 0, 0, 0, rva + at + 40, 1, count,
+                         0, rva + at + 48, 0, 0)
+        for i in range(count):
+            struct.pack_into("<I", self.data, offset + 48 + 4 * i, 0x1000)
+        exports = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[0]
+        struct.pack_into("<II", self.data, exports.get_file_offset(), rva + at, 48 + 4 * count)
+        return self
+
 
 # Control characters a module could aim at a terminal: clear the screen,
 # set the window title, ring the bell, and a newline that would split one
@@ -176,8 +192,6 @@ CASES = {
         lambda p: p.named_resource(RT_BITMAP, "logo", carrier=30500),
     "lower-case resource type":
         lambda p: p.named_type(RT_BITMAP, "bmp", carrier=30500),
-    # mov eax, [esp-16] / mov eax, ecx / mov eax, [eax]: a value, and a
-    # fault address, from whatever the caller left behind.
     # One more looping entry than the inspector lists, and names of the
     # longest length the format allows on more types than a reply of whole
     # names would hold.
@@ -187,6 +201,12 @@ CASES = {
         lambda p: p.named_types(800, 65535),
     "a resource name over the limit":
         lambda p: p.named_resource(RT_BITMAP, "N" * 600, carrier=30500),
+    # Every export at one entry point: each one's list of the others is
+    # held to 64 names, so the lists grow with the exports, not their square.
+    "a thousand exports at one entry point":
+        lambda p: p.shared_entry(1000),
+    # mov eax, [esp-16] / mov eax, ecx / mov eax, [eax]: a value, and a
+    # fault address, from whatever the caller left behind.
     "getters read garbage":
         lambda p: p.code("GetInkCount", b"\x8b\x44\x24\xf0\xc3")
                    .code("GetInkCountMax", b"\x89\xc8\xc3")
