@@ -208,6 +208,12 @@ def expect(name, doc, runs, scratch):
            and all(len(o["sharedWith"]) == 64 and o["sharedWithMore"] == 935 for o in others)
            and others[0]["sharedWith"][:2] == ["(no name, ordinal 10)", "(no name, ordinal 100)"],
            f"{name}: exit {code}, {len(others)} other exports, the first {others[:1]}")
+    elif name == "imports past those listed":
+        text = runs["text"].out.decode("utf-8")
+        line = next((l for l in text.splitlines() if l.startswith("Imports: ")), "")
+        ok(doc["imports"] == ["KERNEL32.dll"] * 64 and doc["importsMore"] == 6
+           and line == "Imports: " + ", ".join(["KERNEL32.dll"] * 64) + " and 6 more",
+           f"{name}: exit {code}, imports {len(doc['imports'])} and {doc['importsMore']} more")
     elif name == "long names of many named types":
         # 800 keys of whole names would be 100 MiB in one reply: each name is
         # kept as its first 512 letters, and the resource is not read.

@@ -166,6 +166,24 @@ class Hostile(Patch):
         struct.pack_into("<II", self.data, exports.get_file_offset(), rva + at, 48 + 4 * count)
         return self
 
+    def imports(self, count):
+        """An import directory of `count` descriptors, each naming
+        KERNEL32.dll with an empty thunk list, written over the resource
+        section's last bytes."""
+        _, rva, size = self._directory()
+        at = (size - (20 * (count + 1) + 24)) & ~15
+        offset = self.pe.get_offset_from_rva(rva + at)
+        zeros = 20 * (count + 1)  # 8 zero bytes: every empty thunk list
+        self.data[offset + zeros:offset + zeros + 8] = bytes(8)
+        self.data[offset + zeros + 8:offset + zeros + 21] = b"KERNEL32.dll\0"
+        for i in range(count):
+            struct.pack_into("<IIIII", self.data, offset + 20 * i, rva + at + zeros, 0, 0,
+                             rva + at + zeros + 8, rva + at + zeros)
+        self.data[offset + 20 * count:offset + 20 * count + 20] = bytes(20)
+        directory = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[1]
+        struct.pack_into("<II", self.data, directory.get_file_offset(), rva + at, 20 * (count + 1))
+        return self
+
 
 # Control characters a module could aim at a terminal: clear the screen,
 # set the window title, ring the bell, and a newline that would split one
@@ -205,6 +223,9 @@ CASES = {
     # held to 64 names, so the lists grow with the exports, not their square.
     "a thousand exports at one entry point":
         lambda p: p.shared_entry(1000),
+    # More imports than are listed: the rest are counted (a fact, no finding).
+    "imports past those listed":
+        lambda p: p.imports(70),
     # mov eax, [esp-16] / mov eax, ecx / mov eax, [eax]: a value, and a
     # fault address, from whatever the caller left behind.
     "getters read garbage":

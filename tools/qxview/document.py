@@ -83,7 +83,7 @@ QXDUMP = {
                  "present": BOOL, "forwarder": (STR, NULL), "sharedWith": [STR], "sharedWithMore": INT}],
     "otherExports": [{"ordinal": INT, "name": (STR, NULL), "entry": (STR, NULL),
                       "forwarder": (STR, NULL), "sharedWith": [STR], "sharedWithMore": INT}],
-    "imports": [STR],
+    "imports": [STR], "importsMore": INT,
     "scalars": Mapping((INT, NULL)),
     "bitFieldHelpers": Mapping([{"argument": STR, "result": (INT, NULL)}]),
     "fixedBlocks": Mapping({"size": INT, "result": (INT, NULL), "fields": Mapping(object),

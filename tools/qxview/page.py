@@ -98,8 +98,9 @@ class Page:
             ("path", f"<code>{esc(m.path)}</code>"),
             ("size", f"{m.size} bytes"),
             ("SHA-256", f"<code>{m.sha256}</code>"),
-            ("imports", f"<code>{esc(', '.join(m.doc['imports']))}</code>" if m.doc["imports"]
-             else "nothing"),
+            ("imports", f"<code>{esc(', '.join(m.doc['imports']))}</code>"
+                        + (f" and {m.doc['importsMore']} more" if m.doc["importsMore"] else "")
+             if m.doc["imports"] else "nothing"),
             ("read as", f"<code>{esc(m.doc.get('module', ''))}</code> by the inspector "
                         f"(schema {esc(m.doc.get('schema', ''))})")]))
 

@@ -452,6 +452,7 @@ Inspection inspect(Module &module, const Resources &resources) {
     in.findings = module.findings();
     // Facts of the file, from the one read of its headers that opened it.
     in.imports = module.file_facts().imports;
+    in.importsMore = module.file_facts().importsMore;
     in.file = module.file_facts().layout;
     read_calls(module, in);
     share_entries(in);

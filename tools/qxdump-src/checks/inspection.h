@@ -115,6 +115,7 @@ struct Inspection {
     std::vector<OtherExport> otherExports;
     std::vector<Sharing> otherSharedWith; // as ExportInfo::sharedWith
     std::vector<std::string> imports; // the DLLs the module imports from (a fact, no finding)
+    uint32_t importsMore = 0;         // past the 64 listed
     FileLayout file; // the file's header fields and sections, where no host looks
     std::vector<std::pair<const char *, std::optional<int>>> scalars;
     std::vector<const char *> helperNames;

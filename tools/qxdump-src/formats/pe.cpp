@@ -35,10 +35,14 @@ void read_layout(const IMAGE_NT_HEADERS32 &nt, LONG at, const ReadAt &read_at, P
     const DWORD imports =
         nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
     LONG where = 0;
-    for (DWORD k = 0; imports && k < 64; ++k) {
+    for (DWORD k = 0; imports && k < mostImportDescriptors; ++k) {
         IMAGE_IMPORT_DESCRIPTOR d{};
         if (!offset(imports + k * sizeof d, where) || !read_at(where, &d, sizeof d) || d.Name == 0)
             break;
+        if (pe.imports.size() == mostImports) {
+            ++pe.importsMore;
+            continue;
+        }
         char name[257] = {};
         if (!offset(d.Name, where) || !read_at(where, name, 1))
             continue;

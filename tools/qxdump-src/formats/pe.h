@@ -36,7 +36,11 @@ struct PeHeaders {
     bool sectionsRead = false;
     std::vector<PeSection> sections;
     std::vector<std::string> imports;
+    uint32_t importsMore = 0; // descriptors past those named (counted up to mostImportDescriptors)
 };
+
+constexpr size_t mostImports = 64;
+constexpr uint32_t mostImportDescriptors = 4096;
 
 // Reads `size` bytes at `offset` into `out`; false when the file has not that many.
 using ReadAt = std::function<bool(LONG offset, void *out, DWORD size)>;

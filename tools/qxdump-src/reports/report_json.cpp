@@ -288,6 +288,7 @@ Value inspection_json(const Inspection &in, const Resources &resources) {
     }
     doc.set("otherExports", std::move(others));
     doc.set("imports", names_json(in.imports));
+    doc.set("importsMore", in.importsMore);
 
     Value scalars = Value::object();
     for (const auto &[name, value] : in.scalars)

@@ -313,6 +313,8 @@ void print_text(const Inspection &in, const Resources &resources) {
     std::string imports;
     for (const auto &name : in.imports)
         imports += (imports.empty() ? "" : ", ") + name;
+    if (in.importsMore)
+        imports += " and " + decimal(in.importsMore) + " more";
     out("Imports: " + (imports.empty() ? std::string("none") : imports) + "\n\n");
     out(exports_section(in));
     out(scalars_section(in));

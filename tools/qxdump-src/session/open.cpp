@@ -47,6 +47,7 @@ void check_layout(const PeHeaders &pe, uint64_t fileSize, FileFacts &facts) {
         }
     for (const auto &name : pe.imports)
         facts.imports.push_back(shown_ansi(name));
+    facts.importsMore = pe.importsMore;
 }
 
 // The folder of the private copies: $QXDUMP_TEMP (a Unix path; the wrapper

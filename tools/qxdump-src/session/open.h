@@ -14,6 +14,7 @@ namespace qxdump {
 // What the file's headers say, read before the loader sees it.
 struct FileFacts {
     std::vector<std::string> imports; // the DLLs it imports from (at most 64)
+    uint32_t importsMore = 0;         // and how many more it names
     std::string layoutProblem;        // an entry point in no section, overlapping sections
     std::vector<std::string> findings; // what the loader lets pass: raw data past the file's end
     FileLayout layout;                 // header fields and sections, where no host looks
