@@ -339,6 +339,9 @@ COMMAND_LINES = [
     (["--timeout", "0x10", "MODULE"], 2, 'from 0.001 to 3600, not "0x10"'),
     (["--timeout", " 2", "MODULE"], 2, 'from 0.001 to 3600, not " 2"'),
     (["--timeout", "0.0001", "MODULE"], 2, 'seconds in decimal, from 0.001 to 3600'),
+    # A deadline is told as it was given, not rounded to a tenth.
+    (["--timeout", "0.25", "--check", str(FIXTURES / "qxdump_fault_dllmain_hang.dll")], 2,
+     "DllMain did not return within 0.25 s"),
     (["--help"], 0, "3 Wine could not run qxdump.exe"),
     (["--diff", "--", "MODULE", "-x.dll"], 0, "same: every export"),
     (["--export", 'SCRATCH/new "?', "MODULE"], 2, "a name Windows cannot use (create the folder"),

@@ -337,12 +337,12 @@ std::string exception_name(DWORD code) {
     return "exception " + hex(code, 8);
 }
 
+// The deadline as it was given, to the millisecond: "5 s", "0.25 s", "0.001 s".
 std::string seconds(DWORD ms) {
-    if (ms % 1000 == 0)
-        return decimal(ms / 1000) + " s";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", ms / 1000.0);
-    return text;
+    std::string fraction = decimal(ms % 1000 + 1000).substr(1);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    return decimal(ms / 1000) + (fraction.empty() ? "" : "." + fraction) + " s";
 }
 
 } // namespace
