@@ -450,12 +450,14 @@ Inspection inspect(Module &module, const Resources &resources) {
     in.path = module.shown();
     in.otherExports = module.other_exports();
     in.findings = module.findings();
-    // Facts of the file, from the one read of its headers that opened it.
-    in.imports = module.file_facts().imports;
-    in.importsMore = module.file_facts().importsMore;
-    in.file = module.file_facts().layout;
     read_calls(module, in);
     share_entries(in);
+    // Facts of the file, from the one read of its headers that opened it;
+    // asked for after the calls, so that hashing its sections overlaps them.
+    const FileFacts &facts = module.file_facts();
+    in.imports = facts.imports;
+    in.importsMore = facts.importsMore;
+    in.file = facts.layout;
     in.findings.insert(in.findings.end(), resources.findings().begin(), resources.findings().end());
     read_resources(resources, in);
     // Each image's owners once, by number: a hostile group may list a

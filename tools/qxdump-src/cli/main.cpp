@@ -59,7 +59,9 @@ int run(const Options &options) {
         throw Fatal(shown_path(shownAs.empty() ? *options.module : shownAs) +
                         ": not a regular file (a fifo, device or socket): not read",
                     exitUnusable);
-    Module module(*options.module, shownAs, options.timeoutMs);
+    // Only the qxdump/1 document shows the sections' hashes.
+    const bool document = (options.json && !options.status) || options.sourceFacts;
+    Module module(*options.module, shownAs, options.timeoutMs, document);
     Resources resources(module);
     const Inspection in = inspect(module, resources);
     const bool found = !in.findings.empty();

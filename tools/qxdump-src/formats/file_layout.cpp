@@ -8,28 +8,32 @@
 
 namespace qxdump {
 
-FileLayout file_layout(const PeHeaders &pe, const ReadAt &read_at, uint64_t fileSize) {
+FileLayout file_layout(const PeHeaders &pe) {
     FileLayout layout;
     if (!pe.optional || !pe.sectionsRead)
         return layout;
     layout.read = true;
     layout.timeDateStamp = pe.timeDateStamp;
     layout.checkSum = pe.checkSum;
+    for (const auto &s : pe.sections)
+        layout.sections.push_back(
+            {s.name, s.virtualSize, s.rawSize, s.characteristics, s.rawOffset, {}});
+    return layout;
+}
+
+void hash_sections(FileLayout &layout, const ReadAt &read_at, uint64_t fileSize) {
     std::vector<uint8_t> bytes;
-    for (const auto &s : pe.sections) {
-        FileSection section{s.name, s.virtualSize, s.rawSize, s.characteristics, {}};
+    for (auto &s : layout.sections) {
         // What lies past the file's end is no byte of the file.
         const uint64_t held =
             s.rawOffset < fileSize ? std::min<uint64_t>(s.rawSize, fileSize - s.rawOffset) : 0;
-        if (held <= largestHashedSection) {
-            bytes.resize(static_cast<size_t>(held));
-            if (!held ||
-                read_at(static_cast<LONG>(s.rawOffset), bytes.data(), static_cast<DWORD>(held)))
-                section.sha256 = sha256_hex(bytes.data(), bytes.size());
-        }
-        layout.sections.push_back(std::move(section));
+        if (held > largestHashedSection)
+            continue;
+        bytes.resize(static_cast<size_t>(held));
+        if (!held ||
+            read_at(static_cast<LONG>(s.rawOffset), bytes.data(), static_cast<DWORD>(held)))
+            s.sha256 = sha256_hex(bytes.data(), bytes.size());
     }
-    return layout;
 }
 
 } // namespace qxdump

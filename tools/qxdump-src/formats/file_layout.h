@@ -18,6 +18,7 @@ struct FileSection {
     uint32_t virtualSize = 0;
     uint32_t rawSize = 0;
     uint32_t characteristics = 0;
+    uint32_t rawOffset = 0; // where its raw data starts in the file
     // Of the raw data the file holds (up to its end); none when that is
     // more than largestHashedSection or cannot be read.
     std::optional<std::string> sha256;
@@ -33,7 +34,9 @@ struct FileLayout {
 // A section is read whole to be hashed, so no more than this of it.
 constexpr uint32_t largestHashedSection = 64u << 20;
 
-// From the headers already read, over the same reads of the file.
-FileLayout file_layout(const PeHeaders &pe, const ReadAt &read_at, uint64_t fileSize);
+// From the headers already read; no section is hashed yet.
+FileLayout file_layout(const PeHeaders &pe);
+// Each section's hash, of the raw data a file of `fileSize` bytes holds.
+void hash_sections(FileLayout &layout, const ReadAt &read_at, uint64_t fileSize);
 
 } // namespace qxdump

@@ -33,7 +33,8 @@ std::wstring lower(std::wstring s) {
 
 } // namespace
 
-Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD timeoutMs)
+Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD timeoutMs,
+               bool hashSections)
     : path_(user_path(argument, shownAs)), present_(export_names().size()),
       rvas_(export_names().size()), ordinals_(export_names().size()),
       forwarders_(export_names().size()) {
@@ -41,6 +42,8 @@ Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD 
     const FileFacts &facts = facts_;
     findings_ = facts.findings;
     copy_.path = private_copy(path_);
+    if (hashSections)
+        hashing_ = std::make_unique<SectionHashing>(path_.windows, facts_.layout);
     sandbox_ = std::make_unique<Sandbox>(copy_.path, timeoutMs);
     const std::string &shown = path_.shown;
 
@@ -96,6 +99,14 @@ Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD 
 }
 
 Module::~Module() = default;
+
+const FileFacts &Module::file_facts() {
+    if (hashing_) {
+        facts_.layout = hashing_->result();
+        hashing_.reset();
+    }
+    return facts_;
+}
 
 void Module::resolve_exports(const LoadReply &reply) {
     if (!reply.exportProblem.empty()) {

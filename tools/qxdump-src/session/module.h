@@ -57,7 +57,9 @@ class Module {
 public:
     // Throws Fatal (exit 2) for a missing path, a file that is no 32-bit x86
     // DLL, a DLL the loader refuses, or a DllMain that fails, faults or hangs.
-    Module(const std::wstring &argument, const std::wstring &shownAs, DWORD timeoutMs);
+    // `hashSections`: the file's sections are hashed too (for the document).
+    Module(const std::wstring &argument, const std::wstring &shownAs, DWORD timeoutMs,
+           bool hashSections);
     ~Module();
     Module(const Module &) = delete;
     Module &operator=(const Module &) = delete;
@@ -75,8 +77,9 @@ public:
     const std::vector<OtherExport> &other_exports() const { return others_; }
     // What resolving the exports found wrong, in ordinal order.
     const std::vector<std::string> &findings() const { return findings_; }
-    // What the file's headers say, read once before the load.
-    const FileFacts &file_facts() const { return facts_; }
+    // What the file's headers say, read once before the load (waits for
+    // the sections' hashes when they were asked for).
+    const FileFacts &file_facts();
 
     // The calls in order, in as few batches as the module lets them run.
     std::vector<CallResult> calls(const std::vector<CallRequest> &requests);
@@ -123,6 +126,7 @@ private:
     std::string stopped_;
     std::string threadFault_;
     int threadKills_ = 0; // workers killed by the module's threads before they made a step
+    std::unique_ptr<SectionHashing> hashing_; // last: its thread ends before anything else goes
 };
 
 

@@ -70,7 +70,54 @@ std::wstring copy_folder() {
     return std::wstring(folder, length);
 }
 
+ReadAt reader_of(HANDLE file) {
+    return [file](LONG offset, void *out, DWORD size) {
+        DWORD got = 0;
+        return SetFilePointer(file, offset, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+               ReadFile(file, out, size, &got, nullptr) && got == size;
+    };
+}
+
 } // namespace
+
+SectionHashing::SectionHashing(std::wstring windowsPath, FileLayout layout)
+    : path_(std::move(windowsPath)), layout_(std::move(layout)) {
+    thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
+    if (!thread_)
+        hash();
+}
+
+SectionHashing::~SectionHashing() {
+    if (thread_) {
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+    }
+}
+
+FileLayout SectionHashing::result() {
+    if (thread_) {
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+        thread_ = nullptr;
+    }
+    return std::move(layout_);
+}
+
+DWORD WINAPI SectionHashing::run(void *self) {
+    static_cast<SectionHashing *>(self)->hash();
+    return 0;
+}
+
+void SectionHashing::hash() {
+    HANDLE file = CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size))
+        hash_sections(layout_, reader_of(file), static_cast<uint64_t>(size.QuadPart));
+    CloseHandle(file);
+}
 
 std::wstring private_copy(const UserPath &path) {
     static LONG counter = 0;
@@ -100,16 +147,11 @@ FileFacts classify(const UserPath &path) {
                               OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw Fatal(shown + ": cannot read it: " + last_error_text(GetLastError()), exitUnusable);
-    auto read_at = [&](LONG offset, void *out, DWORD size) {
-        DWORD got = 0;
-        return SetFilePointer(file, offset, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-               ReadFile(file, out, size, &got, nullptr) && got == size;
-    };
     LARGE_INTEGER fileSize{};
     GetFileSizeEx(file, &fileSize);
-    const PeHeaders pe = read_pe_headers(read_at);
+    const PeHeaders pe = read_pe_headers(reader_of(file));
     FileFacts facts;
-    facts.layout = file_layout(pe, read_at, static_cast<uint64_t>(fileSize.QuadPart));
+    facts.layout = file_layout(pe);
     CloseHandle(file);
     if (pe.sectionsRead)
         check_layout(pe, static_cast<uint64_t>(fileSize.QuadPart), facts);

@@ -3,6 +3,8 @@
 // module named like a DLL the process already has is read as itself).
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,25 @@ struct FileFacts {
 // Throws Fatal (exit 2) for a missing path, a folder, an unreadable file,
 // or a file that is no 32-bit x86 DLL.
 FileFacts classify(const UserPath &path);
+
+// Hashes the sections of a file on a thread of its own, so that reading
+// them whole costs nothing beside the worker's start and the calls.
+class SectionHashing {
+public:
+    SectionHashing(std::wstring windowsPath, FileLayout layout);
+    ~SectionHashing(); // waits for the thread
+    SectionHashing(const SectionHashing &) = delete;
+    SectionHashing &operator=(const SectionHashing &) = delete;
+    // The layout with its hashes (none for a file that cannot be read again).
+    FileLayout result();
+
+private:
+    static DWORD WINAPI run(void *self);
+    void hash();
+    std::wstring path_;
+    FileLayout layout_;
+    HANDLE thread_ = nullptr;
+};
 
 // The path of a new private copy; throws Fatal when it cannot be made.
 std::wstring private_copy(const UserPath &path);
