@@ -11,6 +11,7 @@
 
 #include "checks/inspection.h"
 #include "cli/options.h"
+#include "common/beside.h"
 #include "common/text.h"
 #include "reports/export.h"
 #include "reports/output.h"
@@ -90,12 +91,20 @@ int run(const Options &options) {
         if (options.status)
             code = run_status(in, resources, *options.status, options.json);
         else if (options.exportFolder) {
+            // The pictures and the document of one inspection, for the page
+            // and the diff: the document is built beside the export (both
+            // only read the inspection) and printed once the pictures are
+            // written.
+            std::optional<json::Value> document;
+            Beside building([&] {
+                if (options.json)
+                    document = inspection_json(in, resources);
+            });
             code = export_pictures(in, resources, *options.exportFolder,
                                    options.exportShownAs.value_or(L""), options.readOnlyExport);
-            // The pictures and the document of one inspection, for the page
-            // and the diff: the document only once the pictures are written.
-            if (options.json)
-                inspection_json(in, resources).print(stdout);
+            building.wait();
+            if (document)
+                document->print(stdout);
         }
         else if (options.sourceFacts)
             print_source_facts(in, resources, module);

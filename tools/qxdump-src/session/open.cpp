@@ -81,31 +81,11 @@ ReadAt reader_of(HANDLE file) {
 } // namespace
 
 SectionHashing::SectionHashing(std::wstring windowsPath, FileLayout layout)
-    : path_(std::move(windowsPath)), layout_(std::move(layout)) {
-    thread_ = CreateThread(nullptr, 0, run, this, 0, nullptr);
-    if (!thread_)
-        hash();
-}
-
-SectionHashing::~SectionHashing() {
-    if (thread_) {
-        WaitForSingleObject(thread_, INFINITE);
-        CloseHandle(thread_);
-    }
-}
+    : path_(std::move(windowsPath)), layout_(std::move(layout)), hashing_([this] { hash(); }) {}
 
 FileLayout SectionHashing::result() {
-    if (thread_) {
-        WaitForSingleObject(thread_, INFINITE);
-        CloseHandle(thread_);
-        thread_ = nullptr;
-    }
+    hashing_.wait();
     return std::move(layout_);
-}
-
-DWORD WINAPI SectionHashing::run(void *self) {
-    static_cast<SectionHashing *>(self)->hash();
-    return 0;
 }
 
 void SectionHashing::hash() {

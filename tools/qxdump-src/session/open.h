@@ -3,11 +3,10 @@
 // module named like a DLL the process already has is read as itself).
 #pragma once
 
-#include <windows.h>
-
 #include <string>
 #include <vector>
 
+#include "common/beside.h"
 #include "common/paths.h"
 #include "formats/file_layout.h"
 
@@ -31,18 +30,16 @@ FileFacts classify(const UserPath &path);
 class SectionHashing {
 public:
     SectionHashing(std::wstring windowsPath, FileLayout layout);
-    ~SectionHashing(); // waits for the thread
     SectionHashing(const SectionHashing &) = delete;
     SectionHashing &operator=(const SectionHashing &) = delete;
     // The layout with its hashes (none for a file that cannot be read again).
     FileLayout result();
 
 private:
-    static DWORD WINAPI run(void *self);
     void hash();
     std::wstring path_;
     FileLayout layout_;
-    HANDLE thread_ = nullptr;
+    Beside hashing_; // last: it starts once the rest is in place
 };
 
 // The path of a new private copy; throws Fatal when it cannot be made.
