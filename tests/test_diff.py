@@ -79,6 +79,7 @@ STATUS_20_ROAD = "picture class 3 \u2192 printer picture row 2 \u2192 bitmap 510
 CLASS_1 = [(1, [26], [18]), (10, [27], [19]), (11, [24, 25], [16, 17]), (18, [2], [1]),
            (58, [18], [21]), (1000, [], [32])]
 KEYED_NOT_YIELDED = [-1, 16, 22, 59, 72, 73]
+CLASS_1_ROAD = "picture class 1 \u2192 printer picture row 0 \u2192 bitmap 511"
 
 NOT_FAMILY = ("shape", "scalar getter", "not a family name")
 NOT_FAMILY_TEXT = '    shape "scalar getter" -> "not a family name"'
@@ -118,6 +119,18 @@ CASES = [
      "1 difference (tables 1); roads 1",
      ("tables", [{"table": "GetStatusInfo", "change": "changed", "row": 22,
                   "key": {"statusCode": 20}, "field": "pictureClass", "old": 3, "new": 2}])),
+    # Status 1 yielded by no status code row, status 18 by one more.
+    ("a status code row's code", lambda p: p.status_code_26(18),
+     ["tables:", "  GetStatusCode: row 26 (statusCode 18) field statusCode: 1 -> 18",
+      "roads:", "  status information keys no status code row yields: "
+                "-1, 16, 22, 59, 72, 73, 1000 -> -1, 1, 16, 22, 59, 72, 73, 1000",
+      f"  status 1: yielded by status code rows 26; {CLASS_1_ROAD}  =>  "
+      f"yielded by no status code row; {CLASS_1_ROAD}",
+      f"  status 18: yielded by status code rows 2; {CLASS_1_ROAD}  =>  "
+      f"yielded by status code rows 2, 26; {CLASS_1_ROAD}"],
+     "1 difference (tables 1); roads 3",
+     ("tables", [{"table": "GetStatusCode", "change": "changed", "row": 26,
+                  "key": {"statusCode": 18}, "field": "statusCode", "old": 1, "new": 18}])),
     # A status information row keyed to a code no status had: one status
     # gone, one come, and what no status code row yields with them.
     ("a status information row's code", lambda p: p.status_info(32, "statusCode", 1204),
@@ -226,6 +239,11 @@ ROADS = {
     "a status information row's class": [
         road_changed(20, road(20, STATUS_20, step(22, 3, 2, 510)),
                      road(20, STATUS_20, step(22, 2, 1, 512)))],
+    "a status code row's code": [
+        {"change": "changed", "field": "keyedNotYielded", "old": KEYED_NOT_YIELDED + [1000],
+         "new": [-1, 1, 16, 22, 59, 72, 73, 1000]},
+        road_changed(1, road(1, [26], step(18, 1, 0, 511)), road(1, [], step(18, 1, 0, 511))),
+        road_changed(18, road(18, [2], step(1, 1, 0, 511)), road(18, [2, 26], step(1, 1, 0, 511)))],
     "a status information row's code": [
         {"change": "changed", "field": "keyedNotYielded", "old": KEYED_NOT_YIELDED + [1000],
          "new": KEYED_NOT_YIELDED + [1204]},

@@ -21,6 +21,10 @@ STATUS_INFO_FIELDS = ("group", "statusCode", "kindA", "kindB", "numberA", "numbe
                       "numberD")
 STATUS_INFO_ROWS = {22: (1, 20, 9, 9, 3555, 3051, 3, 1, 1, 0, 0, 1601, 0),
                     32: (0, 1000, 1, 1, 3527, 2001, 1, 65535, 0, 0, 0, 1600, 0)}
+# Status code row 26: key0 to key5 and reserved1 (16 bits each), detail
+# (8 bytes), 2 bytes of padding, statusCode and reserved2.
+STATUS_CODE_26 = (4, -2, -2, -2, -2, -1, 0, *[0] * 8)
+STATUS_CODE_ROW = "<6hH8B2xii"
 # From the PE header's start: the file header's TimeDateStamp, and the
 # optional header's CheckSum (after the 4-byte signature and the 20-byte
 # file header).
@@ -60,6 +64,11 @@ class Rebuild(Patch):
         values = list(STATUS_INFO_ROWS[row])
         values[STATUS_INFO_FIELDS.index(field)] = value
         return self.replace(struct.pack("<13i", *STATUS_INFO_ROWS[row]), struct.pack("<13i", *values))
+
+    def status_code_26(self, code):
+        """The status code status code row 26 yields (1 in the built module)."""
+        return self.replace(struct.pack(STATUS_CODE_ROW, *STATUS_CODE_26, 1, 0),
+                            struct.pack(STATUS_CODE_ROW, *STATUS_CODE_26, code, 0))
 
     def icon_pixel(self, number, x, y, index):
         """Gives a pixel of a 4-bit uncompressed icon image (x, y from the
