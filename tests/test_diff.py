@@ -57,18 +57,92 @@ def renamed(name, new_name, ordinal, *consequences):
             "old": name, "new": new_name, "consequences": list(consequences)}
 
 
+def step(row, picture_class, printer_row, bitmap, present=True):
+    """A status information row a road runs through, as qxdump/1 gives it."""
+    return {"row": row, "pictureClass": picture_class, "printerRow": printer_row,
+            "bitmapId": bitmap, "bitmapPresent": present}
+
+
+def road(code, rows, *steps):
+    return {"statusCode": code, "statusCodeRows": rows, "statusInfoRows": list(steps)}
+
+
+def road_changed(code, old, new):
+    return {"statusCode": code, "change": "changed", "old": old, "new": new}
+
+
+# The built module's status 20: yielded by four status code rows, keying
+# status information row 22 (class 3, printer row 2, bitmap 510).
+STATUS_20 = [19, 20, 21, 22]
+STATUS_20_ROAD = "picture class 3 \u2192 printer picture row 2 \u2192 bitmap 510"
+# The codes whose status information rows (as code, rows) name class 1.
+CLASS_1 = [(1, [26], [18]), (10, [27], [19]), (11, [24, 25], [16, 17]), (18, [2], [1]),
+           (58, [18], [21]), (1000, [], [32])]
+KEYED_NOT_YIELDED = [-1, 16, 22, 59, 72, 73]
+CLASS_1_ROAD = "picture class 1 \u2192 printer picture row 0 \u2192 bitmap 511"
+
 NOT_FAMILY = ("shape", "scalar getter", "not a family name")
 NOT_FAMILY_TEXT = '    shape "scalar getter" -> "not a family name"'
 
 # name, patch, the report's lines (between its two header lines and its
 # summary), the summary, and the changes of the document (or a function of
-# the old and new module's paths giving them).
+# the old and new module's paths giving them); the roads changed are in ROADS.
 CASES = [
     ("one table field", lambda p: p.printer_table_field(row=2, field=1, value=589),
-     ["tables:", "  GetPrinterBmpTable: row 2 (pictureClass 3) field bitmapId: 510 -> 589"],
-     "1 difference (tables 1)",
+     ["tables:", "  GetPrinterBmpTable: row 2 (pictureClass 3) field bitmapId: 510 -> 589",
+      "roads:", f"  status 20: {STATUS_20_ROAD}  =>  "
+                "picture class 3 \u2192 printer picture row 2 \u2192 bitmap 589"],
+     "1 difference (tables 1); roads 1",
      ("tables", [{"table": "GetPrinterBmpTable", "change": "changed", "row": 2,
                   "key": {"pictureClass": 3}, "field": "bitmapId", "old": 510, "new": 589}])),
+    ("a bitmap no resource has", lambda p: p.printer_table_field(row=2, field=1, value=599),
+     ["tables:", "  GetPrinterBmpTable: row 2 (pictureClass 3) field bitmapId: 510 -> 599",
+      "roads:", f"  status 20: {STATUS_20_ROAD}  =>  picture class 3 \u2192 printer picture row 2 "
+                "\u2192 bitmap 599 (missing: no RT_BITMAP 599 in language 1033)"],
+     "1 difference (tables 1); roads 1",
+     ("tables", [{"table": "GetPrinterBmpTable", "change": "changed", "row": 2,
+                  "key": {"pictureClass": 3}, "field": "bitmapId", "old": 510, "new": 599}])),
+    # Class 1 has no printer picture row any more: the arrows lose their
+    # backdrop, and every status of class 1 its picture.
+    ("a printer picture row's class", lambda p: p.printer_table_field(row=0, field=0, value=4),
+     ["tables:", "  GetPrinterBmpTable: row 0 (pictureClass 4) field pictureClass: 1 -> 4",
+      "roads:", "  the arrows' backdrop: bitmap 511 -> none",
+      *(f"  status {code}: picture class 1 \u2192 printer picture row 0 \u2192 bitmap 511  =>  "
+        "picture class 1: no printer picture row" for code, _, _ in CLASS_1)],
+     "1 difference (tables 1); roads 7",
+     ("tables", [{"table": "GetPrinterBmpTable", "change": "changed", "row": 0,
+                  "key": {"pictureClass": 4}, "field": "pictureClass", "old": 1, "new": 4}])),
+    ("a status information row's class", lambda p: p.status_info(22, "pictureClass", 2),
+     ["tables:", "  GetStatusInfo: row 22 (statusCode 20) field pictureClass: 3 -> 2",
+      "roads:", f"  status 20: {STATUS_20_ROAD}  =>  "
+                "picture class 2 \u2192 printer picture row 1 \u2192 bitmap 512"],
+     "1 difference (tables 1); roads 1",
+     ("tables", [{"table": "GetStatusInfo", "change": "changed", "row": 22,
+                  "key": {"statusCode": 20}, "field": "pictureClass", "old": 3, "new": 2}])),
+    # Status 1 yielded by no status code row, status 18 by one more.
+    ("a status code row's code", lambda p: p.status_code_26(18),
+     ["tables:", "  GetStatusCode: row 26 (statusCode 18) field statusCode: 1 -> 18",
+      "roads:", "  status information keys no status code row yields: "
+                "-1, 16, 22, 59, 72, 73, 1000 -> -1, 1, 16, 22, 59, 72, 73, 1000",
+      f"  status 1: yielded by status code rows 26; {CLASS_1_ROAD}  =>  "
+      f"yielded by no status code row; {CLASS_1_ROAD}",
+      f"  status 18: yielded by status code rows 2; {CLASS_1_ROAD}  =>  "
+      f"yielded by status code rows 2, 26; {CLASS_1_ROAD}"],
+     "1 difference (tables 1); roads 3",
+     ("tables", [{"table": "GetStatusCode", "change": "changed", "row": 26,
+                  "key": {"statusCode": 18}, "field": "statusCode", "old": 1, "new": 18}])),
+    # A status information row keyed to a code no status had: one status
+    # gone, one come, and what no status code row yields with them.
+    ("a status information row's code", lambda p: p.status_info(32, "statusCode", 1204),
+     ["tables:", "  GetStatusInfo: row 32 (statusCode 1204) field statusCode: 1000 -> 1204",
+      "roads:", "  status information keys no status code row yields: "
+                "-1, 16, 22, 59, 72, 73, 1000 -> -1, 16, 22, 59, 72, 73, 1204",
+      "  status 1000 removed: picture class 1 \u2192 printer picture row 0 \u2192 bitmap 511",
+      "  status 1204 added: picture class 1 \u2192 printer picture row 0 \u2192 bitmap 511"],
+     "1 difference (tables 1); roads 3",
+     ("tables", [{"table": "GetStatusInfo", "change": "changed", "row": 32,
+                  "key": {"statusCode": 1204}, "field": "statusCode", "old": 1000,
+                  "new": 1204}])),
     ("one monitor setting", lambda p: p.monitor_setting(row=3, value=502),
      ["tables:", "  GetMonitorSettingInfo: row 3 (settingId 1004) field settingValue: 501 -> 502"],
      "1 difference (tables 1)",
@@ -148,6 +222,34 @@ CASES = [
      "1 difference (resources 1)",
      ("resources", stored_bytes(589))),
 ]
+
+
+# The roads of the document of each case whose roads differ; every other
+# case has none.
+ROADS = {
+    "one table field": [road_changed(20, road(20, STATUS_20, step(22, 3, 2, 510)),
+                                     road(20, STATUS_20, step(22, 3, 2, 589)))],
+    "a bitmap no resource has": [road_changed(20, road(20, STATUS_20, step(22, 3, 2, 510)),
+                                              road(20, STATUS_20, step(22, 3, 2, 599, False)))],
+    "a printer picture row's class": [
+        {"change": "changed", "field": "arrowBackdrop", "old": 511, "new": None},
+        *(road_changed(code, road(code, rows, *(step(r, 1, 0, 511) for r in info)),
+                       road(code, rows, *(step(r, 1, None, None, False) for r in info)))
+          for code, rows, info in CLASS_1)],
+    "a status information row's class": [
+        road_changed(20, road(20, STATUS_20, step(22, 3, 2, 510)),
+                     road(20, STATUS_20, step(22, 2, 1, 512)))],
+    "a status code row's code": [
+        {"change": "changed", "field": "keyedNotYielded", "old": KEYED_NOT_YIELDED + [1000],
+         "new": [-1, 1, 16, 22, 59, 72, 73, 1000]},
+        road_changed(1, road(1, [26], step(18, 1, 0, 511)), road(1, [], step(18, 1, 0, 511))),
+        road_changed(18, road(18, [2], step(1, 1, 0, 511)), road(18, [2, 26], step(1, 1, 0, 511)))],
+    "a status information row's code": [
+        {"change": "changed", "field": "keyedNotYielded", "old": KEYED_NOT_YIELDED + [1000],
+         "new": KEYED_NOT_YIELDED + [1204]},
+        {"statusCode": 1000, "change": "removed", "old": road(1000, [], step(32, 1, 0, 511))},
+        {"statusCode": 1204, "change": "added", "new": road(1204, [], step(32, 1, 0, 511))}],
+}
 
 
 def section_bytes(index):
@@ -231,7 +333,7 @@ def check_file_case(name, text_run, json_run, lines, file_changes):
     code, out, _ = json_run
     doc = json.loads(out) if out.strip().startswith("{") else {}
     ok(code == 0 and doc.get("same") is True and doc.get("file") == file_changes
-       and all(doc.get(k) == [] for k in ("exports", "tables", "resources")),
+       and all(doc.get(k) == [] for k in ("exports", "tables", "roads", "resources")),
        f"{name}: --json exit {code}, same {doc.get('same')!r}, file {doc.get('file')}, "
        f"expected {file_changes}")
 
@@ -248,6 +350,10 @@ def check_document(name, code, out, section, changes):
     for key in ("exports", "tables", "resources"):
         expected = changes if key == section else []
         ok(doc.get(key) == expected, f"{name}: {key} {doc.get(key)}, expected {expected}")
+    expected = ROADS.get(name, [])
+    ok(doc.get("roads") == expected and doc.get("roadsNotShown") == 0,
+       f"{name}: roads {doc.get('roads')} ({doc.get('roadsNotShown')!r} not shown), "
+       f"expected {expected}")
 
 
 def check_page(folder, code, out):
@@ -304,6 +410,11 @@ def check_fixtures(runs):
         ok((code == 2) == unusable["json"] and (doc is None if code == 2 else
                                                 isinstance(doc, dict) and doc.get("same") == (code == 0)),
            f"{name}: --diff --json exits {code} with {out[:200]!r}, --check {runs[name, 'check'][0]}")
+        # The roads run through the tables and resources: none differs
+        # where they are all the same, and they leave the verdict to them.
+        doc = doc if isinstance(doc, dict) else {}
+        ok(not doc.get("same") or doc.get("roads") == [],
+           f"{name}: the same to a host, yet roads differ: {str(doc.get('roads'))[:300]}")
         last = same_out.rstrip("\n").split("\n")[-1]
         ok(same_code == 2 if unusable["itself"] else (same_code == 0 and last.startswith("same: ")),
            f"{name}: against itself exits {same_code}: {same_out[-300:]!r} {same_err[-300:]!r}")
@@ -341,6 +452,10 @@ def main(dll):
             icon_page = scratch / "icon-page"
             runs["icon page"] = pool.submit(qxdump, "--diff", dll, fixtures["one icon pixel"],
                                             "--html", icon_page)
+            roads_page = scratch / "roads-page"
+            runs["roads page"] = pool.submit(qxdump, "--diff", dll,
+                                             fixtures["a status information row's code"],
+                                             "--html", roads_page)
             bytes_page = scratch / "bytes-page"
             runs["bytes page"] = pool.submit(qxdump, "--diff", dll,
                                              fixtures["an unused colour-table entry"],
@@ -385,6 +500,18 @@ def main(dll):
            and re.search(r"<tr><td>16</td><td>16</td>.*FFFF00FF.*0000FFFF.*?</tr>", html),
            f"the diff page of an icon image's pixel: exit {code}, "
            f"headings {re.findall(r'<h3>.*?</h3>', html)}")
+        # The roads a table change alters, in their section, counted in the contents.
+        code, _, _ = runs["roads page"]
+        html = (roads_page / "index.html").read_text() if (roads_page / "index.html").exists() else ""
+        section = re.search(r'<section id="diff-roads">.*?</section>', html)
+        items = re.findall(r"<li><code>(.*?)</code></li>", section.group(0)) if section else []
+        ok(code == 1 and '<a href="#diff-roads">Status roads</a> (3)' in html and items == [
+            "status information keys no status code row yields: "
+            "-1, 16, 22, 59, 72, 73, 1000 -&gt; -1, 16, 22, 59, 72, 73, 1204",
+            "status 1000 removed: picture class 1 \u2192 printer picture row 0 \u2192 bitmap 511",
+            "status 1204 added: picture class 1 \u2192 printer picture row 0 \u2192 bitmap 511"]
+           and "1 difference (tables 1); roads 3" in html,
+           f"the diff page of a status information row's code: exit {code}, roads {items}")
         # Stored bytes alone: the change is listed, no picture is shown for it.
         code, _, _ = runs["bytes page"]
         html = (bytes_page / "index.html").read_text() if (bytes_page / "index.html").exists() else ""
@@ -408,7 +535,7 @@ def main(dll):
         code, out, _ = runs["same json"]
         doc = json.loads(out) if out.strip().startswith("{") else {}
         ok(code == 0 and doc.get("same") is True and
-           all(doc.get(k) == [] for k in ("file", "exports", "tables", "resources")),
+           all(doc.get(k) == [] for k in ("file", "exports", "tables", "roads", "resources")),
            f"a copy of the module: --json exit {code}, {out[:300]!r}")
         for case, path in (("old unusable", text), ("new missing", scratch / "absent.dll")):
             code, out, err = runs[case]

@@ -13,6 +13,18 @@ RT_ICON, RT_RCDATA = 3, 10
 MONITOR_SETTINGS = b"".join(struct.pack("<2i", *row) for row in
                             ((1001, 12), (1002, 11), (1003, 9), (1004, 501), (1008, 15),
                              (1010, 16), (1005, 13), (0, 0)))
+# Two status information rows, 13 32-bit fields each: group, statusCode,
+# kindA, kindB, numberA, numberB, pictureClass, valueA, valueB, reserved1,
+# reserved2, numberC, numberD.
+STATUS_INFO_FIELDS = ("group", "statusCode", "kindA", "kindB", "numberA", "numberB",
+                      "pictureClass", "valueA", "valueB", "reserved1", "reserved2", "numberC",
+                      "numberD")
+STATUS_INFO_ROWS = {22: (1, 20, 9, 9, 3555, 3051, 3, 1, 1, 0, 0, 1601, 0),
+                    32: (0, 1000, 1, 1, 3527, 2001, 1, 65535, 0, 0, 0, 1600, 0)}
+# Status code row 26: key0 to key5 and reserved1 (16 bits each), detail
+# (8 bytes), 2 bytes of padding, statusCode and reserved2.
+STATUS_CODE_26 = (4, -2, -2, -2, -2, -1, 0, *[0] * 8)
+STATUS_CODE_ROW = "<6hH8B2xii"
 # From the PE header's start: the file header's TimeDateStamp, and the
 # optional header's CheckSum (after the 4-byte signature and the 20-byte
 # file header).
@@ -46,6 +58,17 @@ class Rebuild(Patch):
         image = bytearray(MONITOR_SETTINGS)
         struct.pack_into("<i", image, row * 8 + 4, value)
         return self.replace(MONITOR_SETTINGS, bytes(image))
+
+    def status_info(self, row, field, value):
+        """One field of one of the status information rows above."""
+        values = list(STATUS_INFO_ROWS[row])
+        values[STATUS_INFO_FIELDS.index(field)] = value
+        return self.replace(struct.pack("<13i", *STATUS_INFO_ROWS[row]), struct.pack("<13i", *values))
+
+    def status_code_26(self, code):
+        """The status code status code row 26 yields (1 in the built module)."""
+        return self.replace(struct.pack(STATUS_CODE_ROW, *STATUS_CODE_26, 1, 0),
+                            struct.pack(STATUS_CODE_ROW, *STATUS_CODE_26, code, 0))
 
     def icon_pixel(self, number, x, y, index):
         """Gives a pixel of a 4-bit uncompressed icon image (x, y from the

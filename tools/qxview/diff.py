@@ -1,7 +1,8 @@
 """The module diff: what a host would see change between two modules, as
 lists of changes in three sections (exports, tables, resources), each change
 a dict that the text report, the qxdump-diff/1 document and the diff page
-all show. Entry point addresses and the module's path are not compared
+all show, and beside them the status roads those changes alter, as the
+inspector followed them in each module. Entry point addresses and the module's path are not compared
 (they move with any code change); which names share an entry point is."""
 import difflib
 import filecmp
@@ -9,11 +10,16 @@ import json
 
 from document import INT, NULL, STR, Mapping, _check
 from family import RESOURCE_TYPES, number_of
+from page import MOST_ROWS, worded_road
 from pictures import changed_pixels, rgba
 from reader import Unusable
 from terminal import shown
 
 SECTIONS = ("exports", "tables", "resources")
+# The report's order: a road follows the tables it runs through. The roads
+# count apart: they change only when tables or resources do, so they leave
+# the verdict to those.
+REPORTED = ("exports", "tables", "roads", "resources")
 # Rows of tables whose counts differ are lined up as diff(1) lines up lines
 # up to this many rows (the family's largest table has 34); longer tables,
 # which only a hostile module has, pair by position, keeping the time bound.
@@ -44,7 +50,8 @@ def compare(a, b):
     differs in the files themselves (headers, sections), which no host sees."""
     checked(a), checked(b)
     return {"exports": export_changes(a, b), "tables": table_changes(a, b),
-            "resources": resource_changes(a, b), "file": file_changes(a, b)}
+            "resources": resource_changes(a, b), "file": file_changes(a, b),
+            **road_changes(a, b)}
 
 
 def count(changes):
@@ -274,6 +281,80 @@ def _bytes(old_hex, new_hex, **where):
     # its text is then empty, and the report says "none".
     return [_changed(**where, field="bytes", offset=first, old=x[first:].hex(" ").upper(),
                      new=y[first:].hex(" ").upper())]
+
+
+# ---- status roads -------------------------------------------------------
+ROAD_FIELDS = ("problem", "bitmapsUnchecked", "arrowBackdrop", "keyedNotYielded")
+
+
+def road_changes(a, b):
+    """The roads that differ: the fields of the roads as a whole, then each
+    status whose road differs, by code; at most MOST_ROWS statuses listed
+    (as the page shows), the rest counted in "roadsNotShown"."""
+    ra, rb = a.doc["roads"], b.doc["roads"]
+    out = [{"change": "changed", "field": f, "old": ra[f], "new": rb[f]}
+           for f in ROAD_FIELDS if ra[f] != rb[f]]
+    old = {s["statusCode"]: s for s in ra["statuses"]}
+    new = {s["statusCode"]: s for s in rb["statuses"]}
+    statuses = []
+    for code in sorted(set(old) | set(new)):
+        x, y = old.get(code), new.get(code)
+        if x == y:
+            continue
+        change = "added" if x is None else "removed" if y is None else "changed"
+        statuses.append({"statusCode": code, "change": change,
+                         **({"old": x} if x is not None else {}),
+                         **({"new": y} if y is not None else {})})
+    return {"roads": out + statuses[:MOST_ROWS], "roadsNotShown": max(0, len(statuses) - MOST_ROWS)}
+
+
+def _rows(rows):
+    return ", ".join(str(r) for r in rows)
+
+
+def _road_text(road, other):
+    """A status's road as the page words it, with the rows it runs through
+    where they differ from the other side's (else nothing would tell two
+    roads apart that differ only in them)."""
+    parts = []
+    rows = road["statusCodeRows"]
+    if rows != (other or {}).get("statusCodeRows", rows):
+        parts.append(f"yielded by status code rows {_rows(rows)}" if rows
+                     else "yielded by no status code row")
+    steps = road["statusInfoRows"]
+    keyed = [s["row"] for s in steps]
+    if other is not None and keyed != [s["row"] for s in other["statusInfoRows"]]:
+        parts.append(f"keys status information rows {_rows(keyed)}" if keyed
+                     else "keys no status information row")
+    parts += [line for line, _ in worded_road(steps)] or ["no status information row keys it"]
+    return "; ".join(parts)
+
+
+def _road(c):
+    old, new = c.get("old"), c.get("new")
+    if c["change"] != "changed":
+        return f"status {c['statusCode']} {c['change']}: {_road_text(new or old, None)}"
+    x, y = _road_text(old, new), _road_text(new, old)
+    if x == y:  # what else the document holds of them: its own steps
+        x, y = value(old["statusInfoRows"]), value(new["statusInfoRows"])
+    return f"status {c['statusCode']}: {x}  =>  {y}"
+
+
+ROAD_WORDS = {"problem": "why the roads cannot be followed",
+              "bitmapsUnchecked": "why no bitmap can be checked",
+              "arrowBackdrop": "the arrows' backdrop",
+              "keyedNotYielded": "status information keys no status code row yields"}
+
+
+def _road_field(c):
+    old, new = c.get("old"), c.get("new")
+    if c["field"] == "arrowBackdrop":
+        shown_as = lambda v: "none" if v is None else f"bitmap {v}"
+    elif c["field"] == "keyedNotYielded":
+        shown_as = lambda v: _rows(v) if isinstance(v, list) and v else "none"
+    else:
+        shown_as = value
+    return f"{ROAD_WORDS[c['field']]}: {shown_as(old)} -> {shown_as(new)}"
 
 
 # ---- resources ----------------------------------------------------------
@@ -513,6 +594,8 @@ def describe(section, c):
         if c["field"] == "name":
             return f"{name}: renamed to {value(new)} (ordinal {c['ordinal']})"
         return _export_change(c, name)
+    if section == "roads":
+        return _road(c) if "statusCode" in c else _road_field(c)
     if section == "tables":
         where = c["table"] + (f": row {c['row']}" if "row" in c else "")
         if "oldRow" in c:
@@ -553,12 +636,23 @@ def details(section, c):
     return []
 
 
+def roads_count(changes):
+    return len(changes["roads"]) + changes["roadsNotShown"]
+
+
+def not_shown(changes):
+    """The line that counts the roads left out of the list, or None."""
+    left = changes["roadsNotShown"]
+    return f"{left} more status road{'s' if left != 1 else ''} differ, not listed" if left else None
+
+
 def summary(changes):
     n = count(changes)
+    roads = f"; roads {roads_count(changes)}" if roads_count(changes) else ""
     if not n:
-        return "same: every export, table and resource that a host sees"
+        return "same: every export, table and resource that a host sees" + roads
     parts = ", ".join(f"{s} {len(changes[s])}" for s in SECTIONS if changes[s])
-    return f"{n} difference{'s' if n > 1 else ''} ({parts})"
+    return f"{n} difference{'s' if n > 1 else ''} ({parts}){roads}"
 
 
 def identity(module):
@@ -567,12 +661,14 @@ def identity(module):
 
 def report(a, b, changes):
     lines = [f"--- {identity(a)}", f"+++ {identity(b)}"]
-    for section in SECTIONS:
+    for section in REPORTED:
         if changes[section]:
             lines.append(f"{section}:")
             for c in changes[section]:
                 lines.append(f"  {describe(section, c)}")
                 lines += [f"    {line}" for line in details(section, c)]
+            if section == "roads" and not_shown(changes):
+                lines.append(f"  {not_shown(changes)}")
     lines.append(summary(changes))
     if not count(changes) and changes["file"]:
         # The same to a host, yet not the same file: what a rebuild that
@@ -587,4 +683,4 @@ def document(a, b, changes):
     about = lambda m: {"path": str(m.path), "bytes": m.size, "sha256": m.sha256}
     return {"schema": "qxdump-diff/1", "old": about(a), "new": about(b),
             "same": count(changes) == 0, "file": changes["file"],
-            **{s: changes[s] for s in SECTIONS}}
+            **{s: changes[s] for s in REPORTED}, "roadsNotShown": changes["roadsNotShown"]}

@@ -3,12 +3,13 @@ with each changed picture shown old, new, and with its changed pixels
 highlighted, side by side."""
 from fnmatch import fnmatch
 
-from diff import SECTIONS, describe, describe_file, details, identity, summary
+from diff import REPORTED, describe, describe_file, details, identity, not_shown, roads_count, summary
 from markup import document, esc, facts, figure, img, link, prepare, scale_for, table
 from pictures import highlight, save_light
 
 KINDS = {"RT_BITMAP": "bitmap", "RT_ICON": "icon", "RT_RCDATA": "rcdata"}
-TITLES = {"exports": "Exports", "tables": "Tables and fixed blocks", "resources": "Resources",
+TITLES = {"exports": "Exports", "tables": "Tables and fixed blocks", "roads": "Status roads",
+          "resources": "Resources",
           "file": "The files (not seen by a host)"}
 
 
@@ -70,6 +71,11 @@ def picture_section(a, b, kind, number, found, folder):
             f'<div class="pictures">{"".join(figures)}</div>{samples_table(found)}</section>')
 
 
+def counted(changes, section):
+    """How many changes a section has, the roads not listed among them."""
+    return roads_count(changes) if section == "roads" else len(changes[section])
+
+
 def _item(text, under=()):
     inner = "".join(f"<li><code>{esc(line)}</code></li>" for line in under)
     return f"<li><code>{esc(text)}</code>" + (f"<ul>{inner}</ul>" if inner else "") + "</li>"
@@ -84,14 +90,16 @@ def write(a, b, changes, folder):
                    ("new", f"<code>{esc(identity(b))}</code>"),
                    ("result", esc(summary(changes)))]),
             '<nav id="contents"><h2>Contents</h2><ul>'
-            + "".join(f"<li>{link('diff-' + s, TITLES[s])} ({len(changes[s])})</li>"
-                      for s in (*SECTIONS, "file"))
+            + "".join(f"<li>{link('diff-' + s, TITLES[s])} ({counted(changes, s)})</li>"
+                      for s in (*REPORTED, "file"))
             + (f"<li>{link('diff-pictures', 'Changed pictures')} ({len(pictures)})</li>" if pictures else "")
             + "</ul></nav>"]
-    for section in SECTIONS:
+    for section in REPORTED:
         items = "".join(_item(describe(section, c), details(section, c)) for c in changes[section])
+        left = not_shown(changes) if section == "roads" else None
         body.append(f'<section id="diff-{section}"><h2>{TITLES[section]}</h2>'
                     + (f"<ul>{items}</ul>" if items else '<p class="muted">No change.</p>')
+                    + (f'<p class="muted">{esc(left)}</p>' if left else "")
                     + "</section>")
     items = "".join(_item(describe_file(c)) for c in changes["file"])
     body.append(f'<section id="diff-file"><h2>{TITLES["file"]}</h2>'

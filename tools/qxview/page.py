@@ -17,6 +17,34 @@ PICTURE_PATTERNS = ("bitmap-*.png", "icon-*.png", "rcdata-*.png")
 MOST_ROWS = 1024
 
 
+def worded_road(steps, text=str, row=str, bitmap=lambda n: f"bitmap {n}", problem=str):
+    """A status's printer picture road as every mode words it: one line per
+    picture class its status information rows name, in class order, each
+    (line, whether a printer picture row has the class). text, row, bitmap
+    and problem give their form to the words, a printer row's number, a
+    bitmap that is there and one missing or unchecked (the page escapes and
+    links them; the diff's text takes them as they are)."""
+    by_class = {}
+    for step in steps:
+        by_class.setdefault(step["pictureClass"], step)
+    lines = []
+    for cls, step in sorted(by_class.items()):
+        r, number, present = step["printerRow"], step["bitmapId"], step["bitmapPresent"]
+        head = text(f"picture class {cls}")
+        if r is None:
+            lines.append((head + text(": no printer picture row"), False))
+            continue
+        if present is None:
+            target = problem(f"bitmap {number} (cannot be checked)")
+        elif not present:
+            target = problem(f"bitmap {number} (missing: no RT_BITMAP {number} in language 1033)")
+        else:
+            target = bitmap(number)
+        lines.append((head + text(" \u2192 printer picture row ") + row(r) + text(" \u2192 ")
+                      + target, True))
+    return lines
+
+
 def row_anchor(table_name, row):
     return f"table-{table_name}-row-{row}"
 
@@ -234,25 +262,13 @@ class Page:
 
     def printer_road(self, steps):
         """One line per picture class the status information rows name."""
-        by_class = {}
-        for step in steps:
-            by_class.setdefault(step["pictureClass"], step)
-        lines = []
-        for cls, step in sorted(by_class.items()):
-            r, number = step["printerRow"], step["bitmapId"]
-            if r is None:
-                lines.append(f'<li class="problem">picture class {esc(cls)}: no printer picture row</li>')
-                continue
-            if step["bitmapPresent"] is None:
-                target = f'<span class="problem">bitmap {esc(number)} (cannot be checked)</span>'
-            elif not step["bitmapPresent"]:
-                target = (f'<span class="problem">bitmap {esc(number)} (missing: no RT_BITMAP '
-                          f"{esc(number)} in language 1033)</span>")
-            else:
-                target = (link(f"bitmap-{number}", f"bitmap {number}") if number in self.bitmaps
-                          else f"bitmap {esc(number)}")
-            lines.append(f"<li>picture class {esc(cls)} \u2192 printer picture row "
-                         f"{self.row_link('GetPrinterBmpTable', r)} \u2192 {target}</li>")
+        bitmap = lambda n: (link(f"bitmap-{n}", f"bitmap {n}") if n in self.bitmaps
+                            else esc(f"bitmap {n}"))
+        lines = worded_road(steps, text=esc,
+                            row=lambda r: self.row_link("GetPrinterBmpTable", r), bitmap=bitmap,
+                            problem=lambda t: f'<span class="problem">{esc(t)}</span>')
+        lines = [f"<li>{line}</li>" if whole else f'<li class="problem">{line}</li>'
+                 for line, whole in lines]
         return f"<p>Printer picture (GetPrinterBmpTable):</p><ul>{''.join(lines)}</ul>"
 
     def bitmap_sections(self):
