@@ -10,9 +10,9 @@ import json
 
 from document import INT, NULL, STR, Mapping, _check
 from family import RESOURCE_TYPES, number_of
-from page import MOST_ROWS, worded_road
 from pictures import changed_pixels, rgba
 from reader import Unusable
+from roads import MOST_ROWS, worded_road
 from terminal import shown
 
 SECTIONS = ("exports", "tables", "resources")
