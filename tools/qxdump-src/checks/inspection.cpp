@@ -452,12 +452,6 @@ Inspection inspect(Module &module, const Resources &resources) {
     in.findings = module.findings();
     read_calls(module, in);
     share_entries(in);
-    // Facts of the file, from the one read of its headers that opened it;
-    // asked for after the calls, so that hashing its sections overlaps them.
-    const FileFacts &facts = module.file_facts();
-    in.imports = facts.imports;
-    in.importsMore = facts.importsMore;
-    in.file = facts.layout;
     in.findings.insert(in.findings.end(), resources.findings().begin(), resources.findings().end());
     read_resources(resources, in);
     // Each image's owners once, by number: a hostile group may list a
@@ -478,6 +472,12 @@ Inspection inspect(Module &module, const Resources &resources) {
         in.findings.push_back(module.thread_fault());
     in.findings.insert(in.findings.end(), late.begin(), late.end());
     in.findings.insert(in.findings.end(), in.check.problems.begin(), in.check.problems.end());
+    // Facts of the file, from the one read of its headers that opened it;
+    // asked for last, so that hashing its sections overlaps all the rest.
+    const FileFacts &facts = module.file_facts();
+    in.imports = facts.imports;
+    in.importsMore = facts.importsMore;
+    in.file = facts.layout;
     return in;
 }
 
