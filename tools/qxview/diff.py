@@ -8,10 +8,8 @@ import difflib
 import filecmp
 import json
 
-from document import INT, NULL, STR, Mapping, _check
 from family import RESOURCE_TYPES, number_of
 from pictures import changed_pixels, rgba
-from reader import Unusable
 from roads import MOST_ROWS, worded_road
 from terminal import shown
 
@@ -26,29 +24,9 @@ REPORTED = ("exports", "tables", "roads", "resources")
 MOST_ALIGNED_ROWS = 1024
 
 
-# What this side reads of the document beyond what every page reads (each
-# key optional: an inspector of before them carries none).
-FILE = {"timeDateStamp": INT, "checkSum": INT,
-        "sections": [{"name": STR, "virtualSize": INT, "rawSize": INT, "characteristics": INT,
-                      "sha256": (STR, NULL)}]}
-SHAPE = {"file?": (NULL, FILE),
-         "exports": [{"sharedWith?": [STR]}], "otherExports": [{"sharedWith?": [STR]}],
-         "tables": Mapping({"keyFields?": [STR]})}
-
-
-def checked(module):
-    """The module, once its document holds these keys as they should be."""
-    where = _check(module.doc, SHAPE, "")
-    if where is not None:
-        raise Unusable(f"{shown(module.path)}: the inspector's --json document does not follow "
-                       f"its schema at {where.lstrip('.')}")
-    return module
-
-
 def compare(a, b):
     """The changes a host would see, by section, and apart from them what
     differs in the files themselves (headers, sections), which no host sees."""
-    checked(a), checked(b)
     return {"exports": export_changes(a, b), "tables": table_changes(a, b),
             "resources": resource_changes(a, b), "file": file_changes(a, b),
             **road_changes(a, b)}
@@ -70,16 +48,8 @@ def _exports(module):
 
 
 def _partners(exports):
-    """name -> the other names at its entry point. The inspector's own
-    sharedWith is taken where the document carries it; older documents do
-    not, and their entry addresses tell the same."""
-    by_entry = {}
-    for name, e in exports.items():
-        if e.get("entry") is not None:  # a forwarder has none: it shares nothing
-            by_entry.setdefault(e["entry"], []).append(name)
-    return {name: sorted(e["sharedWith"]) if isinstance(e.get("sharedWith"), list) else
-            sorted(n for n in by_entry.get(e.get("entry"), []) if n != name)
-            for name, e in exports.items()}
+    """name -> the other names at its entry point, as the inspector found them."""
+    return {name: sorted(e["sharedWith"]) for name, e in exports.items()}
 
 
 def _renames(ea, eb):
@@ -192,7 +162,7 @@ def table_changes(a, b):
 def _key(table, row):
     """The fields that tell which row it is (the inspector names them for
     each table of the family), with the row's values: context for a change."""
-    names = table.get("keyFields")
+    names = table["keyFields"]
     return {"key": {f: row[f] for f in names if f in row}} if names else {}
 
 
@@ -505,7 +475,7 @@ def file_changes(a, b):
     out = []
     if a.size != b.size:
         out.append({"change": "changed", "field": "bytes", "old": a.size, "new": b.size})
-    fa, fb = a.doc.get("file"), b.doc.get("file")
+    fa, fb = a.doc["file"], b.doc["file"]
     if fa is not None and fb is not None:
         out += [{"change": "changed", "field": f, "old": fa[f], "new": fb[f]}
                 for f in FILE_FIELDS if fa[f] != fb[f]]

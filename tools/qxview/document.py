@@ -90,7 +90,7 @@ QXDUMP = {
                             "image": STR}),
     "tables": Mapping({"size": INT, "rowCount": INT, "recordSize": INT, "problem": (STR, NULL),
                        "fields": [STR], "rows": [Mapping(object)], "image": STR,
-                       "terminatorRow": (INT, NULL)}),
+                       "terminatorRow": (INT, NULL), "keyFields": [STR]}),
     "resources": {
         "bitmaps": [DIB], "icons": [{**DIB, "groups?": [INT]}],
         "iconGroups": [{**RESOURCE, "valid?": BOOL, "images": [GROUP_ENTRY]}],
@@ -110,6 +110,9 @@ QXDUMP = {
                      "printerRows": [{"row": INT, "pictureClass": INT}], "statuses": [INT],
                      "settings": [INT]}],
         "arrowBackdrop": (INT, NULL)},
+    "file": (NULL, {"timeDateStamp": INT, "checkSum": INT,
+                    "sections": [{"name": STR, "virtualSize": INT, "rawSize": INT,
+                                  "characteristics": INT, "sha256": (STR, NULL)}]}),
 }
 INDEX = {"files": [{"file": STR, "kind": STR, "id": INT, "width": INT, "height": INT}],
          "iconGroups?": [{"id": INT, "images": [INT]}]}
