@@ -14,11 +14,7 @@
 namespace qxdump {
 
 struct FileSection {
-    std::string name; // as stored: up to 8 bytes, not escaped
-    uint32_t virtualSize = 0;
-    uint32_t rawSize = 0;
-    uint32_t characteristics = 0;
-    uint32_t rawOffset = 0; // where its raw data starts in the file
+    PeSection header; // its entry in the section table
     // Of the raw data the file holds (up to its end); none when that is
     // more than largestHashedSection or cannot be read.
     std::optional<std::string> sha256;

@@ -15,10 +15,10 @@ Value file_json(const FileLayout &layout) {
     Value sections = Value::array();
     for (const auto &s : layout.sections) {
         Value x = Value::object();
-        x.set("name", shown_ansi(s.name));
-        x.set("virtualSize", s.virtualSize);
-        x.set("rawSize", s.rawSize);
-        x.set("characteristics", s.characteristics);
+        x.set("name", shown_ansi(s.header.name));
+        x.set("virtualSize", s.header.virtualSize);
+        x.set("rawSize", s.header.rawSize);
+        x.set("characteristics", s.header.characteristics);
         x.set("sha256", s.sha256 ? Value(*s.sha256) : Value());
         sections.push(std::move(x));
     }
