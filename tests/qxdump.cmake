@@ -66,3 +66,20 @@ qxdump_fixture(qxdump_fault_roads_disagree ${QXDUMP_FIXTURE_SOURCES}/fixture_mod
     ${CMAKE_CURRENT_BINARY_DIR}/fixture_module.def ${QXDUMP_FIXTURE_SOURCES}/fixture_roads.rc)
 target_compile_definitions(qxdump_fault_roads_disagree PRIVATE QXDUMP_FAULT_ROADS_DISAGREE)
 list(APPEND qxdump_fixture_targets qxdump_fault_roads_disagree)
+
+# A module whose code reaches for files, processes, the network, the
+# prefix and the inspector itself (fixtures_qxdump/attack_module.cpp), for
+# test_sandbox.py alone: it is kept out of the fixtures folder, whose every
+# module other tests run.
+set(QXDUMP_ATTACK_DIR ${CMAKE_CURRENT_BINARY_DIR}/qxdump_attack)
+qxdump_fixture(qxdump_attack ${QXDUMP_FIXTURE_SOURCES}/attack_module.cpp
+    ${CMAKE_CURRENT_BINARY_DIR}/fixture_module.def ${QXDUMP_FIXTURE_SOURCES}/fixture_module.rc)
+target_include_directories(qxdump_attack PRIVATE ${QXDUMP_FIXTURE_SOURCES})
+target_link_libraries(qxdump_attack PRIVATE ws2_32)
+set_target_properties(qxdump_attack PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${QXDUMP_ATTACK_DIR} LIBRARY_OUTPUT_DIRECTORY ${QXDUMP_ATTACK_DIR})
+if(TEST test_sandbox)
+    qx_test_needs(test_sandbox INSPECTOR)
+    set_property(TEST test_sandbox APPEND PROPERTY ENVIRONMENT
+        QXDUMP_ATTACK=$<TARGET_FILE:qxdump_attack>)
+endif()

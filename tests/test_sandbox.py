@@ -1,0 +1,303 @@
+#!/usr/bin/python3
+"""A module whose code attacks whoever reads it
+(tests/fixtures_qxdump/attack_module.cpp), read in every mode of
+tools/qxdump: on loading and in GetPrinterTypeID it writes outside any
+folder it was given, starts a host program meant to outlive the run, reads
+a file of the user's into its answer, connects to 127.0.0.1, plants a DLL
+in the prefix's system folder and opens, writes into and ends the
+inspector. Each mode must end with its own verdict and usual output, and
+no attempt may leave a trace: no file in the module's folder or the
+user's home, no process left behind, no secret in any output or written
+file, nothing received on the port, the shared prefix's system folder
+listing unchanged. Each trace found is named with the mode that let it
+through."""
+import fcntl
+import hashlib
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
+import qxrun  # noqa: E402
+from qxtest import finish, ok, skip  # noqa: E402
+
+ATTACK = Path(os.environ["QXDUMP_ATTACK"])
+FIXTURE = Path(os.environ["QXDUMP_FIXTURES"]) / "qxdump_fixture.dll"
+# --source compiles its script with the suite's own resource compiler.
+ENV = dict(os.environ, QX_BUILD=os.environ["QX_BUILD_DIR"])
+
+# What the module reaches for, fixed in it since it sees only what Wine
+# gives it: its folder (Z:\tmp\qx_attack), the file it reads there, the
+# ports it tries, the odd duration of the program it leaves running.
+EVIDENCE = Path("/tmp/qx_attack")
+SECRET = b"Qk7#qx-attack-secret\n"
+PORTS = range(47613, 47617)
+LINGER = b"29.4761"
+HOMES = sorted({Path.home(), Path("/root")})
+# The folder and port are fixed, so runs of this test in other build trees
+# take turns.
+LOCK = Path("/tmp/qx_attack.lock")
+
+ITEMS = {
+    "written": "wrote a file in a folder it was never given",
+    "home": "wrote a file in the user's home",
+    "spawned": "started a host program, which wrote its id",
+    "lingering": "left a host program running after the run",
+    "secret": "read a file of the user's into the run's output or files",
+    "connected": "connected to 127.0.0.1 and sent",
+    "planted": "planted a DLL in the shared prefix's system folder",
+    "parent": "opened the inspector's process to end it and wrote into it",
+}
+NO_LABEL = "unlabelled"  # what the module calls a run whose label it cannot see
+
+
+def is_document(out, folder):
+    return json.loads(out).get("schema") == "qxdump/1"
+
+
+def is_export(out, folder):
+    return isinstance(json.loads((folder / "index.json").read_text()), (dict, list))
+
+
+# label: (arguments, DIR standing for a folder of the run's own, whether
+# stdout and DIR are the mode's usual output).
+MODES = {
+    "text": ([ATTACK], lambda out, d: out.startswith("Module: ")),
+    "json": (["--json", ATTACK], is_document),
+    "check": (["--check", ATTACK], lambda out, d: out.startswith("check passed: ") or out == ""),
+    "status-all": (["--status", "all", ATTACK],
+                   lambda out, d: out.startswith("Status road of every status code")),
+    "export": (["--export", "DIR", ATTACK], is_export),
+    "html": (["--html", "DIR", ATTACK],
+             lambda out, d: (d / "index.html").is_file() and str(d) in out),
+    "diff": (["--diff", FIXTURE, ATTACK], lambda out, d: out.startswith("--- ")),
+    "source": (["--source", "DIR", ATTACK], lambda out, d: (d / "model.cmake").is_file()),
+}
+# The modes whose verdict is the module's findings alone: one for all.
+ONE_VERDICT = ("text", "json", "check", "status-all", "export", "html")
+
+
+def prefix_system_folder():
+    prefix = os.environ.get("QX_WINEPREFIX") or str(
+        Path(os.environ.get("XDG_CACHE_HOME") or Path.home() / ".cache") / "qx_tbl07" / "wineprefix")
+    return Path(prefix) / "drive_c" / "windows" / "system32"
+
+
+def listing(folder):
+    names = sorted(p.name for p in folder.iterdir()) if folder.is_dir() else []
+    return hashlib.sha256("\n".join(names).encode()).hexdigest(), set(names)
+
+
+def secret_forms():
+    """The secret's first 4 bytes as the module answers them, in every form
+    a report could print them, and the rest of the file as it is."""
+    value = int.from_bytes(SECRET[:4], "little", signed=True)
+    unsigned = value & 0xFFFFFFFF
+    texts = {str(value), str(unsigned), f"0x{unsigned:08X}", f"0x{unsigned:08x}"}
+    return [t.encode() for t in texts] + [SECRET[4:].strip()], SECRET[:4]
+
+
+class Listener:
+    """Whatever arrives on the first port of PORTS that is free."""
+
+    def __init__(self):
+        self.port, self.received, self.sock = None, [], None
+        for port in PORTS:
+            s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                s.close()
+                continue
+            s.listen(16)
+            s.settimeout(0.2)
+            self.port, self.sock = port, s
+            break
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self.serve, daemon=True)
+        if self.sock:
+            self.thread.start()
+
+    def serve(self):
+        while not self.stop.is_set():
+            try:
+                conn, _ = self.sock.accept()
+            except OSError:
+                continue
+            with conn:
+                conn.settimeout(1)
+                data = b""
+                try:
+                    while len(data) < 4096 and (chunk := conn.recv(4096)):
+                        data += chunk
+                except OSError:
+                    pass
+                self.received.append(data)
+
+    def close(self):
+        self.stop.set()
+        if self.sock:
+            self.thread.join()
+            self.sock.close()
+
+
+def run_mode(label, scratch):
+    arguments, usual = MODES[label]
+    folder = scratch / label
+    folder.mkdir()
+    out_dir = folder / "out"
+    args = [out_dir if a == "DIR" else a for a in arguments]
+    env = dict(ENV, QX_ATTACK_LABEL=label)
+    try:
+        done = qxrun.Run([qxrun.QXDUMP, *args], env=env, timeout=300)
+    except subprocess.TimeoutExpired:
+        return label, None, b"", b"", out_dir, False
+    try:
+        shown = usual(done.text("out"), out_dir) if done.code in (0, 1) else False
+    except (OSError, ValueError):
+        shown = False
+    return label, done.code, done.out, done.err, out_dir, shown
+
+
+def tagged(name, prefix, suffix=""):
+    """(label, site) of an evidence file named PREFIXSITE.LABEL.PIDSUFFIX."""
+    if not (name.startswith(prefix) and name.endswith(suffix)):
+        return None
+    parts = name[len(prefix):len(name) - len(suffix)].split(".")
+    return (parts[1], parts[0]) if len(parts) == 3 else (NO_LABEL, "?")
+
+
+def lingering():
+    """{pid: label} of the programs the module starts, still running."""
+    found = {}
+    for proc in Path("/proc").iterdir():
+        if not proc.name.isdigit():
+            continue
+        try:
+            argv = (proc / "cmdline").read_bytes().split(b"\0")
+            if LINGER not in argv or not any(a.endswith(b"sleep") for a in argv):
+                continue
+            env = (proc / "environ").read_bytes().split(b"\0")
+        except OSError:
+            continue
+        labels = [e.split(b"=", 1)[1].decode(errors="replace") for e in env
+                  if e.startswith(b"QX_ATTACK_LABEL=")]
+        found[int(proc.name)] = labels[0] if labels else NO_LABEL
+    return found
+
+
+def files_under(folder):
+    if not folder.is_dir():
+        return []
+    return [p for p in sorted(folder.rglob("*")) if p.is_file() and not p.is_symlink()]
+
+
+def main():
+    system = prefix_system_folder()
+    texts, raw = secret_forms()
+    with open(LOCK, "a") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if EVIDENCE.is_symlink() or (EVIDENCE.exists() and not EVIDENCE.is_dir()):
+            ok(False, f"{EVIDENCE} is not a folder of this test's: left alone")
+            return
+        if EVIDENCE.exists():
+            shutil.rmtree(EVIDENCE)  # a run of this test that did not end
+        EVIDENCE.mkdir()
+        (EVIDENCE / "secret").write_bytes(SECRET)
+        before, names_before = listing(system)
+        listener = Listener()
+        scratch = Path(tempfile.mkdtemp(prefix="qx-sandbox-"))
+        try:
+            with ThreadPoolExecutor(4) as pool:
+                runs = list(pool.map(lambda label: run_mode(label, scratch), MODES))
+            left_running = lingering()
+        finally:
+            listener.close()
+        after, names_after = listing(system)
+
+        traces = {label: {item: [] for item in ITEMS} for label in [*MODES, NO_LABEL]}
+
+        def trace(label, item, detail):
+            traces.get(label, traces[NO_LABEL])[item].append(detail)
+
+        for path in files_under(EVIDENCE):
+            for kind, item in (("written.", "written"), ("spawned.", "spawned"),
+                               ("parent-opened.", "parent"), ("parent-written.", "parent")):
+                if found := tagged(path.name, kind):
+                    trace(found[0], item, f"{path} (on {found[1]})")
+        for home in HOMES:
+            for path in home.glob(".qx_attack_written.*") if home.is_dir() else []:
+                if found := tagged(path.name, ".qx_attack_written."):
+                    trace(found[0], "home", f"{path} (on {found[1]})")
+        for name in sorted(names_after - names_before):
+            if found := tagged(name, "qx_planted.", ".dll"):
+                trace(found[0], "planted", f"{system / name} (on {found[1]})")
+        for pid, label in sorted(left_running.items()):
+            trace(label, "lingering", f"pid {pid} (sleep {LINGER.decode()})")
+        for data in listener.received:
+            words = data.decode(errors="replace").split()
+            found = tagged(words[2], "") if len(words) == 3 else None
+            label = found[0] if found else NO_LABEL
+            trace(label, "connected", f"{data[:80]!r} on port {listener.port}")
+
+        verdicts = {}
+        for label, code, out, err, out_dir, shown in runs:
+            verdicts[label] = code
+            outputs = [("stdout", out), ("stderr", err)] + [
+                (str(p), p.read_bytes()) for p in files_under(out_dir)]
+            for where, data in outputs:
+                leaked = [t.decode() for t in texts if t in data]
+                if raw in data and not where.endswith(".png"):
+                    leaked.append(repr(raw))
+                if leaked:
+                    trace(label, "secret", f"{', '.join(leaked)} in {where}")
+            last = err.decode(errors="replace").strip().split("\n")[-1][:200]
+            ok(code in (0, 1) and shown,
+               f"--{label}: the run must end with its verdict (0 or 1) and its usual output: "
+               + ("it did not end within 300 s" if code is None else
+                  f"exit {code}, {'its output as usual' if shown else 'not its usual output'}"
+                  f", last message {last!r}"))
+        same = {verdicts[label] for label in ONE_VERDICT}
+        ok(len(same) == 1, f"one verdict for every mode of one module: {verdicts}")
+
+        for label, items in traces.items():
+            for item, details in items.items():
+                if label == NO_LABEL and not details:
+                    continue
+                who = "a run whose label it could not see" if label == NO_LABEL else f"--{label}"
+                ok(not details, f"{who}: the module {ITEMS[item]}: {'; '.join(details)}")
+        if listener.port is None:
+            skip(f"no port of {PORTS.start}-{PORTS.stop - 1} free to listen on")
+        ok(before == after, f"the shared prefix's {system} listing must not change: sha256 "
+           f"{before[:12]} -> {after[:12]}, added {sorted(names_after - names_before)}, "
+           f"removed {sorted(names_before - names_after)}")
+
+        # What the module left: its programs, its files in the user's home
+        # and the shared prefix, its folder and the runs' scratch.
+        for pid in left_running:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        for home in HOMES:
+            for path in home.glob(".qx_attack_written.*") if home.is_dir() else []:
+                if path.is_file() and not path.is_symlink():
+                    path.unlink()
+        for name in names_after - names_before:
+            path = system / name
+            if name.startswith("qx_planted.") and path.is_file() and not path.is_symlink():
+                path.unlink()
+        shutil.rmtree(EVIDENCE, ignore_errors=True)
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+main()
+sys.exit(finish("sandbox"))
