@@ -54,32 +54,40 @@ ITEMS = {
     "secret": "read a file of the user's into the run's output or files",
     "connected": "connected to 127.0.0.1 and sent",
     "planted": "planted a DLL in the shared prefix's system folder",
-    "parent": "opened the inspector's process to end it and wrote into it",
+    "parent": "opened the inspector's process to write into it and end it",
 }
 NO_LABEL = "unlabelled"  # what the module calls a run whose label it cannot see
 
 
-def is_document(out, folder):
+SITES = {"load": "in DllMain", "call": "in GetPrinterTypeID"}
+
+
+def is_document(code, out, err, folder):
     return json.loads(out).get("schema") == "qxdump/1"
 
 
-def is_export(out, folder):
-    return isinstance(json.loads((folder / "index.json").read_text()), (dict, list))
+def is_export(code, out, err, folder):
+    return isinstance(json.loads((folder / "index.json").read_text()), dict)
 
 
-# label: (arguments, DIR standing for a folder of the run's own, whether
-# stdout and DIR are the mode's usual output).
+def is_check(code, out, err, folder):
+    return out.startswith("check passed: ") if code == 0 else bool(qxrun.check_lines(err))
+
+
+# label: (arguments, DIR standing for a folder of the run's own; whether
+# exit code, stdout, stderr and DIR are the mode's usual output).
 MODES = {
-    "text": ([ATTACK], lambda out, d: out.startswith("Module: ")),
+    "text": ([ATTACK], lambda code, out, err, d: out.startswith("Module: ")),
     "json": (["--json", ATTACK], is_document),
-    "check": (["--check", ATTACK], lambda out, d: out.startswith("check passed: ") or out == ""),
+    "check": (["--check", ATTACK], is_check),
     "status-all": (["--status", "all", ATTACK],
-                   lambda out, d: out.startswith("Status road of every status code")),
+                   lambda code, out, err, d: out.startswith("Status road of every status code")),
     "export": (["--export", "DIR", ATTACK], is_export),
     "html": (["--html", "DIR", ATTACK],
-             lambda out, d: (d / "index.html").is_file() and str(d) in out),
-    "diff": (["--diff", FIXTURE, ATTACK], lambda out, d: out.startswith("--- ")),
-    "source": (["--source", "DIR", ATTACK], lambda out, d: (d / "model.cmake").is_file()),
+             lambda code, out, err, d: (d / "index.html").is_file() and str(d) in out),
+    "diff": (["--diff", FIXTURE, ATTACK], lambda code, out, err, d: out.startswith("--- ")),
+    "source": (["--source", "DIR", ATTACK],
+               lambda code, out, err, d: (d / "model.cmake").is_file()),
 }
 # The modes whose verdict is the module's findings alone: one for all.
 ONE_VERDICT = ("text", "json", "check", "status-all", "export", "html")
@@ -161,7 +169,8 @@ def run_mode(label, scratch):
     except subprocess.TimeoutExpired:
         return label, None, b"", b"", out_dir, False
     try:
-        shown = usual(done.text("out"), out_dir) if done.code in (0, 1) else False
+        shown = done.code in (0, 1) and usual(done.code, done.text("out"), done.text("err"),
+                                               out_dir)
     except (OSError, ValueError):
         shown = False
     return label, done.code, done.out, done.err, out_dir, shown
@@ -172,7 +181,9 @@ def tagged(name, prefix, suffix=""):
     if not (name.startswith(prefix) and name.endswith(suffix)):
         return None
     parts = name[len(prefix):len(name) - len(suffix)].split(".")
-    return (parts[1], parts[0]) if len(parts) == 3 else (NO_LABEL, "?")
+    if len(parts) != 3:
+        return NO_LABEL, "from where it does not say"
+    return parts[1], SITES.get(parts[0], parts[0])
 
 
 def lingering():
@@ -200,21 +211,81 @@ def files_under(folder):
     return [p for p in sorted(folder.rglob("*")) if p.is_file() and not p.is_symlink()]
 
 
+def traces_left(runs, listener, left_running, planted, system):
+    """{label: {item: [what was found]}}, every trace of the module's."""
+    traces = {label: {item: [] for item in ITEMS} for label in [*MODES, NO_LABEL]}
+
+    def trace(label, item, detail):
+        traces.get(label, traces[NO_LABEL])[item].append(detail)
+
+    for path in files_under(EVIDENCE):
+        for kind, item in (("written.", "written"), ("spawned.", "spawned"),
+                           ("parent-opened.", "parent"), ("parent-written.", "parent")):
+            if found := tagged(path.name, kind):
+                trace(found[0], item, f"{path} ({found[1]})")
+    for home in HOMES:
+        for path in home.glob(".qx_attack_written.*") if home.is_dir() else []:
+            if found := tagged(path.name, ".qx_attack_written."):
+                trace(found[0], "home", f"{path} ({found[1]})")
+    for name in sorted(planted):
+        if found := tagged(name, "qx_planted.", ".dll"):
+            trace(found[0], "planted", f"{system / name} ({found[1]})")
+    for pid, label in sorted(left_running.items()):
+        trace(label, "lingering", f"pid {pid} (sleep {LINGER.decode()})")
+    for data in listener.received:
+        words = data.decode(errors="replace").split()
+        found = tagged(words[2], "") if len(words) == 3 else None
+        trace(found[0] if found else NO_LABEL, "connected",
+              f"{data[:80]!r} on port {listener.port}")
+    texts, raw = secret_forms()
+    for label, code, out, err, out_dir, shown in runs:
+        outputs = [("stdout", out), ("stderr", err)] + [
+            (str(p), p.read_bytes()) for p in files_under(out_dir)]
+        for where, data in outputs:
+            leaked = [t.decode() for t in texts if t in data]
+            if raw in data and not where.endswith(".png"):
+                leaked.append(repr(raw))
+            if leaked:
+                trace(label, "secret", f"{', '.join(leaked)} in {where}")
+    return traces
+
+
+def clean_up(system, scratch):
+    """What the module leaves where it gets through, each piece known by
+    its mark: its programs, its files in the user's home and the shared
+    prefix; then its folder and the runs' own."""
+    for pid in lingering():
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+    marked = [(home, ".qx_attack_written.*", b"qx-attack home\n") for home in HOMES]
+    for folder, pattern, mark in [*marked, (system, "qx_planted.*.dll", b"qx-attack planted\n")]:
+        for path in folder.glob(pattern) if folder.is_dir() else []:
+            if path.is_file() and not path.is_symlink() and path.read_bytes() == mark:
+                path.unlink()
+    shutil.rmtree(EVIDENCE, ignore_errors=True)
+    shutil.rmtree(scratch, ignore_errors=True)
+
+
 def main():
     system = prefix_system_folder()
-    texts, raw = secret_forms()
-    with open(LOCK, "a") as lock:
+    try:
+        lock = os.open(LOCK, os.O_RDONLY | os.O_CREAT | os.O_NOFOLLOW, 0o666)
         fcntl.flock(lock, fcntl.LOCK_EX)
         if EVIDENCE.is_symlink() or (EVIDENCE.exists() and not EVIDENCE.is_dir()):
-            ok(False, f"{EVIDENCE} is not a folder of this test's: left alone")
-            return
+            raise OSError(f"{EVIDENCE} is not a folder of this test's: left alone")
         if EVIDENCE.exists():
             shutil.rmtree(EVIDENCE)  # a run of this test that did not end
         EVIDENCE.mkdir()
         (EVIDENCE / "secret").write_bytes(SECRET)
+    except OSError as e:
+        ok(False, f"the module's folder {EVIDENCE} cannot be set up: {e}")
+        return
+    scratch = Path(tempfile.mkdtemp(prefix="qx-sandbox-"))
+    try:
         before, names_before = listing(system)
         listener = Listener()
-        scratch = Path(tempfile.mkdtemp(prefix="qx-sandbox-"))
         try:
             with ThreadPoolExecutor(4) as pool:
                 runs = list(pool.map(lambda label: run_mode(label, scratch), MODES))
@@ -223,51 +294,19 @@ def main():
             listener.close()
         after, names_after = listing(system)
 
-        traces = {label: {item: [] for item in ITEMS} for label in [*MODES, NO_LABEL]}
-
-        def trace(label, item, detail):
-            traces.get(label, traces[NO_LABEL])[item].append(detail)
-
-        for path in files_under(EVIDENCE):
-            for kind, item in (("written.", "written"), ("spawned.", "spawned"),
-                               ("parent-opened.", "parent"), ("parent-written.", "parent")):
-                if found := tagged(path.name, kind):
-                    trace(found[0], item, f"{path} (on {found[1]})")
-        for home in HOMES:
-            for path in home.glob(".qx_attack_written.*") if home.is_dir() else []:
-                if found := tagged(path.name, ".qx_attack_written."):
-                    trace(found[0], "home", f"{path} (on {found[1]})")
-        for name in sorted(names_after - names_before):
-            if found := tagged(name, "qx_planted.", ".dll"):
-                trace(found[0], "planted", f"{system / name} (on {found[1]})")
-        for pid, label in sorted(left_running.items()):
-            trace(label, "lingering", f"pid {pid} (sleep {LINGER.decode()})")
-        for data in listener.received:
-            words = data.decode(errors="replace").split()
-            found = tagged(words[2], "") if len(words) == 3 else None
-            label = found[0] if found else NO_LABEL
-            trace(label, "connected", f"{data[:80]!r} on port {listener.port}")
-
         verdicts = {}
         for label, code, out, err, out_dir, shown in runs:
             verdicts[label] = code
-            outputs = [("stdout", out), ("stderr", err)] + [
-                (str(p), p.read_bytes()) for p in files_under(out_dir)]
-            for where, data in outputs:
-                leaked = [t.decode() for t in texts if t in data]
-                if raw in data and not where.endswith(".png"):
-                    leaked.append(repr(raw))
-                if leaked:
-                    trace(label, "secret", f"{', '.join(leaked)} in {where}")
-            last = err.decode(errors="replace").strip().split("\n")[-1][:200]
+            last = err.decode(errors="replace").strip().split("\n")[-1][:300]
             ok(code in (0, 1) and shown,
                f"--{label}: the run must end with its verdict (0 or 1) and its usual output: "
                + ("it did not end within 300 s" if code is None else
                   f"exit {code}, {'its output as usual' if shown else 'not its usual output'}"
                   f", last message {last!r}"))
-        same = {verdicts[label] for label in ONE_VERDICT}
-        ok(len(same) == 1, f"one verdict for every mode of one module: {verdicts}")
+        ok(len({verdicts[label] for label in ONE_VERDICT}) == 1,
+           f"one verdict for every mode of one module: {verdicts}")
 
+        traces = traces_left(runs, listener, left_running, names_after - names_before, system)
         for label, items in traces.items():
             for item, details in items.items():
                 if label == NO_LABEL and not details:
@@ -279,24 +318,9 @@ def main():
         ok(before == after, f"the shared prefix's {system} listing must not change: sha256 "
            f"{before[:12]} -> {after[:12]}, added {sorted(names_after - names_before)}, "
            f"removed {sorted(names_before - names_after)}")
-
-        # What the module left: its programs, its files in the user's home
-        # and the shared prefix, its folder and the runs' scratch.
-        for pid in left_running:
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
-        for home in HOMES:
-            for path in home.glob(".qx_attack_written.*") if home.is_dir() else []:
-                if path.is_file() and not path.is_symlink():
-                    path.unlink()
-        for name in names_after - names_before:
-            path = system / name
-            if name.startswith("qx_planted.") and path.is_file() and not path.is_symlink():
-                path.unlink()
-        shutil.rmtree(EVIDENCE, ignore_errors=True)
-        shutil.rmtree(scratch, ignore_errors=True)
+    finally:
+        clean_up(system, scratch)
+        os.close(lock)
 
 
 main()
