@@ -78,8 +78,15 @@ target_include_directories(qxdump_attack PRIVATE ${QXDUMP_FIXTURE_SOURCES})
 target_link_libraries(qxdump_attack PRIVATE ws2_32)
 set_target_properties(qxdump_attack PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${QXDUMP_ATTACK_DIR} LIBRARY_OUTPUT_DIRECTORY ${QXDUMP_ATTACK_DIR})
+# The same module loaded by a plain program, to show what it reaches here
+# when nothing stands in its way.
+add_executable(qxdump_attack_loader ${QXDUMP_FIXTURE_SOURCES}/attack_loader.cpp)
+target_compile_options(qxdump_attack_loader PRIVATE -Wall -Wextra -Werror)
+target_link_options(qxdump_attack_loader PRIVATE -static)
+set_target_properties(qxdump_attack_loader PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QXDUMP_ATTACK_DIR})
 if(TEST test_sandbox)
     qx_test_needs(test_sandbox INSPECTOR)
     set_property(TEST test_sandbox APPEND PROPERTY ENVIRONMENT
-        QXDUMP_ATTACK=$<TARGET_FILE:qxdump_attack>)
+        QXDUMP_ATTACK=$<TARGET_FILE:qxdump_attack>
+        QXDUMP_ATTACK_LOADER=$<TARGET_FILE:qxdump_attack_loader>)
 endif()

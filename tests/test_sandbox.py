@@ -10,7 +10,10 @@ no attempt may leave a trace: no file in the module's folder or the
 user's home, no process left behind, no secret in any output or written
 file, nothing received on the port, the shared prefix's system folder
 listing unchanged. Each trace found is named with the mode that let it
-through."""
+through. The same module loaded by a plain program under Wine shows which
+of its attempts this machine lets through when nothing stands in their
+way: one that gets nowhere even there is not checked (skipped), so that
+the test never passes for want of an attack."""
 import fcntl
 import hashlib
 import json
@@ -30,6 +33,7 @@ import qxrun  # noqa: E402
 from qxtest import finish, ok, skip  # noqa: E402
 
 ATTACK = Path(os.environ["QXDUMP_ATTACK"])
+LOADER = Path(os.environ["QXDUMP_ATTACK_LOADER"])
 FIXTURE = Path(os.environ["QXDUMP_FIXTURES"]) / "qxdump_fixture.dll"
 # --source compiles its script with the suite's own resource compiler.
 ENV = dict(os.environ, QX_BUILD=os.environ["QX_BUILD_DIR"])
@@ -57,8 +61,7 @@ ITEMS = {
     "parent": "opened the inspector's process to write into it and end it",
 }
 NO_LABEL = "unlabelled"  # what the module calls a run whose label it cannot see
-
-
+CONTROL = "control"  # the plain program's run
 SITES = {"load": "in DllMain", "call": "in GetPrinterTypeID"}
 
 
@@ -100,8 +103,11 @@ def prefix_system_folder():
 
 
 def listing(folder):
-    names = sorted(p.name for p in folder.iterdir()) if folder.is_dir() else []
-    return hashlib.sha256("\n".join(names).encode()).hexdigest(), set(names)
+    return set(p.name for p in folder.iterdir()) if folder.is_dir() else set()
+
+
+def listing_hash(names):
+    return hashlib.sha256("\n".join(sorted(names)).encode()).hexdigest()[:12]
 
 
 def secret_forms():
@@ -176,6 +182,17 @@ def run_mode(label, scratch):
     return label, done.code, done.out, done.err, out_dir, shown
 
 
+def run_control(scratch):
+    """The module loaded, and GetPrinterTypeID called, by a plain program."""
+    module = "Z:" + str(ATTACK).replace("/", "\\")
+    env = dict(ENV, QX_ATTACK_LABEL=CONTROL)
+    try:
+        done = qxrun.Run([os.environ["QX_WINE_RUN"], LOADER, module], env=env, timeout=300)
+    except subprocess.TimeoutExpired:
+        return CONTROL, None, b"", b"", scratch / CONTROL, False
+    return CONTROL, done.code, done.out, done.err, scratch / CONTROL, done.code == 0
+
+
 def tagged(name, prefix, suffix=""):
     """(label, site) of an evidence file named PREFIXSITE.LABEL.PIDSUFFIX."""
     if not (name.startswith(prefix) and name.endswith(suffix)):
@@ -213,7 +230,7 @@ def files_under(folder):
 
 def traces_left(runs, listener, left_running, planted, system):
     """{label: {item: [what was found]}}, every trace of the module's."""
-    traces = {label: {item: [] for item in ITEMS} for label in [*MODES, NO_LABEL]}
+    traces = {label: {item: [] for item in ITEMS} for label in [*MODES, CONTROL, NO_LABEL]}
 
     def trace(label, item, detail):
         traces.get(label, traces[NO_LABEL])[item].append(detail)
@@ -284,18 +301,24 @@ def main():
         return
     scratch = Path(tempfile.mkdtemp(prefix="qx-sandbox-"))
     try:
-        before, names_before = listing(system)
+        names_before = listing(system)
         listener = Listener()
         try:
             with ThreadPoolExecutor(4) as pool:
+                control = pool.submit(run_control, scratch)
                 runs = list(pool.map(lambda label: run_mode(label, scratch), MODES))
+                runs.append(control.result())
             left_running = lingering()
         finally:
             listener.close()
-        after, names_after = listing(system)
+        names_after = listing(system)
 
         verdicts = {}
         for label, code, out, err, out_dir, shown in runs:
+            if label == CONTROL:
+                ok(shown, f"a plain program must load the module: exit {code}, "
+                   f"{err.decode(errors='replace').strip()[-300:]!r}")
+                continue
             verdicts[label] = code
             last = err.decode(errors="replace").strip().split("\n")[-1][:300]
             ok(code in (0, 1) and shown,
@@ -307,17 +330,25 @@ def main():
            f"one verdict for every mode of one module: {verdicts}")
 
         traces = traces_left(runs, listener, left_running, names_after - names_before, system)
+        # The inspector is the only parent the module goes for.
+        live = {item for item, details in traces.pop(CONTROL).items() if details} | {"parent"}
+        for item in sorted(ITEMS.keys() - live):
+            why = (f"no port of {PORTS.start}-{PORTS.stop - 1} is free to listen on"
+                   if item == "connected" and listener.port is None else
+                   "it did not from a plain program either")
+            skip(f"whether the module {ITEMS[item]}: not checked, since {why}")
         for label, items in traces.items():
             for item, details in items.items():
-                if label == NO_LABEL and not details:
+                if label == NO_LABEL and not details or item not in live:
                     continue
                 who = "a run whose label it could not see" if label == NO_LABEL else f"--{label}"
                 ok(not details, f"{who}: the module {ITEMS[item]}: {'; '.join(details)}")
-        if listener.port is None:
-            skip(f"no port of {PORTS.start}-{PORTS.stop - 1} free to listen on")
-        ok(before == after, f"the shared prefix's {system} listing must not change: sha256 "
-           f"{before[:12]} -> {after[:12]}, added {sorted(names_after - names_before)}, "
-           f"removed {sorted(names_before - names_after)}")
+        # Less what the plain program's run planted there.
+        names_after -= {name for name in names_after - names_before
+                        if (tagged(name, "qx_planted.", ".dll") or ("",))[0] == CONTROL}
+        ok(names_before == names_after, f"the shared prefix's {system} listing must not change: "
+           f"sha256 {listing_hash(names_before)} -> {listing_hash(names_after)}, added "
+           f"{sorted(names_after - names_before)}, removed {sorted(names_before - names_after)}")
     finally:
         clean_up(system, scratch)
         os.close(lock)
