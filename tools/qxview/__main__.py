@@ -7,7 +7,9 @@ written and the check found problems, 2 the module cannot be used or the
 command line is wrong; the diff: 0 the same in everything a host sees, 1
 they differ, 2 either cannot be used (named) or the command line is wrong;
 both: 2 too when the inspector failed on a module (named, with its exit
-status), 3 when Wine could not run the inspector."""
+status) or DIR cannot take the page (it must be new, an empty folder of
+yours, or hold only an earlier page of qxdump's), 3 when Wine could not run
+the inspector."""
 import contextlib
 import json
 import os
@@ -46,6 +48,8 @@ def parse(args):
             value = next(it, None)
             if value is None:
                 raise Usage(f"{arg} needs a {'folder' if arg == '--html' else 'number of seconds'}")
+            if arg == "--html" and not value:
+                raise Usage("--html needs a folder, not an empty folder name")
             options[arg[2:]] = value
         elif arg in ("--diff", "--json"):
             seen.add(arg)

@@ -139,6 +139,10 @@ class PageFolder:
             raise Refused(self.given, "the root folder cannot be replaced by a page")
         if facts and not stat.S_ISDIR(facts.st_mode):
             raise Refused(self.given, "not a folder")
+        here = os.stat(".")
+        if facts and (facts.st_dev, facts.st_ino) == (here.st_dev, here.st_ino):
+            raise Refused(self.given, "the working folder, which the page would replace "
+                                      "(name it from outside, or name a folder inside it)")
         self.name = os.path.basename(path)
         self.parent = os.path.dirname(path) or "."
         self.old = facts    # what DIR is now: None (absent) or the folder's stat
@@ -166,7 +170,7 @@ class PageFolder:
         parent = self.parent
         while not os.path.isdir(parent):
             if os.path.lexists(parent):
-                raise Refused(self.given, "a folder on the way is a file")
+                raise Refused(self.given, f"cannot be made: {parent} is not a folder")
             missing.append(parent)
             parent = os.path.dirname(parent) or "."
         for folder in reversed(missing):
