@@ -179,6 +179,8 @@ class PageFolder:
                 self.parents_made.append(folder)
             except FileExistsError:
                 pass
+            except OSError as e:
+                raise Refused(self.given, f"cannot make {folder}: {reason(e)}") from None
 
     def _check_existing(self, facts):
         if facts.st_uid != os.geteuid():
