@@ -356,6 +356,7 @@ def main(dll):
             make_entry(scratch / case, file_name, how, victim)
         held = {case: snapshot(scratch / case) for case in foreign}
         (scratch / "linked page").mkdir()
+        (scratch / "working").mkdir()
         (scratch / "page link").symlink_to("linked page")
         hostiles = {name: hostile.make(dll, name, scratch / f"qxhostile-{i}.dll")
                     for i, name in enumerate(HOSTILE)}
@@ -378,6 +379,7 @@ def main(dll):
                     "renamed": pool.submit(qxdump, "--html", scratch / "renamed", renamed),
                     "refused": pool.submit(qxdump, "--html", scratch / "refused", not_module),
                     "through a link": pool.submit(qxdump, "--html", "page link", dll, cwd=scratch),
+                    "the working folder": pool.submit(qxdump, "--html", ".", dll, cwd=scratch / "working"),
                     **{case: pool.submit(qxdump, *(["--html", scratch / case, dll] if mode == "--html"
                                                    else ["--diff", dll, dll, "--html", scratch / case]))
                        for case, (_, _, mode) in foreign.items()}}
@@ -408,6 +410,11 @@ def main(dll):
         ok(code == 2 and str(not_module) in err and not (scratch / "refused" / "index.html").exists(),
            f"a text file: exit {code}, expected 2 and no page: {err.strip()!r}")
 
+        # The working folder, even empty, is not replaced under the shell that runs in it.
+        code, printed, err = runs["the working folder"]
+        ok(code == 2 and not printed and ".: the working folder" in err
+           and not list((scratch / "working").iterdir()),
+           f"--html . in an empty folder: exit {code}, {err.strip()!r}")
         for case, (file_name, how, _) in foreign.items():
             code, printed, err = runs[case]
             said = "a folder of user nobody" if how == "nobody" else "left as it is"
