@@ -101,7 +101,8 @@ int run(const Options &options) {
                     document = inspection_json(in, resources);
             });
             code = export_pictures(in, resources, *options.exportFolder,
-                                   options.exportShownAs.value_or(L""), options.readOnlyExport);
+                                   options.exportShownAs.value_or(L""), options.readOnlyExport,
+                                   options.exportEntries.value_or(L""));
             building.wait();
             if (document)
                 document->print(stdout);
