@@ -302,8 +302,11 @@ def check_created_new(dll):
                     target.write_text("the user's own\n")
                 entry.symlink_to(target)
             try:  # a FIFO opened for writing blocks until a reader comes: a bound, not a time asserted
+                # The sandbox the wrapper names, so that only the writer is bare.
+                env = dict(os.environ, QXDUMP_SANDBOX="sandbox",
+                           QXDUMP_LAUNCHER=str(SOURCE / "tools" / "sandbox" / "launch-worker"))
                 code, out, err = qxrun.run(SOURCE / "scripts" / "wine-run.sh", exe, "--export",
-                                           folder, dll, timeout=120)
+                                           folder, dll, env=env, timeout=120)
             except subprocess.TimeoutExpired:
                 code, err = None, "hung"
             kept = (target.read_text() == "the user's own\n" if how == "link"
