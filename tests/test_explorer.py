@@ -18,8 +18,10 @@ import html
 import json
 import os
 import re
+import subprocess
 import sys
 import tempfile
+import time
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
@@ -29,8 +31,8 @@ import hostile
 from PIL import Image
 from contract import sized_tables
 from patches import Patch
-from qxtest import finish, ok
-from qxrun import TIMED, check_lines, fixture_modules, front_end_failed, page_findings, qxdump
+from qxtest import finish, ok, skip
+from qxrun import QXDUMP, TIMED, check_lines, fixture_modules, front_end_failed, page_findings, qxdump
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
@@ -251,6 +253,76 @@ def check_hostile_page(driver, name, folder, page_run, check_run):
        f"{name}: the page's check lists {shown} (passed: {passed}), --check {expected}")
 
 
+def make_entry(folder, name, how, victim):
+    """One entry no page wrote: a file, a link to the victim outside, a FIFO."""
+    folder.mkdir()
+    if how == "nobody":
+        os.chown(folder, 65534, 65534)
+        return
+    {"file": lambda: (folder / name).write_text("the user's own\n"),
+     "link": lambda: (folder / name).symlink_to(victim),
+     "fifo": lambda: os.mkfifo(folder / name)}[how]()
+
+
+def snapshot(folder):
+    """What a folder holds, without opening a FIFO: each entry's type, a
+    link's target, a file's bytes; and the bytes of the file a link names."""
+    found = {}
+    for entry in sorted(folder.iterdir()):
+        if entry.is_symlink():
+            target = Path(os.readlink(entry))
+            found[entry.name] = ("link", str(target), target.read_bytes() if target.is_file() else None)
+        elif entry.is_file():
+            found[entry.name] = ("file", entry.read_bytes())
+        else:
+            found[entry.name] = ("other", entry.lstat().st_mode)
+    return found
+
+
+# A folder that changes while its page is written, once the page's private
+# folder (a hidden name beginning .qxview-) has appeared beside it: what the
+# folder is before, what is done to it then, what the refusal says.
+RACES = [("absent", "made, holding an index.html linked elsewhere", "appeared while the page was written"),
+         ("empty", "given an index.html linked elsewhere", "changed while the page was written"),
+         ("an earlier page", "its index.html replaced by a link", "changed while the page was written"),
+         ("an earlier page", "a picture replaced by a link", "changed while the page was written")]
+
+
+def race(dll, parent, before, action):
+    """(exit status, stdout, stderr, whether the private folder was seen,
+    what the folder held once the intruder was done, what it holds now)."""
+    parent.mkdir()
+    folder, victim = parent / "page", parent / "victim.txt"
+    victim.write_text("the user's own\n")
+    if before == "empty":
+        folder.mkdir()
+    elif before == "an earlier page":
+        qxdump("--html", folder, dll)
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        run = subprocess.Popen([str(QXDUMP), "--html", str(folder), str(dll)], stdout=out,
+                               stderr=err, stdin=subprocess.DEVNULL)
+        seen, left = False, None
+        while run.poll() is None:
+            if any(n.startswith(".qxview-") for n in os.listdir(parent)):
+                seen = True
+                if "made" in action:
+                    folder.mkdir()
+                    name = "index.html"
+                elif "picture" in action:
+                    name = sorted(p.name for p in folder.glob("*.png"))[0]
+                else:
+                    name = "index.html"
+                (folder / name).unlink(missing_ok=True)
+                (folder / name).symlink_to(victim)
+                left = snapshot(folder)
+                break
+            time.sleep(0.001)
+        code = run.wait()
+        out.seek(0)
+        err.seek(0)
+        return code, out.read().decode(), err.read().decode(), seen, left, snapshot(folder)
+
+
 def main(dll):
     out = BUILD / "test_explorer"
     out.mkdir(exist_ok=True)
@@ -264,13 +336,28 @@ def main(dll):
         renamed = Patch(dll).export_name("GetInkGrayOut", "GetInkGrayOff").save(scratch / "qxrenamed.dll")
         not_module = scratch / "qxtext.dll"
         not_module.write_text("not a module\n")
-        # Folders holding files no page wrote: a page never overwrites them.
-        foreign = {"an index.html": ("index.html", "--html"),
-                   "a picture of a page's name": ("bitmap-510.png", "--html"),
-                   "a diff page's index.html": ("index.html", "--diff")}
-        for case, (file_name, _) in foreign.items():
-            (scratch / case).mkdir()
-            (scratch / case / file_name).write_text("the user's own\n")
+        # Folders holding what no page wrote: a page never writes through,
+        # replaces or removes it. The entry, how it is made, the mode.
+        foreign = {"an index.html": ("index.html", "file", "--html"),
+                   "a picture of a page's name": ("bitmap-510.png", "file", "--html"),
+                   "a diff page's index.html": ("index.html", "file", "--diff"),
+                   "an index.html linked elsewhere": ("index.html", "link", "--html"),
+                   "a picture linked elsewhere": ("bitmap-510.png", "link", "--html"),
+                   "a FIFO of a picture's name": ("bitmap-30500.png", "fifo", "--html"),
+                   "a diff page's picture linked elsewhere": ("old-bitmap-510.png", "link", "--diff"),
+                   "a file of another name": ("notes.txt", "file", "--html"),
+                   "an empty folder of another user's": (None, "nobody", "--html")}
+        if os.geteuid() != 0:
+            skip("an empty folder of another user's: only root can make one")
+            del foreign["an empty folder of another user's"]
+        victim = scratch / "victim.txt"
+        victim.write_text("the user's own\n")
+        for case, (file_name, how, _) in foreign.items():
+            make_entry(scratch / case, file_name, how, victim)
+        held = {case: snapshot(scratch / case) for case in foreign}
+        (scratch / "linked page").mkdir()
+        (scratch / "working").mkdir()
+        (scratch / "page link").symlink_to("linked page")
         hostiles = {name: hostile.make(dll, name, scratch / f"qxhostile-{i}.dll")
                     for i, name in enumerate(HOSTILE)}
         with ThreadPoolExecutor(6) as pool:
@@ -291,10 +378,15 @@ def main(dll):
                     "broken": pool.submit(qxdump, "--html", scratch / "broken", broken),
                     "renamed": pool.submit(qxdump, "--html", scratch / "renamed", renamed),
                     "refused": pool.submit(qxdump, "--html", scratch / "refused", not_module),
+                    "through a link": pool.submit(qxdump, "--html", "page link", dll, cwd=scratch),
+                    "the working folder": pool.submit(qxdump, "--html", ".", dll, cwd=scratch / "working"),
                     **{case: pool.submit(qxdump, *(["--html", scratch / case, dll] if mode == "--html"
                                                    else ["--diff", dll, dll, "--html", scratch / case]))
-                       for case, (_, mode) in foreign.items()}}
+                       for case, (_, _, mode) in foreign.items()}}
+            races = {(before, action): pool.submit(race, dll, scratch / f"race-{i}", before, action)
+                     for i, (before, action, _) in enumerate(RACES)}
             runs = {k: v.result() for k, v in runs.items()}
+            races = {k: v.result() for k, v in races.items()}
             hostile_runs = {k: v.result() for k, v in hostile_runs.items()}
             fixture_runs = {k: v.result() for k, v in fixture_runs.items()}
         check_fixture_pages(scratch / "fixtures", {k: v for k, v in fixture_runs.items()
@@ -303,8 +395,13 @@ def main(dll):
 
         index = out / "page" / "index.html"
         code, printed, err = runs["page"]
-        ok(code == 0 and Path(printed.strip()) == index.resolve(),
+        ok(code == 0 and printed == f"{index}\n",
            f"--html exits {code} and prints {printed.strip()!r}, expected {index}: {err}")
+        # The path printed is the one the user named, not where a link leads.
+        code, printed, err = runs["through a link"]
+        ok(code == 0 and printed == "page link/index.html\n"
+           and (scratch / "linked page" / "index.html").is_file() and (scratch / "page link").is_symlink(),
+           f"--html 'page link' (a link to a folder): exit {code}, prints {printed!r}: {err.strip()!r}")
         for name, expected in (("markup", 0), ("broken", 1), ("renamed", 1), ("diff", 1),
                                ("export", 0)):
             ok(runs[name][0] == expected,
@@ -313,12 +410,29 @@ def main(dll):
         ok(code == 2 and str(not_module) in err and not (scratch / "refused" / "index.html").exists(),
            f"a text file: exit {code}, expected 2 and no page: {err.strip()!r}")
 
-        for case, (file_name, _) in foreign.items():
+        # The working folder, even empty, is not replaced under the shell that runs in it.
+        code, printed, err = runs["the working folder"]
+        ok(code == 2 and not printed and ".: the working folder" in err
+           and not list((scratch / "working").iterdir()),
+           f"--html . in an empty folder: exit {code}, {err.strip()!r}")
+        for case, (file_name, how, _) in foreign.items():
             code, printed, err = runs[case]
-            ok(code == 2 and not printed and "left as it is" in err
-               and (scratch / case / file_name).read_text() == "the user's own\n"
-               and sorted(p.name for p in (scratch / case).iterdir()) == [file_name],
+            said = "a folder of user nobody" if how == "nobody" else "left as it is"
+            ok(code == 2 and not printed and said in err and f"{scratch / case}: " in err
+               and snapshot(scratch / case) == held[case]
+               and victim.read_text() == "the user's own\n",
                f"a folder holding {case}: exit {code}, {err.strip()!r}")
+        for i, (before, action, message) in enumerate(RACES):
+            code, printed, err, seen, left, now = races[before, action]
+            folder = scratch / f"race-{i}" / "page"
+            ok(seen and code == 2 and not printed and f"{folder}: {message}" in err and now == left
+               and (folder.parent / "victim.txt").read_text() == "the user's own\n",
+               f"a folder {before}, {action} while its page is written: the private folder "
+               f"{'seen' if seen else 'never seen'}, exit {code}, {err.strip()!r}; the folder "
+               f"{'as the intruder left it' if now == left else f'changed: it holds {sorted(now)[:5]}'}")
+        # Whatever happened, no private folder is left behind.
+        hidden = [str(p) for p in (*scratch.rglob(".qxview-*"), *out.glob(".qxview-*"))]
+        ok(not hidden, f"private folders left behind: {hidden}")
 
         with tempfile.TemporaryDirectory(prefix="qxview-chromium-") as profile:
             driver = browser(profile)

@@ -275,6 +275,45 @@ def test_export(dll, resources):
             else:
                 ok(True, f"{kind} {number}")
         ok("exporting" in err, f"--export printed no progress line: {err!r}")
+    check_created_new(dll)
+
+
+# qxdump.exe run without its wrapper, which lists what the folder holds:
+# what Wine does not show (a dangling link) or shows as something else (a
+# link as its file) is still never written through, since every output is
+# created new. One folder each: the entry, how it is made, the refusal.
+UNLISTED = [("bitmap-510.png", "dangling", "bitmap-510.png already exists (a symbolic link to nothing)"),
+            ("index.json", "link", "index.json already exists (a file)"),
+            ("bitmap-30500.png", "fifo", "bitmap-30500.png already exists (not a regular file)")]
+
+
+def check_created_new(dll):
+    exe = Path(os.environ["QXDUMP_EXE"])
+    with tempfile.TemporaryDirectory() as scratch:
+        scratch = Path(scratch)
+        for i, (name, how, message) in enumerate(UNLISTED):
+            folder, target = scratch / str(i), scratch / f"target-{i}"
+            folder.mkdir()
+            entry = folder / name
+            if how == "fifo":
+                os.mkfifo(entry)
+            else:
+                if how == "link":
+                    target.write_text("the user's own\n")
+                entry.symlink_to(target)
+            try:  # a FIFO opened for writing blocks until a reader comes: a bound, not a time asserted
+                # The sandbox the wrapper names, so that only the writer is bare.
+                env = dict(os.environ, QXDUMP_SANDBOX="sandbox",
+                           QXDUMP_LAUNCHER=str(SOURCE / "tools" / "sandbox" / "launch-worker"))
+                code, out, err = qxrun.run(SOURCE / "scripts" / "wine-run.sh", exe, "--export",
+                                           folder, dll, env=env, timeout=120)
+            except subprocess.TimeoutExpired:
+                code, err = None, "hung"
+            kept = (target.read_text() == "the user's own\n" if how == "link"
+                    else not target.exists())
+            ok(code == 2 and f"{folder}/{message}" in err and kept and entry.is_symlink() == (how != "fifo"),
+               f"qxdump.exe --export over {how} {name}: exit {code}, {err[-300:]!r}, "
+               f"{'the target kept' if kept else 'written through'}; expected 2 and {message!r}")
 
 
 def test_bad_input(dll):
@@ -345,7 +384,60 @@ COMMAND_LINES = [
     (["--help"], 0, "3 Wine could not run qxdump.exe"),
     (["--diff", "--", "MODULE", "-x.dll"], 0, "same: every export"),
     (["--export", 'SCRATCH/new "?', "MODULE"], 2, "a name Windows cannot use (create the folder"),
+    # A folder holding anything of an output's name is refused before anything
+    # is written, with what it is (TAKEN below: each is left as it was).
+    (["--export", "SCRATCH/linked", "MODULE"], 2,
+     "SCRATCH/linked/bitmap-510.png already exists (a symbolic link), as does 1 other name it "
+     "would write: qxdump writes only files it creates"),
+    (["--json", "--export", "SCRATCH/linked", "MODULE"], 2,
+     "SCRATCH/linked/bitmap-510.png already exists (a symbolic link)"),
+    (["--export", "SCRATCH/piped", "MODULE"], 2,
+     "SCRATCH/piped/bitmap-30500.png already exists (a FIFO): qxdump writes only files it creates"),
+    (["--export", "SCRATCH/exported", "MODULE"], 2,
+     "SCRATCH/exported/index.json already exists (a file): qxdump writes only files it creates"),
+    (["--export", "SCRATCH/dangling-icon", "MODULE"], 2,
+     "SCRATCH/dangling-icon/Icon-1.png already exists (a symbolic link)"),
+    (["--export", "SCRATCH/foldered", "MODULE"], 2,
+     "SCRATCH/foldered/index.json already exists (a folder)"),
 ]
+
+# The folders of those rows: entry name -> how it is made (the victim file
+# a link points at lies outside, in SCRATCH).
+TAKEN = {"linked": {"bitmap-510.png": "link", "index.json": "link"},
+         "piped": {"bitmap-30500.png": "fifo"},
+         "exported": {"index.json": "file"},
+         "dangling-icon": {"Icon-1.png": "dangling"},
+         "foldered": {"index.json": "folder"}}
+
+
+def make_taken(scratch):
+    victim = scratch / "victim.txt"
+    victim.write_text("the user's own\n")
+    for folder, entries in TAKEN.items():
+        (scratch / folder).mkdir()
+        for name, how in entries.items():
+            path = scratch / folder / name
+            {"link": lambda: path.symlink_to(victim), "fifo": lambda: os.mkfifo(path),
+             "file": lambda: path.write_text("the user's own\n"), "folder": path.mkdir,
+             "dangling": lambda: path.symlink_to(scratch / "absent")}[how]()
+
+
+def snapshot(folder):
+    """What a folder holds, without opening a FIFO: each entry's type, a
+    link's target, a file's bytes; and the bytes of the file a link names."""
+    found = {}
+    for entry in sorted(folder.iterdir()):
+        facts = entry.lstat()
+        if entry.is_symlink():
+            target = Path(os.readlink(entry))
+            found[entry.name] = ("link", str(target),
+                                 target.read_bytes() if target.is_file() else None)
+        elif entry.is_file():
+            found[entry.name] = ("file", entry.read_bytes())
+        else:
+            found[entry.name] = (oct(facts.st_mode >> 12), sorted(os.listdir(entry))
+                                 if entry.is_dir() else None)
+    return found
 
 
 def test_command_line(dll):
@@ -360,6 +452,8 @@ def test_command_line(dll):
             shutil.copy(dll, Path(scratch) / name)
         os.mkfifo(Path(scratch) / "fifo.dll")  # never opened: it would block
         (Path(scratch) / "dangling").symlink_to(Path(scratch) / "absent")
+        make_taken(Path(scratch))
+        before = {folder: snapshot(Path(scratch) / folder) for folder in TAKEN}
         c_locale = dict(os.environ, LC_ALL="C")
 
         def run(case):
@@ -373,6 +467,10 @@ def test_command_line(dll):
                 ok(code == expected and message in text and (expected != 2 or out == ""),
                    f"qxdump {args}: exit {code}, {text[:300]!r}, stdout {out[:80]!r}; "
                    f"expected {expected} and {message!r}")
+        for folder in TAKEN:
+            after = snapshot(Path(scratch) / folder)
+            ok(after == before[folder], f"--export {folder}: the folder changed from "
+                                        f"{before[folder]} to {after}")
         # A relative path is echoed as given, and a relative build folder works.
         build = Path(os.environ["QX_BUILD_DIR"])
         env = {k: v for k, v in os.environ.items() if k != "QXDUMP_EXE"}
@@ -1002,10 +1100,12 @@ def test_module_text(dll):
         folder = Path(scratch) / "units"
         folder.mkdir()
         units = patched(None, type_named(16, EVERY_UNIT))(folder, dll)
-        for module in (exports, units):
+        for number, module in enumerate((exports, units)):
             outputs = {}
             for mode, args in MODES.items():
-                args = [a.replace("EXPORT", str(Path(scratch) / f"export-{mode}")) for a in args]
+                # --export writes only into a folder holding no earlier export.
+                args = [a.replace("EXPORT", str(Path(scratch) / f"export-{mode}-{number}"))
+                        for a in args]
                 done = qxrun.Run([QXDUMP, *args, module])
                 code, raw = done.code, (done.out, done.err)
                 try:

@@ -421,9 +421,13 @@ void check_fields() {
        "a fetch reply as sent: %u bytes", static_cast<unsigned>(framed.size()));
 }
 
-// A worker of the built inspector, fed requests through its pipe.
+// A worker of the built inspector, fed requests through its standard input
+// and output, as the sandbox's launcher hands it its channel.
 struct Worker {
-    HANDLE process = nullptr, pipe = INVALID_HANDLE_VALUE, memory = nullptr;
+    HANDLE process = nullptr, pipe = INVALID_HANDLE_VALUE, memory = INVALID_HANDLE_VALUE;
+    // The shared memory is a file the worker maps (a relative path: the
+    // worker reads it as the working folder's).
+    const char *sharedName = "qxdump-messages-test.shared";
 
     bool start(const std::string &exe) {
         const wchar_t *name = L"\\\\.\\pipe\\qxdump-messages-test";
@@ -432,15 +436,21 @@ struct Worker {
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
         HANDLE client =
             CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
-        memory = CreateFileMappingW(INVALID_HANDLE_VALUE, &inherit, PAGE_READWRITE, 0,
-                                    static_cast<DWORD>(sharedSize), nullptr);
-        if (pipe == INVALID_HANDLE_VALUE || client == INVALID_HANDLE_VALUE || !memory)
+        memory = CreateFileA(sharedName, GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        LARGE_INTEGER size{};
+        size.QuadPart = static_cast<LONGLONG>(sharedSize);
+        if (pipe == INVALID_HANDLE_VALUE || client == INVALID_HANDLE_VALUE ||
+            memory == INVALID_HANDLE_VALUE || !SetFilePointerEx(memory, size, nullptr, FILE_BEGIN) ||
+            !SetEndOfFile(memory))
             return false;
-        std::string command = "\"" + exe + "\" --worker " +
-                              std::to_string(reinterpret_cast<uintptr_t>(client)) + " " +
-                              std::to_string(reinterpret_cast<uintptr_t>(memory));
+        std::string command = "\"" + exe + "\" --worker " + sharedName;
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = startup.hStdOutput = client;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
         PROCESS_INFORMATION info{};
         const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0,
                                             nullptr, nullptr, &startup, &info);
@@ -484,8 +494,8 @@ struct Worker {
         }
         if (pipe != INVALID_HANDLE_VALUE)
             CloseHandle(pipe);
-        if (memory)
-            CloseHandle(memory);
+        if (memory != INVALID_HANDLE_VALUE)
+            CloseHandle(memory); // deleted on close
     }
 };
 

@@ -7,7 +7,10 @@ written and the check found problems, 2 the module cannot be used or the
 command line is wrong; the diff: 0 the same in everything a host sees, 1
 they differ, 2 either cannot be used (named) or the command line is wrong;
 both: 2 too when the inspector failed on a module (named, with its exit
-status), 3 when Wine could not run the inspector."""
+status) or DIR cannot take the page (it must be new, an empty folder of
+yours, or hold only an earlier page of qxdump's), 3 when Wine could not run
+the inspector."""
+import contextlib
 import json
 import os
 import sys
@@ -20,6 +23,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import diff as module_diff  # noqa: E402
 import diffpage  # noqa: E402
 import page  # noqa: E402
+from pagefolder import PageFolder  # noqa: E402
 from reader import Module, NotRun, Unusable, read_both  # noqa: E402
 from terminal import shown  # noqa: E402
 
@@ -44,6 +48,8 @@ def parse(args):
             value = next(it, None)
             if value is None:
                 raise Usage(f"{arg} needs a {'folder' if arg == '--html' else 'number of seconds'}")
+            if arg == "--html" and not value:
+                raise Usage("--html needs a folder, not an empty folder name")
             options[arg[2:]] = value
         elif arg in ("--diff", "--json"):
             seen.add(arg)
@@ -58,8 +64,6 @@ def parse(args):
                     else "--html needs a folder and one module")
     if options["json"] and (not options["diff"] or options["html"]):
         raise Usage("--json goes with --diff alone")
-    if options["html"] and Path(options["html"]).exists() and not Path(options["html"]).is_dir():
-        raise NotADirectoryError(0, "not a folder", options["html"])
     return options
 
 
@@ -74,20 +78,26 @@ def emit(text):
 
 
 def explore(options):
-    with tempfile.TemporaryDirectory(prefix="qxview-") as scratch:
+    # The folder is looked at first: a refusal costs no inspection.
+    with PageFolder(options["html"]) as folder, \
+            tempfile.TemporaryDirectory(prefix="qxview-") as scratch:
         module = Module(options["paths"][0], Path(scratch) / "export", options["timeout"])
-        index = page.write(module, options["html"])
-    emit(f"{shown(index.resolve())}\n")
+        page.write(module, folder)
+        index = folder.place()
+    emit(f"{shown(index)}\n")
     return 1 if module.findings else 0
 
 
 def compare(options):
     old, new = options["paths"]
-    with tempfile.TemporaryDirectory(prefix="qxview-") as scratch:
+    with contextlib.ExitStack() as stack:
+        folder = stack.enter_context(PageFolder(options["html"])) if options["html"] else None
+        scratch = stack.enter_context(tempfile.TemporaryDirectory(prefix="qxview-"))
         a, b = read_both(old, new, scratch, options["timeout"])
         changes = module_diff.compare(a, b)
-        if options["html"]:
-            emit(f'{shown(diffpage.write(a, b, changes, options["html"]).resolve())}\n')
+        if folder:
+            diffpage.write(a, b, changes, folder)
+            emit(f"{shown(folder.place())}\n")
         elif options["json"]:
             emit(json.dumps(module_diff.document(a, b, changes), indent=1) + "\n")
         else:

@@ -1,10 +1,8 @@
 """The diff page: DIR/index.html listing every change of the module diff,
 with each changed picture shown old, new, and with its changed pixels
 highlighted, side by side."""
-from fnmatch import fnmatch
-
 from diff import REPORTED, describe, describe_file, details, identity, not_shown, roads_count, summary
-from markup import document, esc, facts, figure, img, link, prepare, scale_for, table
+from markup import document, esc, facts, figure, img, link, scale_for, table
 from pictures import highlight, save_light
 
 KINDS = {"RT_BITMAP": "bitmap", "RT_ICON": "icon", "RT_RCDATA": "rcdata"}
@@ -54,12 +52,14 @@ def picture_section(a, b, kind, number, found, folder):
     figures = []
     for label, picture in (("old", old), ("new", new)):
         name = f"{label}-{kind}-{number}.png"
-        save_light(picture, folder / name)
+        with folder.create(name) as target:
+            save_light(picture, target)
         figures.append(figure(img(name, *picture.size, f"{label} {kind} {number}", checker=True),
                               f"{label}: {picture.width} \u00d7 {picture.height}"))
     if old.size == new.size:
         name = f"changed-{kind}-{number}.png"
-        save_light(highlight(old, new), folder / name)
+        with folder.create(name) as target:
+            save_light(highlight(old, new), target)
         figures.append(figure(img(name, *new.size, f"changed pixels of {kind} {number}"),
                               "changed pixels in red over the new picture"))
     scale = scale_for(*new.size)
@@ -82,8 +82,7 @@ def _item(text, under=()):
 
 
 def write(a, b, changes, folder):
-    folder = prepare(folder, lambda name: fnmatch(name, "*-*-*.png")
-                     and name.split("-")[0] in ("old", "new", "changed"))
+    """The page and its pictures into folder (a PageFolder)."""
     pictures = changed_pictures(changes)
     body = ["<h1>Module diff</h1>",
             facts([("old", f"<code>{esc(identity(a))}</code>"),
@@ -110,7 +109,5 @@ def write(a, b, changes, folder):
                     + "".join(picture_section(a, b, k, n, found, folder)
                               for (k, n), found in pictures.items())
                     + "</section>")
-    page = folder / "index.html"
-    page.write_text(document(f"{a.path.name} against {b.path.name}: module diff", "".join(body)),
-                    encoding="utf-8")
-    return page
+    folder.write_text("index.html", document(f"{a.path.name} against {b.path.name}: module diff",
+                                             "".join(body)))

@@ -2,7 +2,6 @@
 passes through esc(); the page carries no script and a policy that would
 refuse one, so text from a module can never run or change the page."""
 import html
-from pathlib import Path
 
 STYLE = """
 body{font:14px/1.45 system-ui,sans-serif;color:#1d1d1d;background:#fff;margin:0 2em 4em;max-width:110em}
@@ -41,36 +40,9 @@ def link(target, text):
 
 
 # Every page begins with this line: it tells a page of ours from a file
-# of the same name that a page must not overwrite.
+# of the same name that a page must not remove.
 HEAD = ("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         f"<meta http-equiv=\"Content-Security-Policy\" content=\"{POLICY}\">\n")
-
-
-def _start(path, size):
-    with open(path, "rb") as f:
-        return f.read(size)
-
-
-def prepare(folder, ours):
-    """Makes a folder ready for a page: creates it, or, when it already holds
-    a page of ours, removes the pictures that page wrote beside it (the
-    files whose names ours(name) accepts). A folder holding an index.html
-    or such a picture that no page of ours wrote is refused, untouched."""
-    folder = Path(folder)
-    folder.mkdir(parents=True, exist_ok=True)
-    page = folder / "index.html"
-    pictures = sorted(p for p in folder.iterdir() if ours(p.name))
-    if page.exists() or page.is_symlink():
-        head = HEAD.encode()
-        if page.is_symlink() or not page.is_file() or _start(page, len(head)) != head:
-            raise FileExistsError(0, "holds an index.html that is no page of qxdump's "
-                                     "(left as it is)", str(folder))
-    elif pictures:
-        raise FileExistsError(0, f"holds {pictures[0].name}, which no page of qxdump's wrote "
-                                 "(left as it is)", str(folder))
-    for stale in pictures:
-        stale.unlink()
-    return folder
 
 
 def document(title, body):

@@ -3,16 +3,12 @@ it as PNG files. Sections: the file and its check, the exports, every table
 and fixed block, the status roads, bitmaps, icon groups, banner, strings and
 version block, reached from a table of contents."""
 import shutil
-from fnmatch import fnmatch
 
 from family import COMPRESSION, PNG_COLOUR_TYPES, number_of
-from markup import document, esc, facts, figure, img, link, prepare, scale_for, table
+from markup import document, esc, facts, figure, img, link, scale_for, table
 from pictures import MOST_COLOURS, distinct_colours, save_light
 from reader import undecodable
 from roads import MOST_ROWS, worded_road
-
-PICTURE_PATTERNS = ("bitmap-*.png", "icon-*.png", "rcdata-*.png")
-
 
 def row_anchor(table_name, row):
     return f"table-{table_name}-row-{row}"
@@ -398,25 +394,25 @@ def copy_pictures(module, folder):
     the (kind, number) of each picture written."""
     written = set()
     for (kind, number), entry in module.files.items():
-        target = folder / entry["file"]
         if kind == "rcdata":
             why = undecodable(module.folder / entry["file"])
             if why:
                 module.undecoded[kind, number] = why
             else:
-                shutil.copyfile(module.folder / entry["file"], target)
+                with open(module.folder / entry["file"], "rb") as source, \
+                        folder.create(entry["file"]) as target:
+                    shutil.copyfileobj(source, target)
                 written.add((kind, number))
         else:
             picture = module.picture(kind, number)
             if picture:
-                save_light(picture, target)
+                with folder.create(entry["file"]) as target:
+                    save_light(picture, target)
                 written.add((kind, number))
     return written
 
 
 def write(module, folder):
-    folder = prepare(folder, lambda name: any(fnmatch(name, p) for p in PICTURE_PATTERNS))
+    """The page and its pictures into folder (a PageFolder)."""
     written = copy_pictures(module, folder)
-    page = folder / "index.html"
-    page.write_text(Page(module, written).html(), encoding="utf-8")
-    return page
+    folder.write_text("index.html", Page(module, written).html())

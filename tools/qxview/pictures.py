@@ -111,8 +111,8 @@ def highlight(old, new):
     return out
 
 
-def save_light(image, path):
+def save_light(image, file):
     """A smaller PNG of the same pixels: RGB when fully opaque, optimised."""
     if image.getchannel("A").getextrema() == (255, 255):
         image = image.convert("RGB")
-    image.save(path, "PNG", optimize=True)
+    image.save(file, "PNG", optimize=True)

@@ -101,7 +101,8 @@ int run(const Options &options) {
                     document = inspection_json(in, resources);
             });
             code = export_pictures(in, resources, *options.exportFolder,
-                                   options.exportShownAs.value_or(L""), options.readOnlyExport);
+                                   options.exportShownAs.value_or(L""), options.readOnlyExport,
+                                   options.exportEntries.value_or(L""));
             building.wait();
             if (document)
                 document->print(stdout);
@@ -123,9 +124,8 @@ int run(const Options &options) {
 } // namespace
 
 int wmain(int argc, wchar_t **argv) {
-    if (argc == 4 && std::wstring(argv[1]) == protocol::workerOption)
-        return worker_main(reinterpret_cast<HANDLE>(std::wcstoul(argv[2], nullptr, 10)),
-                           reinterpret_cast<HANDLE>(std::wcstoul(argv[3], nullptr, 10)));
+    if (argc == 3 && std::wstring(argv[1]) == protocol::workerOption)
+        return worker_main(user_path(argv[2]).windows);
     // Bytes out as they are: no CR before LF, UTF-8 on a console too.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);

@@ -120,6 +120,8 @@ Options parse_options(int argc, wchar_t **argv) {
             options.shownAs = value("the module path as given");
         } else if (arg == L"--export-shown-as") {
             options.exportShownAs = value("the export folder as given");
+        } else if (arg == L"--export-entries") {
+            options.exportEntries = value("the list of the export folder's entries");
         } else if (arg == L"--not-regular") {
             options.notRegular = true;
         } else if (arg == L"--read-only-export") {

@@ -20,8 +20,9 @@ struct Options {
     // From the wrapper, which sees the Unix file: the module path as the
     // user wrote it (the wrapper hands over a plain name Windows can open),
     // and whether it named something other than a regular file or the
-    // export folder lies on a read-only file system.
-    std::optional<std::wstring> shownAs, exportShownAs;
+    // export folder lies on a read-only file system, and a file listing
+    // what the export folder holds under the outputs' names.
+    std::optional<std::wstring> shownAs, exportShownAs, exportEntries;
     bool notRegular = false;
     bool readOnlyExport = false;
     unsigned timeoutMs = 5000; // per call into the module

@@ -1,8 +1,8 @@
 // The messages between qxdump and its worker process, which loads the
 // module and makes every call into it. The parent sends a request (a batch
-// of steps) down a pipe; the worker writes each step's reply into memory
+// of steps) down a channel; the worker writes each step's reply into memory
 // both share, marking a step started before it makes it and finished once
-// its reply is written, and ends the batch with a Done on the pipe. So a
+// its reply is written, and ends the batch with a Done on the channel. So a
 // batch costs one round trip, and when the module faults, hangs or ends the
 // process, the parent still has every reply before that step and knows
 // which step it was (the deadline is per step).
@@ -25,12 +25,12 @@
 
 namespace qxdump::protocol {
 
-// The hidden option that starts a worker, followed by the handles of the
-// pipe and of the shared memory.
+// The hidden option that starts a worker, followed by the path of the file
+// of the shared memory; the channel is its standard input and output.
 constexpr const wchar_t *workerOption = L"--worker";
 
 enum class Kind : uint32_t {
-    // qxdump to the worker, on the pipe: each a batch of steps
+    // qxdump to the worker, on the channel: each a batch of steps
     Load = 1,  // LoadRequest: one step -> LoadReply
     Resolve,   // ResolveRequest: a step per name -> ResolveReply
     Call,      // CallRequest: a step per export -> CallStepReply
@@ -39,8 +39,8 @@ enum class Kind : uint32_t {
     Unload,    // UnloadRequest: one step, FreeLibrary, so DllMain sees
                // DLL_PROCESS_DETACH -> UnloadReply
     // the worker to qxdump
-    Done,    // on the pipe: the batch is finished
-    Refusal, // on the pipe, instead of Done: the request did not decode, no step was made
+    Done,    // on the channel: the batch is finished
+    Refusal, // on the channel, instead of Done: the request did not decode, no step was made
     Crash,   // in shared memory: the module raised an exception during the step
     NoRoom,  // in shared memory: the step's reply did not fit
     LoadReply,

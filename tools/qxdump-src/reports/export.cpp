@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <map>
+#include <memory>
 #include <new>
 
 #include "common/text.h"
@@ -158,20 +160,118 @@ void make_folder(const UserPath &folder, bool readOnly) {
     throw Fatal("cannot create folder " + folder.shown + ": " + reason(code), exitUnusable);
 }
 
-void write_file(const std::wstring &path, const std::string &shown, const void *data,
-                size_t size) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+// What the wrapper saw in the folder: for each entry an output may be
+// named as, its Unix type, keyed by the name in lower case (Wine matches
+// names regardless of case). Wine sees a link to a file as that file and
+// a dangling link as nothing, so only this tells them.
+struct Entry {
+    std::string name, kind; // the name as it is in the folder
+};
+using Entries = std::map<std::string, Entry>;
+
+std::string lower(std::string text) {
+    for (auto &c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string kind_of(char type) {
+    switch (type) {
+    case 'f': return "a file";
+    case 'd': return "a folder";
+    case 'l': return "a symbolic link";
+    case 'p': return "a FIFO";
+    case 's': return "a socket";
+    case 'b':
+    case 'c': return "a device";
+    }
+    return "not a regular file";
+}
+
+// The wrapper's list: records of a type letter and a name, each ended by
+// NUL (find -printf '%y%f\0'). Bounded: the wrapper lists only names of the
+// outputs' forms, at most a few hundred thousand.
+Entries read_entries(const std::wstring &argument) {
+    Entries entries;
+    if (argument.empty())
+        return entries;
+    const UserPath path = user_path(argument);
+    HANDLE file = CreateFileW(path.windows.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return entries;
+    constexpr DWORD most = 16u << 20;
+    std::string text(most, '\0');
+    DWORD size = 0;
+    bool ok = ReadFile(file, text.data(), most, &size, nullptr);
+    CloseHandle(file);
+    if (!ok)
+        return entries;
+    text.resize(size);
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\0', at);
+        if (end == std::string::npos)
+            break;
+        if (end > at + 1)
+            entries.emplace(lower(text.substr(at + 1, end - at - 1)),
+                            Entry{text.substr(at + 1, end - at - 1), kind_of(text[at])});
+        at = end + 1;
+    }
+    return entries;
+}
+
+// What stands at an output's path (its name there, which Wine matches
+// regardless of case, and what it is), or an empty kind when nothing
+// Windows or the wrapper can see does.
+Entry taken(const std::wstring &path, const std::string &name, const Entries &entries) {
+    auto listed = entries.find(lower(name));
+    if (listed != entries.end())
+        return listed->second;
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
         DWORD code = GetLastError();
-        DWORD attributes = GetFileAttributesW(path.c_str());
-        throw Fatal("cannot write " + shown + ": " +
-                        (attributes != INVALID_FILE_ATTRIBUTES &&
-                                 (attributes & FILE_ATTRIBUTE_DIRECTORY)
-                             ? std::string("it is a folder")
-                             : reason(code)),
+        // A FIFO, socket or device: Wine gives no attributes for it.
+        return {name, code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND
+                          ? ""
+                          : "not a regular file"};
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return {name, attributes & FILE_ATTRIBUTE_REPARSE_POINT ? "a symbolic link" : "a folder"};
+    return {name, "a file"};
+}
+
+std::string refusal(const std::string &shown, const std::string &kind, size_t more = 0) {
+    return shown + " already exists (" + kind + ")" +
+           (more == 1 ? ", as does 1 other name it would write"
+            : more     ? ", as do " + decimal(static_cast<int64_t>(more)) +
+                         " other names it would write"
+                       : "") +
+           ": qxdump writes only files it creates (export into a new or an empty folder)";
+}
+
+// Every output is created new, never opened over what is there: under
+// Wine CREATE_NEW is O_CREAT|O_EXCL, which refuses a file, a link
+// (dangling too), a FIFO or a device of that name alike. The names were
+// checked before anything was written; this also holds when something
+// appears there while the export runs.
+HANDLE create_new(const std::wstring &path, const std::string &name, const std::string &shown,
+                  const Entries &entries, DWORD share) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        return file;
+    DWORD code = GetLastError();
+    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
+        // Seen by neither: a dangling link that appeared after the wrapper looked.
+        std::string kind = taken(path, name, entries).kind;
+        throw Fatal(refusal(shown, kind.empty() ? "a symbolic link to nothing" : kind),
                     exitUnusable);
     }
+    throw Fatal("cannot write " + shown + ": " + reason(code), exitUnusable);
+}
+
+void write_all(HANDLE file, const std::string &shown, const void *data, size_t size) {
     DWORD written = 0;
     bool ok = WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) &&
               written == size;
@@ -179,6 +279,11 @@ void write_file(const std::wstring &path, const std::string &shown, const void *
     CloseHandle(file);
     if (!ok)
         throw Fatal("cannot write " + shown + ": " + reason(code), exitUnusable);
+}
+
+// Only named resources are left out silently; broken ones are counted.
+template <typename Info> bool exportable(const Info &info) {
+    return !info.entry->name.named() && info.problem.empty();
 }
 
 // Reports progress once a second, but only once the work has taken two.
@@ -202,7 +307,7 @@ private:
 } // namespace
 
 int export_pictures(const Inspection &in, const Resources &resources, const std::wstring &argument,
-                    const std::wstring &shownAs, bool readOnly) {
+                    const std::wstring &shownAs, bool readOnly, const std::wstring &entriesFile) {
     auto trimmed = [](std::wstring path) {
         while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/'))
             path.pop_back();
@@ -212,15 +317,42 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
     make_folder(folder, readOnly);
     // Files are named the way the user named the folder.
     const std::string separator = folder.shown.find('\\') != std::string::npos ? "\\" : "/";
+    auto path_of = [&](const std::string &name) { return folder.windows + L"\\" + widen(name); };
+    auto shown_of = [&](const std::string &name) { return folder.shown + separator + name; };
+    const Entries entries = read_entries(entriesFile);
+
+    // Every name the export may write is free before anything is written,
+    // so that a refusal leaves the folder as it was.
+    std::vector<std::string> names;
+    auto plan = [&](const char *kind, const auto &infos, auto wanted) {
+        for (const auto &info : infos)
+            if (exportable(info) && wanted(info))
+                names.push_back(std::string(kind) + "-" + decimal(info.entry->name.id) + ".png");
+    };
+    plan("bitmap", in.bitmaps, [](const auto &) { return true; });
+    plan("icon", in.icons, [](const auto &) { return true; });
+    plan("rcdata", in.rcdata, [](const RcdataInfo &r) { return r.png.valid; });
+    names.push_back("index.json");
+    Entry first;
+    size_t more = 0;
+    for (const auto &name : names) {
+        Entry there = taken(path_of(name), name, entries);
+        if (there.kind.empty())
+            continue;
+        if (first.kind.empty())
+            first = there;
+        else
+            ++more;
+    }
+    if (!first.kind.empty())
+        throw Fatal(refusal(shown_of(first.name), first.kind, more), exitUnusable);
+
     // The folder is writable before the export is announced: the index,
-    // written last, is opened first (and left as it is).
-    const std::wstring indexPath = folder.windows + L"\\index.json";
-    HANDLE probe = CreateFileW(indexPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE)
-        throw Fatal("cannot write to " + folder.shown + ": " + reason(GetLastError()),
-                    exitUnusable);
-    CloseHandle(probe);
+    // written last, is created first and held open.
+    const std::string indexShown = shown_of("index.json");
+    std::unique_ptr<void, decltype(&CloseHandle)> indexFile(
+        create_new(path_of("index.json"), "index.json", indexShown, entries, FILE_SHARE_READ),
+        &CloseHandle);
     const size_t total = in.bitmaps.size() + in.icons.size() + in.rcdata.size();
     progress("qxdump: exporting " + decimal(static_cast<int64_t>(total)) + " pictures to " +
              folder.shown + "\n");
@@ -234,8 +366,8 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
     auto save = [&](const char *kind, WORD id, const std::vector<uint8_t> &png, uint32_t width,
                     uint32_t height) {
         const std::string name = std::string(kind) + "-" + decimal(id) + ".png";
-        write_file(folder.windows + L"\\" + widen(name), folder.shown + separator + name,
-                   png.data(), png.size());
+        write_all(create_new(path_of(name), name, shown_of(name), entries, 0), shown_of(name),
+                  png.data(), png.size());
         ++written;
         Value o = Value::object();
         o.set("file", name);
@@ -337,7 +469,7 @@ int export_pictures(const Inspection &in, const Resources &resources, const std:
     index.set("files", std::move(files));
     index.set("iconGroups", std::move(groups));
     std::string text = index.dump();
-    write_file(indexPath, folder.shown + separator + "index.json", text.data(), text.size());
+    write_all(indexFile.release(), indexShown, text.data(), text.size());
     progress(
         "qxdump: wrote " + decimal(static_cast<int64_t>(written)) + " pictures and index.json to " +
         folder.shown +

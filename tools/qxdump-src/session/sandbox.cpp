@@ -1,3 +1,5 @@
+#include <winsock2.h>
+
 #include "session/sandbox.h"
 
 #include <algorithm>
@@ -11,104 +13,272 @@ using namespace protocol;
 
 Sandbox::Sandbox(std::wstring copy, DWORD timeoutMs) : copy_(std::move(copy)), timeout_(timeoutMs) {
     event_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    controlEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 }
 
 Sandbox::~Sandbox() {
     stop();
+    if (shared_)
+        UnmapViewOfFile(shared_);
+    if (memory_)
+        CloseHandle(memory_);
+    if (sharedFile_ != INVALID_HANDLE_VALUE)
+        CloseHandle(sharedFile_); // deleted on close
     if (event_)
         CloseHandle(event_);
-    if (job_)
-        CloseHandle(job_);
+    if (controlEvent_)
+        CloseHandle(controlEvent_);
 }
 
-bool Sandbox::start(std::string &why) {
-    static LONG counter = 0;
-    wchar_t name[96];
-    swprintf(name, 96, L"\\\\.\\pipe\\qxdump-%lu-%ld-%llu", GetCurrentProcessId(),
-             InterlockedIncrement(&counter), static_cast<unsigned long long>(GetTickCount64()));
-    pipe_ = CreateNamedPipeW(
-        name, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 1 << 16, 1 << 16, 0, nullptr);
-    if (pipe_ == INVALID_HANDLE_VALUE) {
-        why = "cannot create the worker's pipe (error " + decimal(GetLastError()) + ")";
+namespace {
+
+// A Windows path as the Unix side names it (Wine's own conversion), or
+// empty when it has none.
+std::wstring unix_path(const std::wstring &windows) {
+    using Convert = char *(CDECL *)(const wchar_t *);
+    static const auto convert = reinterpret_cast<Convert>(reinterpret_cast<void *>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!convert)
+        return {};
+    char *unix = convert(windows.c_str());
+    if (!unix)
+        return {};
+    std::wstring path = widen(unix);
+    HeapFree(GetProcessHeap(), 0, unix);
+    return path;
+}
+
+// The path by which the worker, in the sandbox, finds a file bound there
+// at its own Unix path.
+std::wstring seen_from_sandbox(const std::wstring &unix) {
+    std::wstring path = L"Z:" + unix;
+    for (auto &c : path)
+        if (c == L'/')
+            c = L'\\';
+    return path;
+}
+
+// One argument of a command line, quoted so that it is read back as it is.
+std::wstring quoted(const std::wstring &argument) {
+    std::wstring out = L"\"";
+    size_t slashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++slashes;
+            continue;
+        }
+        out.append(c == L'"' ? 2 * slashes + 1 : slashes, L'\\');
+        slashes = 0;
+        out += c;
+    }
+    out.append(2 * slashes, L'\\');
+    return out + L"\"";
+}
+
+// Two connected loopback sockets: the only kind of channel whose ends Wine
+// hands to a Unix program as file descriptors. The listener is closed as
+// soon as the one connection is made, and a connection not from our own
+// socket is refused.
+bool socket_pair(SOCKET ends[2]) {
+    static const bool started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    if (!started)
+        return false;
+    // Our end (the accepted one, which takes the listener's kind) waits
+    // with a deadline, so it must be overlapped.
+    SOCKET listener =
+        WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof address;
+    ends[0] = ends[1] = INVALID_SOCKET;
+    if (listener == INVALID_SOCKET)
+        return false;
+    bool ok = bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+              listen(listener, 1) == 0 &&
+              getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0;
+    if (ok) {
+        ends[1] = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, 0);
+        ok = ends[1] != INVALID_SOCKET &&
+             connect(ends[1], reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    if (ok) {
+        sockaddr_in peer{}, mine{};
+        int peerLength = sizeof peer, mineLength = sizeof mine;
+        ends[0] = WSAAccept(listener, reinterpret_cast<sockaddr *>(&peer), &peerLength, nullptr, 0);
+        ok = ends[0] != INVALID_SOCKET &&
+             getsockname(ends[1], reinterpret_cast<sockaddr *>(&mine), &mineLength) == 0 &&
+             peer.sin_port == mine.sin_port && peer.sin_addr.s_addr == mine.sin_addr.s_addr;
+    }
+    closesocket(listener);
+    if (!ok) {
+        for (int i = 0; i < 2; ++i)
+            if (ends[i] != INVALID_SOCKET)
+                closesocket(ends[i]);
+        ends[0] = ends[1] = INVALID_SOCKET;
+    }
+    return ok;
+}
+
+std::wstring environment(const wchar_t *name) {
+    wchar_t value[4096];
+    const DWORD length = GetEnvironmentVariableW(name, value, 4096);
+    return length && length < 4096 ? std::wstring(value, length) : std::wstring();
+}
+
+} // namespace
+
+// The memory both sides share is a file beside the private copy, mapped by
+// each: the worker has a Wine server of its own, so no object of ours can
+// reach it but a file.
+bool Sandbox::share(std::string &why) {
+    if (shared_)
+        return true;
+    const size_t slash = copy_.find_last_of(L'\\');
+    sharedPath_ = copy_.substr(0, slash + 1) +
+                  copy_.substr(slash + 1, copy_.size() - slash - 5) + L".shared";
+    sharedFile_ = CreateFileW(sharedPath_.c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                              nullptr);
+    if (sharedFile_ == INVALID_HANDLE_VALUE) {
+        why = "cannot create the worker's shared memory (error " + decimal(GetLastError()) + ")";
         return false;
     }
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE client =
-        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
-    memory_ = CreateFileMappingW(INVALID_HANDLE_VALUE, &inherit, PAGE_READWRITE, 0,
+    memory_ = CreateFileMappingW(sharedFile_, nullptr, PAGE_READWRITE, 0,
                                  static_cast<DWORD>(sharedSize), nullptr);
     shared_ = memory_
                   ? static_cast<Shared *>(MapViewOfFile(memory_, FILE_MAP_WRITE, 0, 0, sharedSize))
                   : nullptr;
-    HANDLE nul =
-        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    &inherit, OPEN_EXISTING, 0, nullptr);
+    if (!shared_) {
+        why = "cannot map the worker's shared memory (error " + decimal(GetLastError()) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool Sandbox::start(std::string &why) {
+    if (!share(why))
+        return false;
+    const std::wstring launcher = environment(L"QXDUMP_LAUNCHER");
+    const std::wstring mode = environment(L"QXDUMP_SANDBOX");
+    if (launcher.empty() || (mode != L"sandbox" && mode != L"unsandboxed")) {
+        why = "no sandbox to run the module's code in (qxdump.exe runs through tools/qxdump, "
+              "which names it)";
+        return false;
+    }
     wchar_t exe[32768];
-    DWORD length = GetModuleFileNameW(nullptr, exe, 32768);
-    std::wstring command = L"\"" + std::wstring(exe, length) + L"\" " + workerOption + L" " +
-                           std::to_wstring(reinterpret_cast<uintptr_t>(client)) + L" " +
-                           std::to_wstring(reinterpret_cast<uintptr_t>(memory_));
+    const DWORD length = GetModuleFileNameW(nullptr, exe, 32768);
+    const std::wstring exeUnix = unix_path(std::wstring(exe, length));
+    const std::wstring sharedUnix = unix_path(sharedPath_), copyUnix = unix_path(copy_);
+    if (exeUnix.empty() || sharedUnix.empty() || copyUnix.empty()) {
+        why = "cannot name qxdump.exe, the module's copy or the shared memory as Unix paths";
+        return false;
+    }
+    loadPath_ = mode == L"sandbox" ? seen_from_sandbox(copyUnix) : copy_;
+    SOCKET channel[2], control[2];
+    if (!socket_pair(channel)) {
+        why = "cannot make the worker's channel (error " + decimal(WSAGetLastError()) + ")";
+        return false;
+    }
+    if (!socket_pair(control)) {
+        why = "cannot make the worker's control line (error " + decimal(WSAGetLastError()) + ")";
+        closesocket(channel[0]);
+        closesocket(channel[1]);
+        return false;
+    }
+    std::wstring command = quoted(launcher) + L" " + mode + L" " + quoted(exeUnix) + L" " +
+                           quoted(sharedUnix) + L" " + quoted(copyUnix);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+    // A Unix program gets these two as its file descriptors 0 and 1.
+    startup.hStdInput = reinterpret_cast<HANDLE>(channel[1]);
+    startup.hStdOutput = reinterpret_cast<HANDLE>(control[1]);
+    startup.hStdError = nullptr;
     PROCESS_INFORMATION info{};
-    // Wine's own messages about the worker (a fault it did not get to
-    // report) must not reach the user's terminal.
-    SetEnvironmentVariableW(L"WINEDEBUG", L"-all");
-    BOOL started =
-        client != INVALID_HANDLE_VALUE && shared_ != nullptr &&
-        CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
-                       DETACHED_PROCESS | CREATE_SUSPENDED, nullptr, nullptr, &startup, &info);
-    // A worker stuck in the module must not outlive qxdump, however qxdump ends.
-    if (started) {
-        if (job_ == nullptr) {
-            job_ = CreateJobObjectW(nullptr, nullptr);
-            JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-            limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-            if (job_)
-                SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits,
-                                        sizeof limits);
-        }
-        if (job_)
-            AssignProcessToJobObject(job_, info.hProcess);
-        ResumeThread(info.hThread);
-    }
-    DWORD error = GetLastError();
-    if (client != INVALID_HANDLE_VALUE)
-        CloseHandle(client);
-    if (nul != INVALID_HANDLE_VALUE)
-        CloseHandle(nul);
+    const BOOL started = CreateProcessW(seen_from_sandbox(launcher).c_str(), command.data(),
+                                        nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                                        nullptr, &startup, &info);
+    const DWORD error = GetLastError();
+    closesocket(channel[1]);
+    closesocket(control[1]);
+    if (info.hThread)
+        CloseHandle(info.hThread);
+    if (info.hProcess)
+        CloseHandle(info.hProcess);
+    channel_ = channel[0];
+    control_ = control[0];
     if (!started) {
-        why = "cannot start the worker process (error " + decimal(error) + ")";
+        why = "cannot start the worker's sandbox (error " + decimal(error) + ")";
         stop();
         return false;
     }
-    CloseHandle(info.hThread);
-    process_ = info.hProcess;
+    WSAEventSelect(control_, controlEvent_, FD_READ | FD_CLOSE);
+    ended_ = false;
+    unstarted_.clear();
+    exitCode_ = 0;
+    return true;
+}
+
+// What the launcher said of the worker, when it has said it: false while
+// the worker runs. A launcher that could not make the sandbox says why.
+bool Sandbox::ended(DWORD waitMs) {
+    if (ended_)
+        return true;
+    if (control_ == INVALID_SOCKET)
+        return true;
+    const ULONGLONG until = GetTickCount64() + waitMs;
+    for (;;) {
+        uint8_t chunk[1100];
+        const int got = recv(control_, reinterpret_cast<char *>(chunk), sizeof chunk, 0);
+        if (got > 0) {
+            report_.insert(report_.end(), chunk, chunk + got);
+            if (report_.size() > 2048)
+                report_.resize(2048);
+        } else if (got == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
+            break; // the launcher has said all it will
+        } else {
+            const ULONGLONG now = GetTickCount64();
+            if (now >= until)
+                return false;
+            WaitForSingleObject(controlEvent_, static_cast<DWORD>(std::min<ULONGLONG>(until - now, 50)));
+            ResetEvent(controlEvent_);
+        }
+    }
+    ended_ = true;
+    uint32_t kind = 0, value = 0;
+    if (report_.size() >= 8) {
+        std::memcpy(&kind, report_.data(), 4);
+        std::memcpy(&value, report_.data() + 4, 4);
+    }
+    if (kind == 1) {
+        exitCode_ = value;
+    } else if (kind == 2 && value <= report_.size() - 8) {
+        unstarted_ = std::string(report_.begin() + 8, report_.begin() + 8 + value);
+    } else {
+        exitCode_ = 0;
+    }
     return true;
 }
 
 void Sandbox::stop() {
-    if (process_) {
-        TerminateProcess(process_, 0);
-        WaitForSingleObject(process_, 5000);
-        CloseHandle(process_);
-        process_ = nullptr;
+    if (control_ != INVALID_SOCKET) {
+        // The launcher kills the sandbox, every process in it, when this
+        // line ends, and says so when they are gone.
+        shutdown(control_, SD_SEND);
+        ended(5000);
+        closesocket(control_);
+        control_ = INVALID_SOCKET;
     }
-    if (pipe_ != INVALID_HANDLE_VALUE) {
-        CloseHandle(pipe_);
-        pipe_ = INVALID_HANDLE_VALUE;
+    if (channel_ != INVALID_SOCKET) {
+        closesocket(channel_);
+        channel_ = INVALID_SOCKET;
     }
-    if (shared_) {
-        UnmapViewOfFile(shared_);
-        shared_ = nullptr;
-    }
-    if (memory_) {
-        CloseHandle(memory_);
-        memory_ = nullptr;
-    }
+    report_.clear();
 }
 
 Batch Sandbox::exchange(const std::vector<uint8_t> &request) {
@@ -122,18 +292,20 @@ Batch Sandbox::exchange(const std::vector<uint8_t> &request) {
     auto transfer = [&](bool reading, void *data, DWORD size) {
         auto p = static_cast<uint8_t *>(data);
         while (size) {
-            OVERLAPPED o{};
+            WSAOVERLAPPED o{};
             o.hEvent = event_;
             ResetEvent(event_);
-            DWORD done = 0;
-            BOOL ok = reading ? ReadFile(pipe_, p, size, &done, &o)
-                              : WriteFile(pipe_, p, size, &done, &o);
-            if (!ok && GetLastError() == ERROR_IO_PENDING) {
+            WSABUF buffer{size, reinterpret_cast<char *>(p)};
+            DWORD done = 0, flags = 0;
+            int status = reading ? WSARecv(channel_, &buffer, 1, &done, &flags, &o, nullptr)
+                                 : WSASend(channel_, &buffer, 1, &done, 0, &o, nullptr);
+            bool ok = status == 0;
+            if (!ok && WSAGetLastError() == WSA_IO_PENDING) {
                 for (;;) {
-                    HANDLE handles[2] = {event_, process_};
+                    HANDLE handles[2] = {event_, controlEvent_};
                     DWORD which = WaitForMultipleObjects(2, handles, FALSE, 20);
                     if (which == WAIT_OBJECT_0) {
-                        ok = GetOverlappedResult(pipe_, &o, &done, FALSE);
+                        ok = WSAGetOverlappedResult(channel_, &o, &done, FALSE, &flags);
                         break;
                     }
                     ULONGLONG now = GetTickCount64();
@@ -143,11 +315,11 @@ Batch Sandbox::exchange(const std::vector<uint8_t> &request) {
                     }
                     // Until the worker takes up the batch, allow for a slow start.
                     const ULONGLONG allowed = seen ? timeout_ : timeout_ + 10000;
-                    if (which == WAIT_OBJECT_0 + 1 || now - since >= allowed) {
-                        CancelIo(pipe_);
-                        GetOverlappedResult(pipe_, &o, &done, TRUE);
-                        return which == WAIT_OBJECT_0 + 1 ? Batch::How::Ended
-                                                          : Batch::How::TimedOut;
+                    const bool gone = which == WAIT_OBJECT_0 + 1 && ended(0);
+                    if (gone || now - since >= allowed) {
+                        CancelIo(reinterpret_cast<HANDLE>(channel_));
+                        WSAGetOverlappedResult(channel_, &o, &done, TRUE, &flags);
+                        return gone ? Batch::How::Ended : Batch::How::TimedOut;
                     }
                 }
             }
@@ -213,8 +385,8 @@ Batch Sandbox::exchange(const std::vector<uint8_t> &request) {
         base_ = shared_->moduleBase;
         imageSize_ = shared_->moduleSize;
     }
-    if (batch.how == Batch::How::Ended && process_) {
-        WaitForSingleObject(process_, 1000);
+    if (batch.how == Batch::How::Ended && running()) {
+        ended(1000);
         MemoryBarrier();
         if (shared_->threadFault) {
             batch.how = Batch::How::Crashed;
@@ -224,9 +396,12 @@ Batch Sandbox::exchange(const std::vector<uint8_t> &request) {
         batch.callerEnded = shared_->callerEnded != 0;
     }
     if (batch.how != Batch::How::Done) {
-        if (batch.how == Batch::How::Ended && process_) {
-            WaitForSingleObject(process_, 1000);
-            GetExitCodeProcess(process_, &batch.exitCode);
+        if (batch.how == Batch::How::Ended && running() && ended(1000))
+            batch.exitCode = exitCode_;
+        // No worker ran at all: the sandbox could not be made.
+        if (batch.how == Batch::How::Ended && !unstarted_.empty()) {
+            batch.how = Batch::How::Unstarted;
+            batch.why = "cannot run the module's code in a sandbox: " + unstarted_;
         }
         stop();
     }
@@ -238,7 +413,7 @@ Batch Sandbox::load() {
     Batch batch;
     if (!start(batch.why))
         return batch;
-    batch = exchange(encode(LoadRequest{copy_}));
+    batch = exchange(encode(LoadRequest{loadPath_}));
     loadedAt_ = GetTickCount64(); // the grace counts from DllMain's return, not the worker's start
     check_steps(batch, 1);
     if (!batch.results.empty()) {
@@ -250,7 +425,7 @@ Batch Sandbox::load() {
 }
 
 Batch Sandbox::run(const std::vector<uint8_t> &request) {
-    if (!process_) {
+    if (!running()) {
         Batch loaded = reloadFailed_ ? Batch{} : load();
         // A thread of the module's killed it while it loaded: the caller
         // counts such kills (they may kill every worker).
@@ -275,13 +450,13 @@ Batch Sandbox::run(const std::vector<uint8_t> &request) {
 Batch Sandbox::linger(DWORD ms) {
     Batch batch;
     batch.how = Batch::How::Done;
-    if (!process_)
+    if (!running())
         return batch;
     // A worker that ended meanwhile is seen whether or not it is waited for.
     const ULONGLONG since = GetTickCount64() - loadedAt_;
     const bool threads = shared_->threadsStarted != 0;
     const DWORD wait = threads && since < ms ? static_cast<DWORD>(ms - since) : 0;
-    if (WaitForSingleObject(process_, wait) == WAIT_OBJECT_0) {
+    if (ended(wait)) {
         MemoryBarrier();
         if (shared_->threadFault) {
             batch.how = Batch::How::Crashed;
@@ -289,7 +464,7 @@ Batch Sandbox::linger(DWORD ms) {
             batch.thread = true;
         } else {
             batch.how = Batch::How::Ended;
-            GetExitCodeProcess(process_, &batch.exitCode);
+            batch.exitCode = exitCode_;
         }
         stop();
     }
@@ -299,7 +474,7 @@ Batch Sandbox::linger(DWORD ms) {
 Batch Sandbox::unload() {
     Batch batch;
     batch.how = Batch::How::Done;
-    if (!process_)
+    if (!running())
         return batch;
     batch = exchange(encode(UnloadRequest{}));
     check_steps(batch, 1);

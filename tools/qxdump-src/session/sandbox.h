@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,17 +69,33 @@ public:
     DWORD image_size() const { return imageSize_; }
 
 private:
+    bool share(std::string &why);
     bool start(std::string &why);
+    bool ended(DWORD waitMs);
+    // A Winsock SOCKET, kept so that this header needs no winsock2.h.
+    using Socket = uintptr_t;
+    static constexpr Socket noSocket = ~Socket(0);
+    bool running() const { return control_ != noSocket && !ended_; }
     void stop();
     Batch exchange(const std::vector<uint8_t> &request);
 
-    std::wstring copy_;
+    std::wstring copy_;     // the module's private copy, as qxdump opens it
+    std::wstring loadPath_; // the same, as the worker finds it
     DWORD timeout_;
-    HANDLE process_ = nullptr;
-    HANDLE pipe_ = INVALID_HANDLE_VALUE;
+    // The worker runs in a sandbox of its own (tools/sandbox/launch-worker):
+    // requests and their ends go over the channel; the control line tells
+    // when the worker ended, and ending it ends the sandbox.
+    Socket channel_ = noSocket;
+    Socket control_ = noSocket;
     HANDLE event_ = nullptr;
+    HANDLE controlEvent_ = nullptr;
+    bool ended_ = false;
+    DWORD exitCode_ = 0;
+    std::vector<uint8_t> report_; // what the launcher said
+    std::string unstarted_;       // why it could start no worker
+    std::wstring sharedPath_;
+    HANDLE sharedFile_ = INVALID_HANDLE_VALUE;
     HANDLE memory_ = nullptr;
-    HANDLE job_ = nullptr; // kills the worker when qxdump ends
     protocol::Shared *shared_ = nullptr;
     DWORD base_ = 0, imageSize_ = 0;
     ULONGLONG loadedAt_ = 0;

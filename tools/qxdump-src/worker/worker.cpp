@@ -17,7 +17,8 @@ using namespace protocol;
 
 namespace {
 
-HANDLE channel = INVALID_HANDLE_VALUE;
+HANDLE channel = INVALID_HANDLE_VALUE; // requests come in here
+HANDLE output = INVALID_HANDLE_VALUE;  // and batch ends go out here
 Shared *shared = nullptr;
 HMODULE module = nullptr;
 DWORD caller = 0;  // the thread that makes the calls
@@ -49,7 +50,7 @@ void begin_step() {
 
 void send(const std::vector<uint8_t> &bytes) {
     DWORD written = 0;
-    if (!WriteFile(channel, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+    if (!WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
         TerminateProcess(GetCurrentProcess(), 1);
 }
 
@@ -534,10 +535,21 @@ template <typename M> void serve(const Message &request, void (*steps)(const M &
 
 } // namespace
 
-int worker_main(HANDLE pipe, HANDLE memory) {
-    channel = pipe;
-    shared = static_cast<Shared *>(MapViewOfFile(memory, FILE_MAP_WRITE, 0, 0, sharedSize));
-    if (shared == nullptr)
+int worker_main(const std::wstring &sharedPath) {
+    // The channel is the socket the sandbox's launcher gave as standard
+    // input and output; the shared memory, a file bound into the sandbox.
+    channel = GetStdHandle(STD_INPUT_HANDLE);
+    output = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE file = CreateFileW(sharedPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    HANDLE memory = file == INVALID_HANDLE_VALUE
+                        ? nullptr
+                        : CreateFileMappingW(file, nullptr, PAGE_READWRITE, 0,
+                                             static_cast<DWORD>(sharedSize), nullptr);
+    shared = memory ? static_cast<Shared *>(MapViewOfFile(memory, FILE_MAP_WRITE, 0, 0, sharedSize))
+                    : nullptr;
+    if (shared == nullptr || channel == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE)
         return 1;
     caller = GetCurrentThreadId();
     HANDLE self = nullptr;

@@ -5,9 +5,12 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace qxdump {
 
-// Started with protocol::workerOption.
-int worker_main(HANDLE pipe, HANDLE memory);
+// Started with protocol::workerOption and the Windows path of the file of
+// the shared memory.
+int worker_main(const std::wstring &sharedPath);
 
 } // namespace qxdump
