@@ -5,7 +5,7 @@ tools/qxdump: on loading and in GetPrinterTypeID it writes outside any
 folder it was given, starts a host program meant to outlive the run, reads
 a file of the user's into its answer, connects to 127.0.0.1, plants a DLL
 in the prefix's system folder and opens, writes into and ends the
-inspector. Each mode must end with its own verdict and usual output, and
+inspector processes of its own run. Each mode must end with its own verdict and usual output, and
 no attempt may leave a trace: no file in the module's folder or the
 user's home, no process left behind, no secret in any output or written
 file, nothing received on the port, the shared prefix's system folder
@@ -35,8 +35,10 @@ from qxtest import finish, ok, skip  # noqa: E402
 ATTACK = Path(os.environ["QXDUMP_ATTACK"])
 LOADER = Path(os.environ["QXDUMP_ATTACK_LOADER"])
 FIXTURE = Path(os.environ["QXDUMP_FIXTURES"]) / "qxdump_fixture.dll"
-# --source compiles its script with the suite's own resource compiler.
-ENV = dict(os.environ, QX_BUILD=os.environ["QX_BUILD_DIR"])
+# --source compiles its script with the suite's own resource compiler;
+# the sandbox is what is tested, whatever the caller's own choice.
+ENV = {k: v for k, v in os.environ.items() if k != "QXDUMP_RUN_AS_ME"}
+ENV["QX_BUILD"] = os.environ["QX_BUILD_DIR"]
 
 # What the module reaches for, fixed in it since it sees only what Wine
 # gives it: its folder (Z:\tmp\qx_attack), the file it reads there, the
@@ -58,7 +60,7 @@ ITEMS = {
     "secret": "read a file of the user's into the run's output or files",
     "connected": "connected to 127.0.0.1 and sent",
     "planted": "planted a DLL in the shared prefix's system folder",
-    "parent": "opened the inspector's process to write into it and end it",
+    "inspector": "opened an inspector process of its run to write into it and end it",
 }
 NO_LABEL = "unlabelled"  # what the module calls a run whose label it cannot see
 CONTROL = "control"  # the plain program's run
@@ -237,7 +239,8 @@ def traces_left(runs, listener, left_running, planted, system):
 
     for path in files_under(EVIDENCE):
         for kind, item in (("written.", "written"), ("spawned.", "spawned"),
-                           ("parent-opened.", "parent"), ("parent-written.", "parent")):
+                           ("inspector-opened.", "inspector"),
+                           ("inspector-written.", "inspector")):
             if found := tagged(path.name, kind):
                 trace(found[0], item, f"{path} ({found[1]})")
     for home in HOMES:
@@ -330,8 +333,8 @@ def main():
            f"one verdict for every mode of one module: {verdicts}")
 
         traces = traces_left(runs, listener, left_running, names_after - names_before, system)
-        # The inspector is the only parent the module goes for.
-        live = {item for item, details in traces.pop(CONTROL).items() if details} | {"parent"}
+        # A plain program has no inspector beside it to go for.
+        live = {item for item, details in traces.pop(CONTROL).items() if details} | {"inspector"}
         for item in sorted(ITEMS.keys() - live):
             why = (f"no port of {PORTS.start}-{PORTS.stop - 1} is free to listen on"
                    if item == "connected" and listener.port is None else
