@@ -99,8 +99,9 @@ ONE_VERDICT = ("text", "json", "check", "status-all", "export", "html")
 
 
 def prefix_system_folder():
-    prefix = os.environ.get("QX_WINEPREFIX") or str(
-        Path(os.environ.get("XDG_CACHE_HOME") or Path.home() / ".cache") / "qx_tbl07" / "wineprefix")
+    """The shared prefix's system32, chosen as scripts/wine-env.sh does."""
+    cache = Path(os.environ.get("XDG_CACHE_HOME") or Path.home() / ".cache")
+    prefix = os.environ.get("QX_WINEPREFIX") or str(cache / "qx_tbl07" / "wineprefix")
     return Path(prefix) / "drive_c" / "windows" / "system32"
 
 
