@@ -41,7 +41,7 @@ Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD 
     facts_ = classify(path_);
     const FileFacts &facts = facts_;
     findings_ = facts.findings;
-    copy_.path = private_copy(path_);
+    copy_.path = private_copy(path_, facts.mapped);
     if (hashSections)
         hashing_ = std::make_unique<SectionHashing>(path_.windows, facts_.layout);
     sandbox_ = std::make_unique<Sandbox>(copy_.path, timeoutMs);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <tuple>
 
 #include "common/text.h"
@@ -190,7 +191,14 @@ Resources::Resources(Module &module) {
         if (first >= keys.size())
             break;
     }
+    // A resource the directory lists twice is one to a host, which finds one
+    // of them (the walk's finding names it): listed once, in one language.
+    std::set<std::tuple<WORD, std::wstring, uint32_t, WORD, std::wstring, uint32_t, WORD>> seen;
     for (const auto &s : stored_) {
+        if (!seen.emplace(s.type.id, s.type.text, s.type.cut, s.name.id, s.name.text, s.name.cut,
+                          s.language)
+                 .second)
+            continue;
         if (entries_.empty() || !(entries_.back().type == s.type) ||
             !(entries_.back().name == s.name))
             entries_.push_back({s.type, s.name, {}});
