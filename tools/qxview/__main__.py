@@ -1,6 +1,7 @@
 """usage: qxdump --html DIR MODULE                   the explorer page of a module
        qxdump --diff OLD NEW [--json | --html DIR]  what changed between two
-       (-- ends the options: a module named -x.dll goes after it)
+       (--timeout SECONDS and --budget SECONDS go to each inspector run;
+       -- ends the options: a module named -x.dll goes after it)
 
 Exit status, as the inspector's and diff(1)'s: the page: 0 written, 1
 written and the check found problems, 2 the module cannot be used or the
@@ -29,8 +30,9 @@ class Usage(Exception):
 
 
 def parse(args):
-    """{"html": DIR, "diff": bool, "json": bool, "timeout": S, "paths": [...]}."""
-    options = {"html": None, "diff": False, "json": False, "timeout": None, "paths": []}
+    """{"html": DIR, "diff": bool, "json": bool, "timeout": S, "budget": S, "paths": [...]}."""
+    options = {"html": None, "diff": False, "json": False, "timeout": None, "budget": None,
+               "paths": []}
     seen = set()
     it = iter(args)
     for arg in it:
@@ -39,7 +41,7 @@ def parse(args):
             break
         if arg in seen:
             raise Usage(f"{arg} given twice")
-        if arg in ("--html", "--timeout"):
+        if arg in ("--html", "--timeout", "--budget"):
             seen.add(arg)
             value = next(it, None)
             if value is None:
@@ -75,7 +77,8 @@ def emit(text):
 
 def explore(options):
     with tempfile.TemporaryDirectory(prefix="qxview-") as scratch:
-        module = Module(options["paths"][0], Path(scratch) / "export", options["timeout"])
+        module = Module(options["paths"][0], Path(scratch) / "export", options["timeout"],
+                        options["budget"])
         index = page.write(module, options["html"])
     emit(f"{shown(index.resolve())}\n")
     return 1 if module.findings else 0
@@ -84,7 +87,7 @@ def explore(options):
 def compare(options):
     old, new = options["paths"]
     with tempfile.TemporaryDirectory(prefix="qxview-") as scratch:
-        a, b = read_both(old, new, scratch, options["timeout"])
+        a, b = read_both(old, new, scratch, options["timeout"], options["budget"])
         changes = module_diff.compare(a, b)
         if options["html"]:
             emit(f'{shown(diffpage.write(a, b, changes, options["html"]).resolve())}\n')

@@ -66,6 +66,8 @@ std::string unreachable(const protocol::ResourceKey &k) {
 
 } // namespace
 
+const char budgetUnread[] = "not read: the run's budget is spent";
+
 bool operator==(const ResourceName &a, const ResourceName &b) {
     return a.id == b.id && a.text == b.text && a.cut == b.cut;
 }
@@ -137,8 +139,23 @@ Resources::Resources(Module &module) {
         stored_.push_back(std::move(s));
         return true;
     };
+    // What the budget leaves unread from `from` on is listed as such.
+    auto unread = [&](size_t from) {
+        for (size_t i = from; i < keys.size(); ++i)
+            store(i, nullptr, budgetUnread, false);
+        module.budget_left_unread(keys.size() > from ? keys.size() - from : 0);
+        unread_ = "the run's budget was spent before every resource was read";
+    };
     for (size_t first = 0;;) {
+        if (module.budget_spent()) {
+            unread(first);
+            break;
+        }
         Batch b = enumerate_from(sandbox, first);
+        if (b.results.empty() && b.budgetSpent) {
+            unread(first);
+            break;
+        }
         if (b.results.empty()) {
             findings_.push_back("the resource directory: enumerating it: " +
                                 failure_text(b, sandbox));
@@ -180,6 +197,10 @@ Resources::Resources(Module &module) {
         }
         if (b.how == Batch::How::Done || i >= keys.size())
             break;
+        if (b.budgetSpent) {
+            unread(i);
+            break;
+        }
         const std::string why = failure_text(b, sandbox);
         store(i++, nullptr, b.how == Batch::How::Unstarted ? why : "reading it: " + why, false);
         if (b.how == Batch::How::Unstarted) {

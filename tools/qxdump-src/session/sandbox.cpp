@@ -143,9 +143,11 @@ Batch Sandbox::exchange(const std::vector<uint8_t> &request) {
                     }
                     // Until the worker takes up the batch, allow for a slow start.
                     const ULONGLONG allowed = seen ? timeout_ : timeout_ + 10000;
-                    if (which == WAIT_OBJECT_0 + 1 || now - since >= allowed) {
+                    const bool spent = until_ && now >= until_;
+                    if (which == WAIT_OBJECT_0 + 1 || now - since >= allowed || spent) {
                         CancelIo(pipe_);
                         GetOverlappedResult(pipe_, &o, &done, TRUE);
+                        batch.budgetSpent = which != WAIT_OBJECT_0 + 1 && now - since < allowed;
                         return which == WAIT_OBJECT_0 + 1 ? Batch::How::Ended
                                                           : Batch::How::TimedOut;
                     }
@@ -253,8 +255,9 @@ Batch Sandbox::run(const std::vector<uint8_t> &request) {
     if (!process_) {
         Batch loaded = reloadFailed_ ? Batch{} : load();
         // A thread of the module's killed it while it loaded: the caller
-        // counts such kills (they may kill every worker).
-        if (loaded.how == Batch::How::Crashed && loaded.thread) {
+        // counts such kills (they may kill every worker); or the budget
+        // ended the load, which the caller tells apart.
+        if ((loaded.how == Batch::How::Crashed && loaded.thread) || loaded.budgetSpent) {
             loaded.results.clear();
             return loaded;
         }
