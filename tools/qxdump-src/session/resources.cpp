@@ -214,11 +214,11 @@ Resources::Resources(Module &module) {
     }
     // A resource the directory lists twice is one to a host, which finds one
     // of them (the walk's finding names it): listed once, in one language.
-    std::set<std::tuple<WORD, std::wstring, uint32_t, WORD, std::wstring, uint32_t, WORD>> seen;
+    // Names kept cut may differ past the cut: those are all listed.
+    std::set<std::tuple<WORD, std::wstring, WORD, std::wstring, WORD>> seen;
     for (const auto &s : stored_) {
-        if (!seen.emplace(s.type.id, s.type.text, s.type.cut, s.name.id, s.name.text, s.name.cut,
-                          s.language)
-                 .second)
+        if (!s.type.cut && !s.name.cut &&
+            !seen.emplace(s.type.id, s.type.text, s.name.id, s.name.text, s.language).second)
             continue;
         if (entries_.empty() || !(entries_.back().type == s.type) ||
             !(entries_.back().name == s.name))

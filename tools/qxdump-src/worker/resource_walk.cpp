@@ -146,8 +146,13 @@ private:
     // A resource stored twice under one type, name and language: the API
     // finds one of them by its binary search, so a host never sees the
     // other's bytes, and a module rebuilt from what it sees lacks one entry.
+    // A name kept cut is no key to compare by (two may differ past the
+    // cut): such a resource is not read, and not said to be listed twice.
     void listed_twice() {
-        std::vector<ResourceKey> sorted = walk_.keys;
+        std::vector<ResourceKey> sorted;
+        for (const auto &k : walk_.keys)
+            if (!k.cut())
+                sorted.push_back(k);
         std::sort(sorted.begin(), sorted.end());
         uint32_t told = 0, untold = 0;
         for (size_t i = 0; i < sorted.size();) {
