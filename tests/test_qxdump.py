@@ -1571,7 +1571,7 @@ def test_private_copies(dll):
     of the file than the loader maps, and is deleted on every way a run
     ends: a module refused (DllMain faults or hangs), one whose getter
     hangs, a sound one; a file over the size limit is never copied, and a
-    sparse tail is left behind."""
+    sparse tail is left behind. Nothing of the run is left in the folder."""
     with tempfile.TemporaryDirectory() as top:
         # (module, whether a copy is made, the largest copy allowed)
         for folder in ("tail", "huge"):
@@ -1590,7 +1590,9 @@ def test_private_copies(dll):
                                            stdout=out, stderr=out, env=env)
                     seen, biggest = 0, 0
                     while run.poll() is None:
-                        names = os.listdir(scratch)
+                        # The memory shared with the worker is a file there
+                        # too (a sparse one): not a copy, but deleted as well.
+                        names = [n for n in os.listdir(scratch) if not n.endswith(".shared")]
                         seen = max(seen, len(names))
                         for name in names:
                             try:
