@@ -234,6 +234,18 @@ def expect(name, doc, runs, scratch):
            and others == [(2, "N" * 512, None)],
            f"{name}: exit {code}, findings {[f[:100] for f in doc['findings']]}, "
            f"{[(t, len(n), h) for t, n, h in others]}")
+    elif name == "resources listed twice":
+        # 20 of them: 16 named, the rest counted; each listed once, in one language.
+        twice = [f for f in doc["findings"]
+                 if f.startswith("the resource directory lists a resource 2 times: type 2 "
+                                 "(RT_BITMAP), name ")]
+        bitmaps = doc["resources"]["bitmaps"]
+        numbers = [b["id"] for b in bitmaps]
+        ok(code == 1 and len(twice) == 16
+           and finds(doc, "the resource directory: 4 more resources listed more than once")
+           and len(numbers) == len(set(numbers)) and all(b["languages"] == [1033] for b in bitmaps),
+           f"{name}: exit {code}, {len(twice)} named, findings {[f[:80] for f in doc['findings']]}, "
+           f"bitmaps {[(b['id'], b['languages']) for b in bitmaps][:8]}")
     elif name == "lower-case resource type":
         others = [r for r in doc["resources"]["others"] if r.get("typeName") == "bmp"]
         ok(code == 1 and doc["resources"]["version"] is not None and len(others) == 43,

@@ -378,6 +378,11 @@ COMMAND_LINES = [
     (["--timeout", "0x10", "MODULE"], 2, 'from 0.001 to 3600, not "0x10"'),
     (["--timeout", " 2", "MODULE"], 2, 'from 0.001 to 3600, not " 2"'),
     (["--timeout", "0.0001", "MODULE"], 2, 'seconds in decimal, from 0.001 to 3600'),
+    (["--budget", "0", "MODULE"], 2, "--budget takes seconds in decimal, from 0.001 to 3600"),
+    (["--budget", "1e1", "MODULE"], 2, 'from 0.001 to 3600, not "1e1"'),
+    (["--budget", "3601", "MODULE"], 2, 'from 0.001 to 3600, not "3601"'),
+    (["--budget", "30", "--budget", "30", "MODULE"], 2, "--budget given twice"),
+    (["--budget", "30.5", "--check", "MODULE"], 0, "check passed"),
     # A deadline is told as it was given, not rounded to a tenth.
     (["--timeout", "0.25", "--check", str(FIXTURES / "qxdump_fault_dllmain_hang.dll")], 2,
      "DllMain did not return within 0.25 s"),
@@ -785,6 +790,49 @@ def is_uncompressed(raw):
     return struct.unpack_from("<I", raw, 16)[0] == 0
 
 
+# The number the duplicate resources below are stored under: below every
+# bitmap of the module, so that the name directory stays in order.
+TWICE = 7
+
+
+def bitmaps_listed_twice(pe, image):
+    """The first two bitmaps both numbered TWICE: one resource listed twice
+    in the name directory, each with bytes of its own."""
+    for entry in resource_type(pe, 2).directory.entries[:2]:
+        struct.pack_into("<I", image, entry.struct.get_file_offset(), TWICE)
+
+
+def language_listed_twice(pe, image):
+    """The first bitmap numbered TWICE, with a language directory of its own
+    listing 1033 twice: its own bytes, then the second bitmap's. The
+    directory is written over pixels of an uncompressed bitmap, which no
+    check reads."""
+    root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
+    first, second = resource_type(pe, 2).directory.entries[:2]
+    data = [e.directory.entries[0].struct.OffsetToData for e in (first, second)]
+    directory = struct.pack("<IIHHHH", 0, 0, 0, 0, 0, 2)
+    directory += b"".join(struct.pack("<II", 1033, d) for d in data)
+    host, raw = resource_entry(pe, 2, pick=is_uncompressed)
+    bits, colours = struct.unpack_from("<H", raw, 14)[0], struct.unpack_from("<I", raw, 32)[0]
+    colours = colours or (1 << bits if bits <= 8 else 0)
+    at = (host.OffsetToData + 40 + 4 * colours + 3) & ~3
+    assert at + len(directory) <= host.OffsetToData + host.Size
+    poke(image, pe, at, f"{len(directory)}s", directory)
+    struct.pack_into("<II", image, first.struct.get_file_offset(), TWICE,
+                     0x80000000 | (at - root))
+
+
+def sparse(size):
+    """The built module grown to `size` bytes by a sparse tail (no disk
+    taken): nothing past its sections is mapped by the loader."""
+    def make(scratch, dll):
+        path = Path(scratch) / "sparse.dll"
+        shutil.copyfile(dll, path)
+        os.truncate(path, size)
+        return path
+    return make
+
+
 HOSTILE = [
     ("the fixture module", fixture("qxdump_fixture.dll"), every(0, "")),
     ("the module under the name of a loaded DLL",
@@ -930,6 +978,22 @@ HOSTILE = [
               'name "banner"')),
     # Imports are listed, not found: a module that imports and is otherwise sound passes.
     ("a module that imports", fixture("qxdump_fault_imports.dll"), every(0, "")),
+    # A host finds one of a resource listed twice; a module rebuilt from
+    # what it sees lacks the other.
+    ("a resource listed twice", patched(None, bitmaps_listed_twice),
+     every(1, f"the resource directory lists a resource 2 times: type 2 (RT_BITMAP), name "
+              f"{TWICE}, language 1033; a host finds only one of them")),
+    ("a language listed twice", patched(None, language_listed_twice),
+     every(1, f"the resource directory lists a resource 2 times: type 2 (RT_BITMAP), name "
+              f"{TWICE}, language 1033; a host finds only one of them")),
+    # Refused before anything is copied; a sparse tail under the limit is
+    # not copied at all (test_private_copies).
+    ("a module of 3 GiB", sparse(3 << 30),
+     every(2, "the file is 3221225472 bytes, over the limit of 268435456 bytes (256 MiB)")),
+    ("a module with a sparse tail of 200 MiB", sparse(200 << 20), every(0, "")),
+    # Each call in time (0.5 s of 1 s), the run's calls together not.
+    ("calls that together outlast the budget", fixture("qxdump_fault_slow_calls.dll"),
+     every(1, "the run's budget of 2.5 s is spent: "), ["--budget", "2.5"]),
 ]
 WINE_NOISE = ("wine:", "Unhandled", "page fault", "Backtrace", "err:")
 # Characters no module may put on a terminal or in a line: control
@@ -940,14 +1004,14 @@ NOT_SHOWN = re.compile("[\x00-\x09\x0b-\x1f\x7f-\x9f\u2028\u2029\udc80-\udcff]")
 
 
 def run_hostile(case, scratch, dll):
-    name, make, modes = case
+    name, make, modes, *options = case
     module = make(scratch, dll)
     results = []
     for mode, (expected, fragment) in modes.items():
         folder = Path(scratch) / f"export-{mode}"
         args = [a.replace("EXPORT", str(folder)) for a in MODES[mode]]
         # Short enough for the hang cases, long enough for a busy machine.
-        code, out, err = qxdump("--timeout", "1", *args, module)
+        code, out, err = qxdump("--timeout", "1", *(options[0] if options else []), *args, module)
         results.append((name, mode, expected, fragment, code, out, err))
     return results
 
@@ -1491,25 +1555,108 @@ def test_same_report(dll):
        f"the stack below the arguments and eax, ecx, edx do not hold the fill 0xCD: {scalars}")
 
 
+def mapped_bytes(path):
+    """How much of a module the loader maps, from its headers (read with
+    pefile): the headers' pages and every section's raw data in whole
+    512-byte sectors, no more than the file holds."""
+    pe = parse_module(path)
+    end = max(4096, -(-pe.OPTIONAL_HEADER.SizeOfHeaders // 4096) * 4096)
+    for s in pe.sections:
+        end = max(end, -(-(s.PointerToRawData + s.SizeOfRawData) // 512) * 512)
+    return min(end, path.stat().st_size)
+
+
 def test_private_copies(dll):
-    """The private copy of the module is made in $QXDUMP_TEMP and deleted on
-    every way a run ends: a module refused (DllMain faults or hangs), one
-    whose getter hangs, a sound one."""
-    modules = [FIXTURES / f"qxdump_fault_{fault}.dll"
-               for fault in ("dllmain_crash", "dllmain_hang", "getter_hang")] + [dll]
-    for module in modules:
-        with tempfile.TemporaryDirectory() as scratch:
-            env = dict(os.environ, QXDUMP_TEMP=scratch)
-            with tempfile.TemporaryFile() as out:
-                run = subprocess.Popen([str(QXDUMP), "--timeout", "1", "--check", str(module)],
-                                       stdout=out, stderr=out, env=env)
-                seen = 0
-                while run.poll() is None:
-                    seen = max(seen, len(os.listdir(scratch)))
-                    time.sleep(0.02)
-            left = os.listdir(scratch)
-            ok(seen >= 1 and not left,
-               f"{module.name}: {seen} private copies seen in QXDUMP_TEMP, left behind: {left}")
+    """The private copy of the module is made in $QXDUMP_TEMP, holds no more
+    of the file than the loader maps, and is deleted on every way a run
+    ends: a module refused (DllMain faults or hangs), one whose getter
+    hangs, a sound one; a file over the size limit is never copied, and a
+    sparse tail is left behind. Nothing of the run is left in the folder."""
+    with tempfile.TemporaryDirectory() as top:
+        # (module, whether a copy is made, the largest copy allowed)
+        for folder in ("tail", "huge"):
+            (Path(top) / folder).mkdir()
+        cases = [(FIXTURES / f"qxdump_fault_{fault}.dll", True, None)
+                 for fault in ("dllmain_crash", "dllmain_hang", "getter_hang")]
+        cases += [(dll, True, None),
+                  (sparse(200 << 20)(Path(top) / "tail", dll), True, mapped_bytes(dll)),
+                  (sparse(3 << 30)(Path(top) / "huge", dll), False, 0)]
+        for module, copied, largest in cases:
+            largest = mapped_bytes(module) if largest is None else largest
+            with tempfile.TemporaryDirectory() as scratch:
+                env = dict(os.environ, QXDUMP_TEMP=scratch)
+                with tempfile.TemporaryFile() as out:
+                    run = subprocess.Popen([str(QXDUMP), "--timeout", "1", "--check", str(module)],
+                                           stdout=out, stderr=out, env=env)
+                    seen, biggest = 0, 0
+                    while run.poll() is None:
+                        # The memory shared with the worker is a file there
+                        # too (a sparse one): not a copy, but deleted as well.
+                        names = [n for n in os.listdir(scratch) if not n.endswith(".shared")]
+                        seen = max(seen, len(names))
+                        for name in names:
+                            try:
+                                biggest = max(biggest, os.path.getsize(Path(scratch) / name))
+                            except OSError:
+                                pass  # deleted meanwhile
+                        time.sleep(0.02)
+                left = os.listdir(scratch)
+                ok((seen >= 1) == copied and not left and biggest <= largest,
+                   f"{module.name}: {seen} private copies seen in QXDUMP_TEMP (the largest "
+                   f"{biggest} bytes, allowed {largest}), left behind: {left}")
+
+
+# The run's budget, one case a row: what, the module (a fixture, or None for
+# the built one), the arguments (SCRATCH a folder of the row's own, FIXTURE
+# the fixture module; the module goes last), the exit status, texts that
+# stdout, stderr or the page written to SCRATCH/page hold, and texts none
+# of them holds.
+SLOW = "qxdump_fault_slow_calls.dll"
+BUDGETS = [
+    ("each call in time, all of them within the default budget", SLOW,
+     ["--timeout", "1", "--check"], 0, ["check passed"], ["budget"]),
+    ("each call in time, the calls together not", SLOW,
+     ["--timeout", "1", "--budget", "2.5", "--check"], 1,
+     ["check failed: the run's budget of 2.5 s is spent: ", " further calls not made"],
+     ["did not return within"]),
+    # A call's deadline is never past the budget's end.
+    ("a hanging call cut at the budget's end", "qxdump_fault_getter_hang.dll",
+     ["--timeout", "5", "--budget", "2", "--json"], 1,
+     ["the run's budget of 2 s is spent: GetPrinterTypeID cut short, ",
+      '"GetPrinterTypeID": null'], ["did not return within"]),
+    ("a budget spent before DllMain returns", None, ["--budget", "0.001", "--check"], 2,
+     ["DllMain did not return before the run's budget of 0.001 s was spent"], []),
+    # The page, the diff and the importer pass it to each inspector run.
+    ("the page", SLOW, ["--timeout", "1", "--budget", "2.5", "--html", "SCRATCH/page"], 1,
+     ["the run&#x27;s budget of 2.5 s is spent: "], []),
+    ("the diff", SLOW, ["--timeout", "1", "--budget", "2.5", "--diff", "FIXTURE"], 1,
+     ["differences"], []),
+    ("the diff within the default budget", SLOW, ["--timeout", "1", "--diff", "FIXTURE"], 0,
+     ["same: every export, table and resource"], []),
+    ("the importer", SLOW, ["--timeout", "1", "--budget", "2.5", "--source", "SCRATCH/model"], 1,
+     ["qxdump: finding: the run's budget of 2.5 s is spent: "], []),
+]
+
+
+def test_budget(dll):
+    with tempfile.TemporaryDirectory() as top:
+        def run(job):
+            i, (what, module, args, expected, shown, absent) = job
+            scratch = Path(top) / str(i)
+            scratch.mkdir()
+            argv = [a.replace("SCRATCH", str(scratch)).replace(
+                "FIXTURE", str(FIXTURES / "qxdump_fixture.dll")) for a in args]
+            code, out, err = qxdump(*argv, FIXTURES / module if module else dll)
+            page = scratch / "page" / "index.html"
+            return job[1], code, out + err + (page.read_text() if page.is_file() else "")
+        with ThreadPoolExecutor(4) as pool:
+            runs = list(pool.map(run, enumerate(BUDGETS)))
+    for (what, _, args, expected, shown, absent), code, text in runs:
+        missing = [t for t in shown if t not in text]
+        there = [t for t in absent if t in text]
+        ok(code == expected and not missing and not there,
+           f"{what} ({args}): exit {code}, expected {expected}; missing {missing}, "
+           f"yet there {there}: {text[-600:]!r}")
 
 
 def main():
@@ -1528,6 +1675,7 @@ def main():
     test_named_resources(dll)
     test_same_report(dll)
     test_private_copies(dll)
+    test_budget(dll)
     test_one_road(dll)
     test_roads_agree(dll)
     test_terminators(dll)

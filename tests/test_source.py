@@ -29,6 +29,7 @@ sys.path.insert(0, str(SOURCE / "tests" / "fixtures_qxview"))
 sys.path.insert(0, str(SOURCE / "tools" / "qxsource"))
 import qxrun  # noqa: E402
 from patches import Patch  # noqa: E402
+import qxresources  # noqa: E402
 from qxresources import resources_by_language  # noqa: E402
 from qxtest import finish, ok  # noqa: E402
 
@@ -219,6 +220,13 @@ def unreadable_resources(p):
     struct.pack_into("<I", p.data, first_entry, 0xFFFFFFF0)
 
 
+def bitmap_listed_twice(p):
+    """The first two bitmaps both numbered 7: a host finds one of them, so
+    a folder of what it sees lacks the other."""
+    for entry in qxresources.resource_type(p.pe, 2).directory.entries[:2]:
+        struct.pack_into("<I", p.data, entry.struct.get_file_offset(), 7)
+
+
 def no_family_names(p):
     """Every export renamed (G to H, R to S: the name table stays sorted)."""
     for s in p.pe.DIRECTORY_ENTRY_EXPORT.symbols:
@@ -284,6 +292,11 @@ def main():
                 with_findings, "a picture class with no printer picture row", no_class,
                 ["a picture class has no printer picture row"], ["imported module:"],
                 place("road")))
+            twice = patched(bitmap_listed_twice, variants / "TWICE.dll")
+            jobs.append(pool.submit(
+                with_findings, "a resource listed twice", twice,
+                ["imported module: the resource directory lists a resource 2 times: type 2 "
+                 "(RT_BITMAP), name 7, language 1033"], [], place("twice")))
             # No resource is read, so the script states none; the folder is
             # still written, and its build stops on the findings.
             no_resources = patched(unreadable_resources, variants / "NO_RESOURCES.dll")

@@ -110,6 +110,14 @@ volatile int forever = 1;
 
 } // namespace
 
+#ifdef QXDUMP_FAULT_SLOW_CALLS
+// Every scalar getter takes half of a 1 s deadline: each call is in time,
+// the calls together are not.
+#define SLOW() Sleep(500)
+#else
+#define SLOW()
+#endif
+
 extern "C" {
 
 #define FIXTURE_SIZED(name, table)                                                                \
@@ -230,6 +238,7 @@ int GetCompileSw(void *buffer) {
 }
 
 int GetPrinterTypeID(void) {
+    SLOW();
 #ifdef QXDUMP_FAULT_GETTER_HANG
     while (forever) {
     }
@@ -238,6 +247,7 @@ int GetPrinterTypeID(void) {
 }
 
 int GetCountryID(void) {
+    SLOW();
 #ifdef QXDUMP_FAULT_CALLS_HANG
     while (forever) {
     }
@@ -282,6 +292,7 @@ _GetInkCountMax:
 int GetInkCountRemain(void) { return 4; }
 #else
 int GetInkGrayOut(void) {
+    SLOW();
 #ifdef QXDUMP_FAULT_SCALAR_NULL
     return *static_cast<volatile int *>(nullptr);
 #else
@@ -301,8 +312,14 @@ int GetInkCountMax(void) {
     return 4;
 }
 #else
-int GetInkCount(void) { return 4; }
-int GetInkCountMax(void) { return 4; }
+int GetInkCount(void) {
+    SLOW();
+    return 4;
+}
+int GetInkCountMax(void) {
+    SLOW();
+    return 4;
+}
 #endif
 #ifdef QXDUMP_FAULT_STACK_OVERFLOW
 // Recursion without end, 256 bytes of stack a level.
@@ -313,6 +330,7 @@ __attribute__((noinline)) int deeper(int level) {
 }
 #endif
 int GetInkCountRemain(void) {
+    SLOW();
 #ifdef QXDUMP_FAULT_EXIT_THREAD
     ExitThread(0);
 #endif
@@ -322,12 +340,16 @@ int GetInkCountRemain(void) {
     return 4;
 }
 int GetPaperPathInfoTypeID(void) {
+    SLOW();
 #ifdef QXDUMP_FAULT_DIRECTION_FLAG
     __asm__ volatile("std");
 #endif
     return 1;
 }
-int RCALLCOLOR(void) { return 15; }
+int RCALLCOLOR(void) {
+    SLOW();
+    return 15;
+}
 #endif
 int GETW3RDPARTY(uint32_t value) { return static_cast<int>(value >> 8 & 15); }
 int GETWRCMASK(uint32_t value) { return static_cast<int>(value & 15); }

@@ -111,6 +111,16 @@ class Hostile(Patch):
         struct.pack_into("<HH", self.data, directory + 12, named + 1, numbered - 1)
         return self
 
+    def listed_twice(self, kind, pairs):
+        """The second resource of each of the type's first `pairs` pairs
+        numbered as the first: `pairs` resources listed twice, each time
+        with other bytes (the name directory stays in order)."""
+        entries = qxresources.resource_type(self.pe, kind).directory.entries
+        assert len(entries) >= 2 * pairs
+        for first, second in zip(entries[0:2 * pairs:2], entries[1:2 * pairs:2]):
+            struct.pack_into("<I", self.data, second.struct.get_file_offset(), first.struct.Name)
+        return self
+
     def _directory(self):
         """(file offset, RVA, size) of the resource directory's section."""
         rva = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
@@ -223,6 +233,9 @@ CASES = {
     # held to 64 names, so the lists grow with the exports, not their square.
     "a thousand exports at one entry point":
         lambda p: p.shared_entry(1000),
+    # More resources listed twice than the findings name: the rest counted.
+    "resources listed twice":
+        lambda p: p.listed_twice(RT_BITMAP, 20),
     # More imports than are listed: the rest are counted (a fact, no finding).
     "imports past those listed":
         lambda p: p.imports(70),

@@ -1,6 +1,7 @@
 """usage: qxdump --source DIR MODULE   the module as a model folder that builds
        --name NAME                   the model's name (default: the module's file name)
        --timeout SECONDS             time each call into the module may take
+       --budget SECONDS              time the inspector's calls may take together
        --                            ends the options (for a module named -x.dll)
 
 Reads MODULE through the inspector and writes DIR, a model folder: its
@@ -42,21 +43,21 @@ class Usage(Exception):
 
 
 def parse(args):
-    options = {"source": None, "name": None, "timeout": None, "module": None}
+    options = {"source": None, "name": None, "timeout": None, "budget": None, "module": None}
     it = iter(args)
     rest = []
     for arg in it:
         if arg == "--":
             rest.extend(it)
             break
-        if arg in ("--source", "--name", "--timeout"):
+        if arg in ("--source", "--name", "--timeout", "--budget"):
             key = arg[2:]
             if options[key] is not None:
                 raise Usage(f"{arg} given twice")
             value = next(it, None)
             if value is None:
                 raise Usage(f"{arg} needs " + {"source": "a folder", "name": "a name",
-                                               "timeout": "seconds"}[key])
+                                               "timeout": "seconds", "budget": "seconds"}[key])
             options[key] = value
         elif arg.startswith("-") and arg != "-":
             raise Usage(f"{arg} does not go with --source")
@@ -96,8 +97,8 @@ def model_name(module):
     return "QX_FAMILY_MODEL" if name == "QX_FAMILY" else name
 
 
-def read_facts(module, timeout):
-    code, out, err = run_qxdump(["--source-facts", "--", module], timeout)
+def read_facts(module, timeout, budget):
+    code, out, err = run_qxdump(["--source-facts", "--", module], timeout, budget)
     if code == 3:
         raise NotRun(err)
     if code == 2 or not out.strip():
@@ -167,7 +168,7 @@ def write_folder(folder, files):
 def source(options):
     folder, module = Path(options["source"]), options["module"]
     check_folder(folder)
-    facts = read_facts(module, options["timeout"])
+    facts = read_facts(module, options["timeout"], options["budget"])
     name = options["name"] or model_name(module)
     model = Model(name, facts)
     files = model.files()

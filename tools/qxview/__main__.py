@@ -1,6 +1,7 @@
 """usage: qxdump --html DIR MODULE                   the explorer page of a module
        qxdump --diff OLD NEW [--json | --html DIR]  what changed between two
-       (-- ends the options: a module named -x.dll goes after it)
+       (--timeout SECONDS and --budget SECONDS go to each inspector run;
+       -- ends the options: a module named -x.dll goes after it)
 
 Exit status, as the inspector's and diff(1)'s: the page: 0 written, 1
 written and the check found problems, 2 the module cannot be used or the
@@ -33,8 +34,9 @@ class Usage(Exception):
 
 
 def parse(args):
-    """{"html": DIR, "diff": bool, "json": bool, "timeout": S, "paths": [...]}."""
-    options = {"html": None, "diff": False, "json": False, "timeout": None, "paths": []}
+    """{"html": DIR, "diff": bool, "json": bool, "timeout": S, "budget": S, "paths": [...]}."""
+    options = {"html": None, "diff": False, "json": False, "timeout": None, "budget": None,
+               "paths": []}
     seen = set()
     it = iter(args)
     for arg in it:
@@ -43,7 +45,7 @@ def parse(args):
             break
         if arg in seen:
             raise Usage(f"{arg} given twice")
-        if arg in ("--html", "--timeout"):
+        if arg in ("--html", "--timeout", "--budget"):
             seen.add(arg)
             value = next(it, None)
             if value is None:
@@ -81,7 +83,8 @@ def explore(options):
     # The folder is looked at first: a refusal costs no inspection.
     with PageFolder(options["html"]) as folder, \
             tempfile.TemporaryDirectory(prefix="qxview-") as scratch:
-        module = Module(options["paths"][0], Path(scratch) / "export", options["timeout"])
+        module = Module(options["paths"][0], Path(scratch) / "export", options["timeout"],
+                        options["budget"])
         page.write(module, folder)
         index = folder.place()
     emit(f"{shown(index)}\n")
@@ -93,7 +96,7 @@ def compare(options):
     with contextlib.ExitStack() as stack:
         folder = stack.enter_context(PageFolder(options["html"])) if options["html"] else None
         scratch = stack.enter_context(tempfile.TemporaryDirectory(prefix="qxview-"))
-        a, b = read_both(old, new, scratch, options["timeout"])
+        a, b = read_both(old, new, scratch, options["timeout"], options["budget"])
         changes = module_diff.compare(a, b)
         if folder:
             diffpage.write(a, b, changes, folder)

@@ -36,9 +36,11 @@ class NotRun(Exception):
         super().__init__("\n".join(f"qxdump: {line}" for line in reasons(err)))
 
 
-def run_qxdump(args, timeout=None):
+def run_qxdump(args, timeout=None, budget=None):
     """Exit code, stdout (bytes) and stderr of one inspector run. Files, not
     pipes: Wine's helpers would hold a pipe open for seconds after it ends."""
+    if budget is not None:
+        args = ["--budget", budget, *args]
     if timeout is not None:
         args = ["--timeout", timeout, *args]
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
@@ -85,7 +87,7 @@ def file_facts(path):
 class Module:
     """Everything the page and the diff know about one module."""
 
-    def __init__(self, path, folder, timeout=None):
+    def __init__(self, path, folder, timeout=None, budget=None):
         self.path = Path(path)
         self.folder = Path(folder)
         if not self.path.exists():
@@ -93,15 +95,18 @@ class Module:
         if not self.path.is_file():
             raise Unusable(f"{shown(path)}: {'a folder' if self.path.is_dir() else 'not a regular file'}, "
                            "not a DLL")
-        self.size, self.sha256 = file_facts(self.path)
         self.folder.mkdir(parents=True, exist_ok=True)
         # One inspection: the document on stdout, the pictures in the folder.
         mode = "--json --export"
-        code, out, err = run_qxdump(["--json", "--export", self.folder, "--", self.path], timeout)
+        code, out, err = run_qxdump(["--json", "--export", self.folder, "--", self.path], timeout,
+                                    budget)
         if code == 3:
             raise NotRun(err)
         if code == 2:
             raise Unusable(refusal(path, err))
+        # Read once the inspector takes the module: it refuses a file too
+        # large to be one before reading it whole.
+        self.size, self.sha256 = file_facts(self.path)
         if code not in (0, 1):
             raise Unusable(failure(path, mode, code, err))
         try:
@@ -169,11 +174,11 @@ def undecodable(path):
     return None
 
 
-def read_both(old, new, scratch, timeout=None):
+def read_both(old, new, scratch, timeout=None, budget=None):
     """Both modules at once (each inspector run is mostly Wine starting)."""
     scratch = Path(scratch)
     with ThreadPoolExecutor(2) as pool:
-        jobs = [pool.submit(Module, p, scratch / name, timeout)
+        jobs = [pool.submit(Module, p, scratch / name, timeout, budget)
                 for p, name in ((old, "old"), (new, "new"))]
         errors, modules, not_run = [], [], None
         for job in jobs:

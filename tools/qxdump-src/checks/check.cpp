@@ -216,7 +216,9 @@ CheckResult check_module(const Inspection &in, const Resources &resources) {
         result.problems.push_back("the status road and the bitmap numbers cannot be checked: " +
                                   unreadable + ", which they need, is unreadable");
     }
-    check_icons(in, result);
+    // Unread resources (the budget spent) would read as images no group lists.
+    if (resources.unread().empty())
+        check_icons(in, result);
     return result;
 }
 

@@ -366,8 +366,9 @@ void read_resources(const Resources &resources, Inspection &in) {
             i.dib.height /= 2;
         }
     }
+    // What the budget left unread is told once, in its own finding.
     auto add = [&](const std::string &kind, const ResourceEntry &e, const std::string &problem) {
-        if (!problem.empty())
+        if (!problem.empty() && problem != budgetUnread)
             in.findings.push_back(kind + " " + e.name.shown() + ": " + problem);
     };
     for (const auto &b : in.bitmaps)

@@ -62,7 +62,7 @@ int run(const Options &options) {
                     exitUnusable);
     // Only the qxdump/1 document shows the sections' hashes.
     const bool document = (options.json && !options.status) || options.sourceFacts;
-    Module module(*options.module, shownAs, options.timeoutMs, document);
+    Module module(*options.module, shownAs, options.timeoutMs, options.budgetMs, document);
     Resources resources(module);
     const Inspection in = inspect(module, resources);
     const bool found = !in.findings.empty();

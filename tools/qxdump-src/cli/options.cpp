@@ -10,7 +10,7 @@ namespace qxdump {
 
 const char usage[] =
     "usage: qxdump.exe [--json] [--status N|all | --check | --export DIR]\n"
-    "                  [--timeout SECONDS] [--] MODULE\n"
+    "                  [--timeout SECONDS] [--budget SECONDS] [--] MODULE\n"
     "qxdump.exe is the inspector tools/qxdump runs under Wine (--html, --diff and\n"
     "--source are the wrapper's own). Every mode, its options and its exit codes:\n"
     "tools/qxdump --help; details in tools/README.md.\n";
@@ -60,7 +60,7 @@ bool parse_seconds(const std::string &text, unsigned &ms) {
 
 Options parse_options(int argc, wchar_t **argv) {
     Options options;
-    bool timeoutGiven = false, optionsEnded = false;
+    bool timeoutGiven = false, budgetGiven = false, optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::wstring arg = argv[i];
         if (arg == L"--" && !optionsEnded) {
@@ -115,6 +115,13 @@ Options parse_options(int argc, wchar_t **argv) {
             std::string seconds = utf8(value("a number of seconds"));
             if (!parse_seconds(seconds, options.timeoutMs))
                 refuse("--timeout takes seconds in decimal, from 0.001 to 3600, not \"" +
+                       shown_path(widen(seconds)) + "\"");
+        } else if (arg == L"--budget") {
+            once(budgetGiven);
+            budgetGiven = true;
+            std::string seconds = utf8(value("a number of seconds"));
+            if (!parse_seconds(seconds, options.budgetMs))
+                refuse("--budget takes seconds in decimal, from 0.001 to 3600, not \"" +
                        shown_path(widen(seconds)) + "\"");
         } else if (arg == L"--shown-as") {
             options.shownAs = value("the module path as given");

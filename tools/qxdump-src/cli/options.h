@@ -26,6 +26,7 @@ struct Options {
     bool notRegular = false;
     bool readOnlyExport = false;
     unsigned timeoutMs = 5000; // per call into the module
+    unsigned budgetMs = 120000; // for the run's calls in all
 };
 
 Options parse_options(int argc, wchar_t **argv);

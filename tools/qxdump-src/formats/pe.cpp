@@ -78,6 +78,7 @@ PeHeaders read_pe_headers(const ReadAt &read_at) {
         pe.optional = true;
         pe.checkSum = headers.OptionalHeader.CheckSum;
         pe.entryPoint = headers.OptionalHeader.AddressOfEntryPoint;
+        pe.sizeOfHeaders = headers.OptionalHeader.SizeOfHeaders;
         read_layout(headers, dos.e_lfanew, read_at, pe);
     }
     return pe;

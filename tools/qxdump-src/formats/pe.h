@@ -31,6 +31,7 @@ struct PeHeaders {
     bool optional = false;
     uint32_t checkSum = 0;
     uint32_t entryPoint = 0; // RVA
+    uint32_t sizeOfHeaders = 0;
     // ...and its section table (at most 96 entries, as the loader allows),
     // then the DLL names of the import directory (at most 64, as stored).
     bool sectionsRead = false;

@@ -25,6 +25,18 @@ std::string list_text(const std::vector<std::string> &names) {
     return text;
 }
 
+// Seconds as given, to the millisecond: "120 s", "2.5 s".
+std::string seconds(DWORD ms) {
+    std::string fraction = decimal(ms % 1000 + 1000).substr(1);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    return decimal(ms / 1000) + (fraction.empty() ? "" : "." + fraction) + " s";
+}
+
+std::string counted(size_t n, const char *what) {
+    return decimal(static_cast<int64_t>(n)) + " " + what + (n == 1 ? "" : "s");
+}
+
 std::wstring lower(std::wstring s) {
     for (auto &c : s)
         c = static_cast<wchar_t>(towlower(c));
@@ -33,22 +45,33 @@ std::wstring lower(std::wstring s) {
 
 } // namespace
 
+const char budgetCut[] = "cut short: the run's budget is spent";
+const char budgetUnmade[] = "not called: the run's budget is spent";
+
 Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD timeoutMs,
-               bool hashSections)
+               DWORD budgetMs, bool hashSections)
     : path_(user_path(argument, shownAs)), present_(export_names().size()),
       rvas_(export_names().size()), ordinals_(export_names().size()),
-      forwarders_(export_names().size()) {
+      forwarders_(export_names().size()), budgetMs_(budgetMs),
+      budgetEnd_(GetTickCount64() + budgetMs) {
     facts_ = classify(path_);
     const FileFacts &facts = facts_;
     findings_ = facts.findings;
-    copy_.path = private_copy(path_);
+    copy_.path = private_copy(path_, facts.mapped);
     if (hashSections)
         hashing_ = std::make_unique<SectionHashing>(path_.windows, facts_.layout);
     sandbox_ = std::make_unique<Sandbox>(copy_.path, timeoutMs);
+    sandbox_->spend_until(budgetEnd_);
     const std::string &shown = path_.shown;
 
     // The module's DllMain runs here, as it does for any host.
     Batch loaded = sandbox_->load();
+    // Nothing of the module is known yet: no verdict (a budget smaller than
+    // its DllMain takes).
+    if (loaded.budgetSpent)
+        throw Fatal(shown + ": DllMain did not return before the run's budget of " +
+                        seconds(budgetMs_) + " was spent",
+                    exitUnusable);
     switch (loaded.how) {
     case Batch::How::Done: break;
     case Batch::How::Unstarted: throw Fatal(shown + ": " + loaded.why, exitUnusable);
@@ -134,8 +157,16 @@ void Module::resolve_exports(const LoadReply &reply) {
         ResolveRequest request;
         for (size_t i = next; i < names.size(); ++i)
             request.names.push_back(names[i]->name);
+        if (budget_spent())
+            throw Fatal(path_.shown + ": the run's budget of " + seconds(budgetMs_) +
+                            " was spent before its exports were resolved",
+                        exitUnusable);
         Batch b = sandbox_->run(encode(request));
         check_steps(b, request.names.size());
+        if (b.budgetSpent)
+            throw Fatal(path_.shown + ": the run's budget of " + seconds(budgetMs_) +
+                            " was spent before its exports were resolved",
+                        exitUnusable);
         for (auto &r : b.results) {
             const ExportName &e = *names[next++];
             const ResolveReply c = decoded<ResolveReply>(r);
@@ -190,8 +221,33 @@ bool Module::killed_by_thread(const Batch &b, size_t made) {
     return true;
 }
 
+void Module::budget_left_unread(size_t resources) {
+    budgetStopped_ = true;
+    budgetUnread_ += resources;
+}
+
+std::string Module::budget_finding() const {
+    std::string done;
+    if (budgetUnread_)
+        done = counted(budgetUnread_, "resource") + " not read";
+    if (!budgetCutName_.empty())
+        done += (done.empty() ? "" : ", ") + budgetCutName_ + " cut short";
+    if (budgetUnmade_ || done.empty())
+        done += (done.empty() ? "" : ", ") + counted(budgetUnmade_, "further call") + " not made";
+    return "the run's budget of " + seconds(budgetMs_) + " is spent: " + done;
+}
+
 std::vector<std::string> Module::linger() {
     std::vector<std::string> found;
+    // The unloading is a call too (DllMain's DLL_PROCESS_DETACH): not made.
+    if (budget_spent()) {
+        if (!budgetStopped_)
+            found.push_back("the run's budget of " + seconds(budgetMs_) +
+                            " is spent: the module is not unloaded (its DllMain is not called "
+                            "with DLL_PROCESS_DETACH)");
+        budgetStopped_ = true;
+        return found;
+    }
     Batch b = sandbox_->linger(lingerMs);
     if (b.how != Batch::How::Done) {
         const std::string why = failure_text(b, *sandbox_);
@@ -217,6 +273,16 @@ std::vector<CallResult> Module::calls(const std::vector<CallRequest> &requests) 
     std::vector<CallResult> results(requests.size());
     std::vector<std::string> failed; // names one of whose calls failed: not called again
     int hangs = 0;                    // calls timed out in a row
+    // Once the budget is spent, the calls from `from` on are not made.
+    auto unmade = [&](size_t from) {
+        budgetStopped_ = true;
+        for (size_t i = from; i < requests.size(); ++i)
+            if (std::find(failed.begin(), failed.end(), requests[i].name) == failed.end()) {
+                results[i].skipped = true;
+                results[i].failure = budgetUnmade;
+                ++budgetUnmade_;
+            }
+    };
     size_t next = 0;
     while (next < requests.size()) {
         std::vector<size_t> batch;
@@ -225,6 +291,10 @@ std::vector<CallResult> Module::calls(const std::vector<CallRequest> &requests) 
                 batch.push_back(i);
         if (batch.empty())
             break;
+        if (budget_spent()) {
+            unmade(next);
+            break;
+        }
         protocol::CallRequest message;
         for (size_t i : batch)
             message.steps.push_back({requests[i].shape, requests[i].name, requests[i].argument});
@@ -243,6 +313,18 @@ std::vector<CallResult> Module::calls(const std::vector<CallRequest> &requests) 
         }
         if (b.how == Batch::How::Done || k >= batch.size())
             break;
+        // Cut short by the budget, not by its own deadline: no finding of its own.
+        if (b.budgetSpent) {
+            results[batch[k]].skipped = true;
+            results[batch[k]].failure = budgetCut;
+            results[batch[k]].phase = b.phase;
+            const CallRequest &cut = requests[batch[k]];
+            budgetCutName_ = cut.shape == protocol::CallShape::BitField
+                                 ? std::string(cut.name) + "(" + hex(cut.argument, 8) + ")"
+                                 : std::string(cut.name);
+            unmade(batch[k] + 1);
+            break;
+        }
         const std::string why = failure_text(b, *sandbox_);
         if (b.how == Batch::How::Unstarted) {
             for (; k < batch.size(); ++k)
@@ -269,6 +351,8 @@ std::vector<CallResult> Module::calls(const std::vector<CallRequest> &requests) 
             break;
         }
     }
+    if (budgetStopped_)
+        stopped_ = budget_finding();
     return results;
 }
 

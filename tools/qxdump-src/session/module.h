@@ -53,13 +53,21 @@ constexpr int mostThreadKills = 3;
 // started threads, for such a thread's late fault.
 constexpr DWORD lingerMs = 500;
 
+// The failure of a call the run's budget cut short, and of one it left unmade.
+extern const char budgetCut[];
+extern const char budgetUnmade[];
+
 class Module {
 public:
     // Throws Fatal (exit 2) for a missing path, a file that is no 32-bit x86
-    // DLL, a DLL the loader refuses, or a DllMain that fails, faults or hangs.
-    // `hashSections`: the file's sections are hashed too (for the document).
+    // DLL, a DLL the loader refuses, a DllMain that fails, faults or hangs,
+    // or a budget spent before the exports are resolved.
+    // `budgetMs`: the run's time for everything the worker does for it, from
+    // now; no step's deadline runs past its end, and once it is spent no
+    // further step is made. `hashSections`: the file's sections are hashed
+    // too (for the document).
     Module(const std::wstring &argument, const std::wstring &shownAs, DWORD timeoutMs,
-           bool hashSections);
+           DWORD budgetMs, bool hashSections);
     ~Module();
     Module(const Module &) = delete;
     Module &operator=(const Module &) = delete;
@@ -85,6 +93,10 @@ public:
     std::vector<CallResult> calls(const std::vector<CallRequest> &requests);
     // Why calls() stopped before the end, as a finding (empty: it did not).
     const std::string &calls_stopped() const { return stopped_; }
+    // Whether the run's budget is spent: nothing more is to be asked of the worker.
+    bool budget_spent() const { return GetTickCount64() >= budgetEnd_; }
+    // Resources left unread for the budget (Resources), counted in calls_stopped().
+    void budget_left_unread(size_t resources);
     // The first fault of a thread the module started that killed a worker
     // (empty: none did). Throws Fatal when such threads kill every worker.
     const std::string &thread_fault() const { return threadFault_; }
@@ -96,6 +108,8 @@ public:
 
 private:
     static size_t index(const ExportName &e) { return static_cast<size_t>(e.ordinal - 1); }
+    // "the run's budget of 120 s is spent: ...", from what it left undone.
+    std::string budget_finding() const;
     void resolve_exports(const protocol::LoadReply &reply);
     bool killed_by_thread(const Batch &b, size_t made);
 
@@ -126,6 +140,11 @@ private:
     std::string stopped_;
     std::string threadFault_;
     int threadKills_ = 0; // workers killed by the module's threads before they made a step
+    DWORD budgetMs_;
+    ULONGLONG budgetEnd_;
+    bool budgetStopped_ = false; // something was left undone for it
+    size_t budgetUnread_ = 0, budgetUnmade_ = 0;
+    std::string budgetCutName_; // the call it cut short, if one
     std::unique_ptr<SectionHashing> hashing_; // last: its thread ends before anything else goes
 };
 

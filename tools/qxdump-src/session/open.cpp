@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "common/failure.h"
 #include "common/text.h"
@@ -70,6 +71,21 @@ std::wstring copy_folder() {
     return std::wstring(folder, length);
 }
 
+// The loader maps the headers as pages and reads each section's raw data
+// in whole 512-byte sectors, whatever the file alignment says: so much of
+// the file, and no more, the private copy needs to load as the file does.
+// Headers that cannot be read leave the loader nothing to map by: the
+// whole file then (it is no larger than largestModule).
+uint64_t mapped_extent(const PeHeaders &pe, uint64_t fileSize) {
+    if (!pe.optional || !pe.sectionsRead)
+        return fileSize;
+    auto up = [](uint64_t n, uint64_t to) { return (n + to - 1) / to * to; };
+    uint64_t end = std::max<uint64_t>(up(pe.sizeOfHeaders, 4096), 4096);
+    for (const auto &s : pe.sections)
+        end = std::max(end, up(uint64_t(s.rawOffset) + s.rawSize, 512));
+    return std::min(end, fileSize);
+}
+
 ReadAt reader_of(HANDLE file) {
     return [file](LONG offset, void *out, DWORD size) {
         DWORD got = 0;
@@ -99,15 +115,47 @@ void SectionHashing::hash() {
     CloseHandle(file);
 }
 
-std::wstring private_copy(const UserPath &path) {
+std::wstring private_copy(const UserPath &path, uint64_t bytes) {
     static LONG counter = 0;
     wchar_t name[64];
     swprintf(name, 64, L"qxdump-%lu-%ld-%llu.dll", GetCurrentProcessId(),
              InterlockedIncrement(&counter), static_cast<unsigned long long>(GetTickCount64()));
     std::wstring copy = copy_folder() + name;
-    if (!CopyFileW(path.windows.c_str(), copy.c_str(), FALSE))
-        throw Fatal(path.shown + ": cannot copy it for loading: " + last_error_text(GetLastError()),
-                    exitUnusable);
+    auto refuse = [&](DWORD error) {
+        return Fatal(path.shown + ": cannot copy it for loading: " + last_error_text(error),
+                     exitUnusable);
+    };
+    HANDLE from = CreateFileW(path.windows.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (from == INVALID_HANDLE_VALUE)
+        throw refuse(GetLastError());
+    // A name of its own: nothing that was there is overwritten.
+    HANDLE to = CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (to == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        CloseHandle(from);
+        throw refuse(error);
+    }
+    std::vector<uint8_t> piece(1u << 20);
+    DWORD error = 0;
+    for (uint64_t left = bytes; left && !error;) {
+        const DWORD want = static_cast<DWORD>(std::min<uint64_t>(left, piece.size()));
+        DWORD got = 0, put = 0;
+        if (!ReadFile(from, piece.data(), want, &got, nullptr))
+            error = GetLastError();
+        else if (got == 0)
+            break; // the file shrank meanwhile: the copy is what it holds
+        else if (!WriteFile(to, piece.data(), got, &put, nullptr) || put != got)
+            error = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+        left -= got;
+    }
+    CloseHandle(from);
+    CloseHandle(to);
+    if (error) {
+        DeleteFileW(copy.c_str());
+        throw refuse(error);
+    }
     return copy;
 }
 
@@ -128,13 +176,28 @@ FileFacts classify(const UserPath &path) {
     if (file == INVALID_HANDLE_VALUE)
         throw Fatal(shown + ": cannot read it: " + last_error_text(GetLastError()), exitUnusable);
     LARGE_INTEGER fileSize{};
-    GetFileSizeEx(file, &fileSize);
+    if (!GetFileSizeEx(file, &fileSize)) {
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        throw Fatal(shown + ": cannot read it: " + last_error_text(error), exitUnusable);
+    }
+    const uint64_t size = static_cast<uint64_t>(fileSize.QuadPart);
+    if (size > largestModule) {
+        CloseHandle(file);
+        throw Fatal(shown + ": the file is " + decimal(static_cast<int64_t>(size)) +
+                        " bytes, over the limit of " +
+                        decimal(static_cast<int64_t>(largestModule)) +
+                        " bytes (256 MiB) for a module: not copied or loaded",
+                    exitUnusable);
+    }
     const PeHeaders pe = read_pe_headers(reader_of(file));
     FileFacts facts;
     facts.layout = file_layout(pe);
+    facts.size = size;
+    facts.mapped = mapped_extent(pe, size);
     CloseHandle(file);
     if (pe.sectionsRead)
-        check_layout(pe, static_cast<uint64_t>(fileSize.QuadPart), facts);
+        check_layout(pe, size, facts);
     if (!pe.dos)
         throw Fatal(shown + ": not a Windows module (no PE image)", exitUnusable);
     if (!pe.nt)

@@ -19,10 +19,19 @@ struct FileFacts {
     std::string layoutProblem;        // an entry point in no section, overlapping sections
     std::vector<std::string> findings; // what the loader lets pass: raw data past the file's end
     FileLayout layout;                 // header fields and sections, where no host looks
+    uint64_t size = 0;                 // of the file
+    // Its first bytes that the loader maps: the headers and every section's
+    // raw data (no more than `size`). What lies past them, an overlay or a
+    // sparse tail, no host sees.
+    uint64_t mapped = 0;
 };
 
+// A module of the family is under 1 MiB; every run copies what the loader
+// maps of one, so a larger file is refused before anything is copied.
+constexpr uint64_t largestModule = 256u << 20;
+
 // Throws Fatal (exit 2) for a missing path, a folder, an unreadable file,
-// or a file that is no 32-bit x86 DLL.
+// a file over largestModule, or a file that is no 32-bit x86 DLL.
 FileFacts classify(const UserPath &path);
 
 // Hashes the sections of a file on a thread of its own, so that reading
@@ -42,7 +51,8 @@ private:
     Beside hashing_; // last: it starts once the rest is in place
 };
 
-// The path of a new private copy; throws Fatal when it cannot be made.
-std::wstring private_copy(const UserPath &path);
+// The path of a new private copy of the file's first `bytes`; throws Fatal
+// when it cannot be made.
+std::wstring private_copy(const UserPath &path, uint64_t bytes);
 
 } // namespace qxdump

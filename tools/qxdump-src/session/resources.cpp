@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <tuple>
 
 #include "common/text.h"
@@ -64,6 +65,8 @@ std::string unreachable(const protocol::ResourceKey &k) {
 }
 
 } // namespace
+
+const char budgetUnread[] = "not read: the run's budget is spent";
 
 bool operator==(const ResourceName &a, const ResourceName &b) {
     return a.id == b.id && a.text == b.text && a.cut == b.cut;
@@ -136,8 +139,23 @@ Resources::Resources(Module &module) {
         stored_.push_back(std::move(s));
         return true;
     };
+    // What the budget leaves unread from `from` on is listed as such.
+    auto unread = [&](size_t from) {
+        for (size_t i = from; i < keys.size(); ++i)
+            store(i, nullptr, budgetUnread, false);
+        module.budget_left_unread(keys.size() > from ? keys.size() - from : 0);
+        unread_ = "the run's budget was spent before every resource was read";
+    };
     for (size_t first = 0;;) {
+        if (module.budget_spent()) {
+            unread(first);
+            break;
+        }
         Batch b = enumerate_from(sandbox, first);
+        if (b.results.empty() && b.budgetSpent) {
+            unread(first);
+            break;
+        }
         if (b.results.empty()) {
             findings_.push_back("the resource directory: enumerating it: " +
                                 failure_text(b, sandbox));
@@ -179,6 +197,10 @@ Resources::Resources(Module &module) {
         }
         if (b.how == Batch::How::Done || i >= keys.size())
             break;
+        if (b.budgetSpent) {
+            unread(i);
+            break;
+        }
         const std::string why = failure_text(b, sandbox);
         store(i++, nullptr, b.how == Batch::How::Unstarted ? why : "reading it: " + why, false);
         if (b.how == Batch::How::Unstarted) {
@@ -190,7 +212,14 @@ Resources::Resources(Module &module) {
         if (first >= keys.size())
             break;
     }
+    // A resource the directory lists twice is one to a host, which finds one
+    // of them (the walk's finding names it): listed once, in one language.
+    // Names kept cut may differ past the cut: those are all listed.
+    std::set<std::tuple<WORD, std::wstring, WORD, std::wstring, WORD>> seen;
     for (const auto &s : stored_) {
+        if (!s.type.cut && !s.name.cut &&
+            !seen.emplace(s.type.id, s.type.text, s.name.id, s.name.text, s.language).second)
+            continue;
         if (entries_.empty() || !(entries_.back().type == s.type) ||
             !(entries_.back().name == s.name))
             entries_.push_back({s.type, s.name, {}});

@@ -73,6 +73,10 @@ private:
     std::string unread_;
 };
 
+// The problem of a resource the run's budget left unread: counted in the
+// budget's finding, no finding of its own.
+extern const char budgetUnread[];
+
 // Bounds on everything read: more is a finding, never an allocation.
 constexpr uint64_t largestResources = 64u << 20; // all resources together
 

@@ -316,9 +316,11 @@ Batch Sandbox::exchange(const std::vector<uint8_t> &request) {
                     // Until the worker takes up the batch, allow for a slow start.
                     const ULONGLONG allowed = seen ? timeout_ : timeout_ + 10000;
                     const bool gone = which == WAIT_OBJECT_0 + 1 && ended(0);
-                    if (gone || now - since >= allowed) {
+                    const bool spent = until_ && now >= until_;
+                    if (gone || now - since >= allowed || spent) {
                         CancelIo(reinterpret_cast<HANDLE>(channel_));
                         WSAGetOverlappedResult(channel_, &o, &done, TRUE, &flags);
+                        batch.budgetSpent = !gone && now - since < allowed;
                         return gone ? Batch::How::Ended : Batch::How::TimedOut;
                     }
                 }
@@ -428,8 +430,9 @@ Batch Sandbox::run(const std::vector<uint8_t> &request) {
     if (!running()) {
         Batch loaded = reloadFailed_ ? Batch{} : load();
         // A thread of the module's killed it while it loaded: the caller
-        // counts such kills (they may kill every worker).
-        if (loaded.how == Batch::How::Crashed && loaded.thread) {
+        // counts such kills (they may kill every worker); or the budget
+        // ended the load, which the caller tells apart.
+        if ((loaded.how == Batch::How::Crashed && loaded.thread) || loaded.budgetSpent) {
             loaded.results.clear();
             return loaded;
         }

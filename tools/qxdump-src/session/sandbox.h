@@ -24,6 +24,7 @@ struct Batch {
     protocol::CrashReport crash;           // Crashed: during step results.size()
     bool thread = false;                   // Crashed: on a thread the module started
     bool callerEnded = false;              // Ended: the call ended its own thread
+    bool budgetSpent = false;              // TimedOut: at the run's budget's end
     uint32_t phase = 0;                    // the failed step's phase (Table steps)
     DWORD exitCode = 0;                    // Ended
     std::string why;                       // Unstarted: why no worker could be started
@@ -64,6 +65,8 @@ public:
     // the worker ends. Done as well when no worker was running.
     Batch unload();
     DWORD timeoutMs() const { return timeout_; }
+    // No step runs past this tick (GetTickCount64; 0: no end), the run's budget.
+    void spend_until(ULONGLONG tick) { until_ = tick; }
     // Where the module lies in the worker, to name a faulting address in it.
     DWORD base() const { return base_; }
     DWORD image_size() const { return imageSize_; }
@@ -99,6 +102,7 @@ private:
     protocol::Shared *shared_ = nullptr;
     DWORD base_ = 0, imageSize_ = 0;
     ULONGLONG loadedAt_ = 0;
+    ULONGLONG until_ = 0;
     bool reloadFailed_ = false;
 };
 

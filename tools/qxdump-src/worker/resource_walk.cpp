@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "common/text.h"
 
@@ -40,6 +41,8 @@ public:
             return walk_;
         }
         directory(0, 0, "the root directory");
+        if (walk_.enumerable)
+            listed_twice();
         if (noted_ > mostNoted)
             problem("the resource directory: " + decimal(noted_ - mostNoted) +
                     " more such problems");
@@ -125,6 +128,52 @@ private:
         const size_t length = cut ? cut : text.size();
         return "\"" + shown_text(std::wstring_view(text).substr(0, 40)) +
                (length > 40 ? "...\" (" + decimal(length) + " characters)" : "\"");
+    }
+
+    static std::string type_shown(const ResourceKey &k) {
+        static const char *const names[] = {nullptr,     "RT_CURSOR",       "RT_BITMAP",
+                                            "RT_ICON",   "RT_MENU",         "RT_DIALOG",
+                                            "RT_STRING", "RT_FONTDIR",      "RT_FONT",
+                                            "RT_ACCELERATOR", "RT_RCDATA",  "RT_MESSAGETABLE",
+                                            "RT_GROUP_CURSOR", nullptr,     "RT_GROUP_ICON",
+                                            nullptr,     "RT_VERSION"};
+        const std::string shown = Walker::shown(k.typeId, k.typeName, k.typeNameCut);
+        if (!k.typeName.empty() || k.typeId >= std::size(names) || !names[k.typeId])
+            return "type " + shown;
+        return "type " + shown + " (" + names[k.typeId] + ")";
+    }
+
+    // A resource stored twice under one type, name and language: the API
+    // finds one of them by its binary search, so a host never sees the
+    // other's bytes, and a module rebuilt from what it sees lacks one entry.
+    // A name kept cut is no key to compare by (two may differ past the
+    // cut): such a resource is not read, and not said to be listed twice.
+    void listed_twice() {
+        std::vector<ResourceKey> sorted;
+        for (const auto &k : walk_.keys)
+            if (!k.cut())
+                sorted.push_back(k);
+        std::sort(sorted.begin(), sorted.end());
+        uint32_t told = 0, untold = 0;
+        for (size_t i = 0; i < sorted.size();) {
+            size_t j = i + 1;
+            while (j < sorted.size() && sorted[j] == sorted[i])
+                ++j;
+            if (j - i > 1 && told++ < mostNoted) {
+                const ResourceKey &k = sorted[i];
+                problem("the resource directory lists a resource " +
+                        std::string(keysCut_ || stopped_ ? "at least " : "") +
+                        decimal(static_cast<int64_t>(j - i)) + " times: " + type_shown(k) +
+                        ", name " + shown(k.nameId, k.name, k.nameCut) + ", language " +
+                        decimal(k.language) + "; a host finds only one of them");
+            } else if (j - i > 1) {
+                ++untold;
+            }
+            i = j;
+        }
+        if (untold)
+            problem("the resource directory: " + decimal(untold) +
+                    " more resources listed more than once");
     }
 
     // depth 0: types, 1: names, 2: languages.
@@ -213,6 +262,8 @@ private:
             } else if (walk_.keys.size() <= protocol::mostResources) {
                 key_.language = id;
                 walk_.keys.push_back(key_);
+            } else {
+                keysCut_ = true;
             }
         }
         path_.pop_back();
@@ -225,6 +276,7 @@ private:
     ResourceKey key_;
     uint32_t entries_ = 0, noted_ = 0, unlisted_ = 0;
     bool stopped_ = false;
+    bool keysCut_ = false; // resources past those kept in keys
     ResourceWalk walk_;
 };
 
