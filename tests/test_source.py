@@ -27,6 +27,7 @@ BUILD = Path(os.environ["QX_BUILD_DIR"])
 sys.path.insert(0, str(SOURCE / "tests" / "harness"))
 sys.path.insert(0, str(SOURCE / "tests" / "fixtures_qxview"))
 sys.path.insert(0, str(SOURCE / "tools" / "qxsource"))
+sys.path.insert(1, str(SOURCE / "tools" / "qxview"))
 import qxrun  # noqa: E402
 from patches import Patch  # noqa: E402
 from qxresources import resources_by_language  # noqa: E402
