@@ -6,14 +6,19 @@
 Reads MODULE through the inspector and writes DIR, a model folder: its
 tables, scalars and bit-fields as source, its resources as files with a
 resource script, and README.md (where it came from, and its findings).
-DIR must not exist or be empty; its parent must exist.
+DIR must not exist or be an empty folder of yours (not a link); its parent
+must exist. It is written beside DIR and put in place in one step, which
+fails if DIR changed meanwhile. The model's name must not collide with a
+header, a target or a file of the build (tools/README.md lists them).
 
 Exit status: 0 the folder is written and the module has no findings; 1 it
-is written and the module has findings (named; building the folder stops on
-each); 2 nothing is written: the module cannot be used or is no module of
-the family, a helper is no bit-field extraction, a resource cannot be
-stated in a script, DIR is not empty or cannot be written, or the command
-line is wrong; 3 Wine or the resource compiler could not run."""
+is written and the module has findings, or the folder cannot give back all
+of it (named; building the folder stops on each); 2 nothing is written: the
+module cannot be used or is no module of the family, a helper is no
+bit-field extraction, a resource cannot be stated in a script, the name
+cannot be taken, DIR is not empty, is a link or another user's, changed
+meanwhile or cannot be written, or the command line is wrong; 3 Wine or
+the resource compiler could not run."""
 import json
 import os
 import re
