@@ -53,6 +53,12 @@ function(qx_read_model dir)
             "model (letters, digits and _ only)")
     endif()
     string(REGEX REPLACE "^set\\(QX_MODEL_NAME ([A-Za-z0-9_]+)\\)$" "\\1" QX_MODEL_NAME "${named}")
+    # The module is a target of that name: CMake keeps these for its own.
+    if(QX_MODEL_NAME MATCHES
+            "^(all|ALL_BUILD|clean|edit_cache|help|install|INSTALL|preinstall|rebuild_cache|RUN_TESTS|test|ZERO_CHECK)$")
+        qx_model_problem("${dir}/model.cmake names the model ${QX_MODEL_NAME}, a target name "
+            "CMake keeps for its own")
+    endif()
     string(TOLOWER ${QX_MODEL_NAME} lower)
     foreach(file include/${lower}.h resources/${QX_MODEL_NAME}.rc tables/model_constants.h)
         if(NOT EXISTS ${dir}/${file})

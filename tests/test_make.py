@@ -389,7 +389,7 @@ def check_model_folders(scratch: Path):
     build of another model (make's, all of it) goes on, and the folder's own
     test NAME.build fails naming the cause, as does a build of that model.
     Configured and built with CMake itself (what make runs), on a clone with
-    three broken folders: (folder, how it is broken, what names the cause)."""
+    broken folders: (folder, its test, what names the cause)."""
     clone = scratch_clone(SOURCE, scratch / "models-clone")
     if clone is None:
         skip(f"{SOURCE} is no git checkout (or git is missing): the model folders are not tried")
@@ -400,12 +400,14 @@ def check_model_folders(scratch: Path):
     short = model_copy(clone, "QX_SHORT")
     header = short / "include" / "qx_short.h"
     header.write_text(re.sub(r"^ *X\(28,.*\n", "", header.read_text(), flags=re.M))
+    model_copy(clone, "clean")
     (clone / "models" / "UNNAMED").mkdir()
     (clone / "models" / "UNNAMED" / "model.cmake").write_text("# names no model\n")
     cases = [
         ("models/QX_FOUND", "QX_FOUND.build", "imported module: a finding of QX_FOUND"),
         ("models/QX_SHORT", "models/QX_SHORT.build", "the export list has 27 entries, not 28"),
         ("models/UNNAMED", "models/UNNAMED.build", "no one line set(QX_MODEL_NAME NAME)"),
+        ("models/clean", "models/clean.build", "names the model clean, a target name CMake keeps"),
     ]
     build = scratch / "models-build"
     code, out = configure(clone, build)
