@@ -383,6 +383,21 @@ def relative_paths(module, scratch):
              f"relative paths as given (exit {code}), machine paths {machine}:\n{out}\n{notes}")]
 
 
+def derived_names(module, scratch):
+    """The model's name from the module's file name: capitals, each run of
+    other characters one _, none at either end, QX_ before a digit."""
+    checks = []
+    for n, (file_name, name) in enumerate([("_qx__tbl_.dll", "QX_TBL"), ("7-up.dll", "QX_7_UP"),
+                                           ("a b.c.dll", "A_B_C")]):
+        copy = Path(scratch) / f"m{n}" / file_name
+        copy.parent.mkdir()
+        shutil.copyfile(module, copy)
+        code, out = run(QXDUMP, "--source", Path(scratch) / f"model{n}", copy)
+        checks.append((code == 0 and f": model {name}, " in out,
+                       f"{file_name} names the model {name} (exit {code}):\n{out}"))
+    return checks
+
+
 def terminals(module, scratch):
     """A terminal that is not UTF-8 gets every message, what it cannot show
     escaped, and the import its exit status; the folder is whole."""
@@ -653,6 +668,7 @@ def main():
             jobs.append(pool.submit(markup_in_findings, markup, place("markup")))
         jobs += [pool.submit(imports_found, place("imports")),
                  pool.submit(relative_paths, MODULE, place("relative")),
+                 pool.submit(derived_names, MODULE, place("derived")),
                  pool.submit(terminals, MODULE, place("terminals")),
                  pool.submit(other_file_system, MODULE, place("other-fs")),
                  pool.submit(placements, place("placements"))]
@@ -724,7 +740,9 @@ def main():
             ("--name of 65 characters", refusals / "n11", ["--name", "Q" * 65, MODULE],
              "a model's name has at most 64 characters, not 65"),
             ("--name holding __", refusals / "n12", ["--name", "QX__A", MODULE],
-             "a name holding __ is reserved"),
+             "a name holding __ or ending in _"),
+            ("--name ending in _", refusals / "n14", ["--name", "QX_", MODULE],
+             "its header guard QX__H would) is reserved"),
             ("--name 7UP", refusals / "n13", ["--name", "7UP", MODULE],
              "--name takes letters, digits and _ (a letter first)"),
         ]

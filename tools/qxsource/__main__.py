@@ -95,8 +95,9 @@ def check_name(name, options):
 
 
 def model_name(module):
-    """The model's name from the module's file name: a C identifier."""
-    name = re.sub(r"\W", "_", Path(module).stem, flags=re.A).upper() or "MODEL"
+    """The model's name from the module's file name: a C identifier, each
+    run of other characters one _ (none at either end: __ is C++'s)."""
+    name = re.sub(r"[\W_]+", "_", Path(module).stem, flags=re.A).strip("_").upper() or "MODEL"
     if not name[0].isalpha():
         name = "QX_" + name
     return "QX_FAMILY_MODEL" if name == "QX_FAMILY" else name

@@ -213,8 +213,9 @@ def refusal(name, given):
         return f"{given}: a model's name takes letters, digits and _ (a letter first)"
     if len(name) > LONGEST:
         return f"{given}: a model's name has at most {LONGEST} characters, not {len(name)}"
-    if "__" in name:
-        return f"{given}: a name holding __ is reserved to the compiler in C++"
+    if "__" in name + "_H":
+        return (f"{given}: a name holding __ or ending in _ (as its header guard {name.upper()}_H "
+                "would) is reserved to the compiler in C++")
     if name.upper() == "QX_FAMILY":
         return f"{given}: include/qx_family.h is the family's header"
     if name in tree_models():
