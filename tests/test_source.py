@@ -703,6 +703,8 @@ def main():
              "odd\\nname.dll: not a Windows module"),
             ("a folder whose parent is missing", refusals / "no" / "such", [MODULE],
              "its parent folder does not exist"),
+            ("a folder whose parent is a file", text_file / "x", [MODULE],
+             "notes.dll/x: its parent is not a folder"),
             ("no module", refusals / "c", [], "--source needs a folder and one module"),
             ("a link to an empty folder", link, [MODULE], "a link: nothing is written through one"),
             ("a dangling link", dangling, [MODULE], "a link: nothing is written through one"),

@@ -65,8 +65,10 @@ class Target:
         self.name = name
         try:
             self.parent = os.open(parent or ".", os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
-        except (FileNotFoundError, NotADirectoryError):
+        except FileNotFoundError:
             self._refuse("its parent folder does not exist")
+        except NotADirectoryError:
+            self._refuse("its parent is not a folder")
         except OSError as e:
             self._refuse(f"its parent folder cannot be opened ({e.strerror})")
         try:
