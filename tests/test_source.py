@@ -30,6 +30,7 @@ sys.path.insert(0, str(SOURCE / "tests" / "fixtures_qxview"))
 sys.path.insert(0, str(SOURCE / "tools" / "qxsource"))
 sys.path.insert(1, str(SOURCE / "tools" / "qxview"))
 import qxrun  # noqa: E402
+import hostile as hostile_modules  # noqa: E402
 from patches import Patch  # noqa: E402
 from qxresources import resources_by_language  # noqa: E402
 from qxtest import finish, ok  # noqa: E402
@@ -383,6 +384,26 @@ def relative_paths(module, scratch):
              f"relative paths as given (exit {code}), machine paths {machine}:\n{out}\n{notes}")]
 
 
+def hostile(name, scratch):
+    """A hostile copy of the module (tests/fixtures_qxview/hostile.py): the
+    import ends with its exit status and a message, never a traceback; no
+    control character reaches the terminal or README.md raw; refused, it
+    leaves nothing."""
+    scratch = Path(scratch)
+    module = hostile_modules.make(MODULE, name, scratch / "HOSTILE.dll")
+    folder = scratch / "model"
+    code, out = run(QXDUMP, "--source", folder, module)
+    notes = (folder / "README.md").read_text(errors="replace") \
+        if (folder / "README.md").is_file() else ""
+    raw = sorted({f"{ord(c):#x}" for c in out + notes if ord(c) < 32 and c != "\n" or
+                  0x7F <= ord(c) <= 0x9F})
+    left = [p.name for p in scratch.iterdir() if ".qxsource-" in p.name]
+    written = (code in (0, 1)) == bool(notes)
+    return [(code in (0, 1, 2) and "Traceback" not in out and not raw and not left and written,
+             f"{name}: exit {code}, raw control characters {raw}, folder "
+             f"{'written' if notes else 'not written'}, left {left}:\n{out[-2000:]}")]
+
+
 def derived_names(module, scratch):
     """The model's name from the module's file name: capitals, each run of
     other characters one _, none at either end, QX_ before a digit."""
@@ -666,6 +687,8 @@ def main():
             markup = patched(lambda p: p.export_name("RCALLCOLOR", "`<i>x</i>`"),
                              variants / "MARKUP.dll")
             jobs.append(pool.submit(markup_in_findings, markup, place("markup")))
+            jobs += [pool.submit(hostile, name, place(f"hostile{n}"))
+                     for n, name in enumerate(hostile_modules.CASES)]
         jobs += [pool.submit(imports_found, place("imports")),
                  pool.submit(relative_paths, MODULE, place("relative")),
                  pool.submit(derived_names, MODULE, place("derived")),

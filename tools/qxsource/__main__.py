@@ -127,17 +127,15 @@ def resources_of(facts):
     """Every stored resource whose bytes were read, once each, and what the
     folder cannot give back of the others (findings of the import)."""
     pngs = {r.get("id") for r in facts["inspection"]["resources"]["rcdata"] if r["png"]}
-    resources, seen, lost = [], set(), []
+    resources, seen, unread, twice, lost = [], set(), [], [], []
     for s in facts["stored"]:
         r = rcscript.Resource(s["type"], s["name"], s["language"],
                               bytes.fromhex(s["bytes"]) if s["bytes"] is not None else b"",
                               png=s["type"] == 10 and s["name"] in pngs)
         if s["bytes"] is None:
-            lost.append(f"{r.shown()}: not read from the module ({shown(s['problem'])}): "
-                        "the folder does not hold it")
+            unread.append(f"{r.shown()} ({shown(s['problem'])})")
         elif r.key() in seen:
-            lost.append(f"{r.shown()} is listed twice in the resource directory: the folder "
-                        "holds it once (the first), and the module built from it lists it once")
+            twice.append(r.shown())
         else:
             seen.add(r.key())
             resources.append(r)
@@ -145,7 +143,21 @@ def resources_of(facts):
                 lost.append(f"{r.shown()}: its nodes nest deeper than {versioninfo.DEEPEST}, "
                             "where a version block of the family nests 4 deep (the folder keeps "
                             "its bytes)")
+    if unread:
+        lost.append(f"{listed(unread)}: not read from the module, so the folder does not hold "
+                    f"{'it' if len(unread) == 1 else 'them'}")
+    if twice:
+        lost.append(f"{listed(twice)} {'is' if len(twice) == 1 else 'are each'} listed twice in "
+                    "the resource directory: the folder holds the first, and the module built "
+                    "from it lists it once")
     return resources, lost
+
+
+def listed(items, limit=4):
+    """The first few of a list of resources, and how many more (a module may
+    hold thousands)."""
+    more = len(items) - limit
+    return "; ".join(items[:limit]) + (f"; and {more} more" if more > 0 else "")
 
 
 def resource_forms(files):
