@@ -11,6 +11,7 @@ import re
 import subprocess
 from pathlib import Path
 
+import rcscript
 import windres
 
 TREE = Path(__file__).resolve().parent.parent.parent
@@ -208,7 +209,6 @@ def macros():
 def refusal(name, given):
     """Why `name` cannot name a model folder, or None. `given`: how the
     message names where the name came from."""
-    import rcscript  # the fragments' names
     if not IDENTIFIER.fullmatch(name):
         return f"{given}: a model's name takes letters, digits and _ (a letter first)"
     if len(name) > LONGEST:
