@@ -9,8 +9,15 @@ QX_TBL07 patched in one table value, one pixel, one version string, a
 string ending in NUL and a file date (which only a raw version block
 keeps), and for every model folder in models/. An edited value comes out of the diff as that value
 alone; a module with findings gets its folder and exit 1, and building the
-folder stops naming them; what is no module of the family, a helper that
-is no bit-field extraction and a folder that is not empty are refused."""
+folder stops naming them, as does one the folder cannot give back whole (a
+resource listed twice, a version block nested 2000 deep, imports); what is
+no module of the family, a helper that is no bit-field extraction, a name
+the folder's build cannot take and a folder that is not empty, is a link
+or another user's are refused. The folder is put in place in one step that
+fails, leaving nothing, if DIR changed meanwhile; README.md shows module
+text as code and paths as given; hostile modules, terminals that are not
+UTF-8 and another file system end in the import's exit status, never a
+traceback; the parsers of module bytes are fuzzed."""
 import hashlib
 import json
 import os
