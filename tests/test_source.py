@@ -614,7 +614,8 @@ def imports_found(scratch):
     fixture = Path(os.environ["QXDUMP_FIXTURES"]) / "qxdump_fault_imports.dll"
     code, out = run(QXDUMP, "--source", Path(scratch) / "model", fixture)
     return [(code == 1 and "finding: the module imports from KERNEL32.dll: a model folder states "
-             "no imports" in out, f"a module importing KERNEL32.dll: a finding (exit {code}):\n{out}")]
+             "no imports" in out,
+             f"a module importing KERNEL32.dll: a finding (exit {code}):\n{out}")]
 
 
 VARIANTS = [

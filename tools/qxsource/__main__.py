@@ -20,7 +20,6 @@ cannot be taken, DIR is not empty, is a link or another user's, changed
 meanwhile or cannot be written, or the command line is wrong; 3 Wine or
 the resource compiler could not run."""
 import json
-import os
 import re
 import shlex
 import struct

@@ -247,13 +247,14 @@ class Model:
             what = (f"{other['name']} (ordinal {other['ordinal']})" if other["name"] is not None
                     else f"ordinal {other['ordinal']} (no name)")
             self.note(f"{what} is exported beyond the family's 28 names: a model folder "
-                       "cannot state it")
+                      "cannot state it")
         imports = self.doc["imports"]
         if imports:
             more = self.doc["importsMore"]
-            listed = ", ".join(shown(dll) for dll in imports) + (f" and {more} more" if more else "")
+            listed = ", ".join(shown(dll) for dll in imports)
+            listed += f" and {more} more" if more else ""
             self.note(f"the module imports from {listed}: a model folder states no imports, "
-                       "and the module built from it imports nothing")
+                      "and the module built from it imports nothing")
         for getter, variable, record in BLOCKS:
             by_file["fixed_blocks"] += self._block(getter, variable, record)
         constants = self._scalars_and_fields()

@@ -179,7 +179,8 @@ def build_targets():
     targets = set(RESERVED_TARGETS)
     for path in _cmake_files():
         targets.update(TARGET_CALL.findall(_cmake(path)))
-    for folder in (TREE / "tests", TREE / "expected", *sorted((TREE / "models").glob("*/expected"))):
+    models = sorted((TREE / "models").glob("*/expected"))
+    for folder in (TREE / "tests", TREE / "expected", *models):
         targets.update(p.stem for p in folder.glob("test_*.cpp"))
         targets.update(p.stem for p in folder.glob("test_*.c"))
     build = windres.build_folder()
