@@ -25,6 +25,7 @@ import random
 import re
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
@@ -441,6 +442,15 @@ def terminals(module, scratch):
                        "\\u6f22" in out and "Traceback" not in out,
                        f"{env}: exit 0 with the folder whole and the name escaped "
                        f"(exit {code}, {len(files)} files):\n{out}"))
+    # A terminal that takes nothing more once the folder is in place.
+    if Path("/dev/full").exists():
+        with open("/dev/full", "w") as full:
+            done = subprocess.run([str(QXDUMP), "--source", str(Path(scratch) / "full"),
+                                   str(module)], stdout=full, stderr=subprocess.DEVNULL,
+                                  env=ENV, timeout=300)
+        checks.append((done.returncode == 0 and (Path(scratch) / "full" / "README.md").is_file(),
+                       f"stdout on /dev/full: exit {done.returncode} (expected 0), the folder "
+                       "in place"))
     return checks
 
 

@@ -199,9 +199,17 @@ def source(options):
         target.place({path: encoded(data) for path, data in files.items()})
     finally:
         target.close()
-    print(f"{target.shown}: model {name}, {len(files)} files")
+    # The folder is in place: a terminal that takes no more changes nothing
+    # of that, nor of the exit status.
+    try:
+        print(f"{target.shown}: model {name}, {len(files)} files", flush=True)
+    except OSError:
+        pass
     for finding in model.findings:
-        print(f"qxdump: finding: {shown(finding)}", file=sys.stderr)
+        try:
+            print(f"qxdump: finding: {shown(finding)}", file=sys.stderr, flush=True)
+        except OSError:
+            break
     return 1 if model.findings else 0
 
 
@@ -235,4 +243,10 @@ def options_module(args):
     return given_text(args[-1]) if args else "?"
 
 
-sys.exit(main(sys.argv[1:]))
+status = main(sys.argv[1:])
+try:
+    sys.stdout.flush()
+except OSError:
+    pass
+sys.stdout = None  # nothing left to flush at exit, whatever the terminal
+sys.exit(status)
