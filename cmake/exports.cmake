@@ -1,7 +1,9 @@
 # Writes the module's .def from the export list in the model's public
 # header, so the ordinals, names and shared entry points exist in one place
 # only. The frame checks the list against the family's when it compiles.
+# With PROBLEM VAR, an export list that cannot be read is said in VAR.
 function(qx_write_def module header output)
+    cmake_parse_arguments(PARSE_ARGV 3 qx "" "PROBLEM" "")
     file(READ "${header}" text)
     # Line continuations would escape CMake's list separators: drop them.
     string(REPLACE "\\" "" text "${text}")
@@ -10,7 +12,7 @@ function(qx_write_def module header output)
     set(count 0)
     foreach(line IN LISTS lines)
         if(NOT line MATCHES "X\\(([0-9]+), *([A-Za-z0-9_]+), *([A-Za-z0-9_]+), *([A-Z]+)\\)")
-            message(FATAL_ERROR "${header}: unreadable export line: ${line}")
+            qx_model_problem("${header}: unreadable export line: ${line}")
         endif()
         set(ordinal ${CMAKE_MATCH_1})
         set(name ${CMAKE_MATCH_2})
@@ -23,7 +25,7 @@ function(qx_write_def module header output)
         math(EXPR count "${count} + 1")
     endforeach()
     if(NOT count EQUAL 28)
-        message(FATAL_ERROR "${header}: the export list has ${count} entries, not 28")
+        qx_model_problem("${header}: the export list has ${count} entries, not 28")
     endif()
     file(CONFIGURE OUTPUT "${output}" CONTENT "${def}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${header}")

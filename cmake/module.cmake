@@ -22,23 +22,47 @@ list(TRANSFORM QX_FRAME_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/frame/runtime.cpp PROPERTIES
     COMPILE_OPTIONS "-fno-builtin;$<$<CXX_COMPILER_ID:GNU>:-fno-tree-loop-distribute-patterns>")
 
+# What is wrong with a model folder: the configure stops naming it, or,
+# where the function was called with PROBLEM VAR (another model folder of
+# the tree, which only its own tests need), VAR holds it and the function
+# returns.
+macro(qx_model_problem)
+    string(CONCAT qx_text ${ARGV})
+    if(qx_PROBLEM)
+        set(${qx_PROBLEM} "${qx_text}" PARENT_SCOPE)
+        return()
+    endif()
+    message(FATAL_ERROR "${qx_text}")
+endmacro()
+
 # Reads DIR/model.cmake into QX_MODEL_NAME in the caller's scope, and the
 # paths that follow from it: QX_MODEL_HEADER (include/name.h) and
-# QX_MODEL_SCRIPT (resources/NAME.rc); stops naming what is missing.
+# QX_MODEL_SCRIPT (resources/NAME.rc); stops naming what is missing (or,
+# with PROBLEM VAR, says it in VAR). The name is read as the Makefile reads
+# it, from its one line, never run as CMake code.
 function(qx_read_model dir)
+    cmake_parse_arguments(PARSE_ARGV 1 qx "" "PROBLEM" "")
+    unset(QX_MODEL_NAME PARENT_SCOPE)
     if(NOT EXISTS ${dir}/model.cmake)
-        message(FATAL_ERROR "${dir} is no model folder: it has no model.cmake")
+        qx_model_problem("${dir} is no model folder: it has no model.cmake")
     endif()
-    unset(QX_MODEL_NAME)
-    include(${dir}/model.cmake)
-    if(NOT QX_MODEL_NAME MATCHES "^[A-Za-z0-9_]+$")
-        message(FATAL_ERROR "${dir}/model.cmake: set(QX_MODEL_NAME ...) names no model "
-            "(letters, digits and _ only)")
+    file(STRINGS ${dir}/model.cmake named REGEX "^set\\(QX_MODEL_NAME [A-Za-z0-9_]+\\)$")
+    list(LENGTH named count)
+    if(NOT count EQUAL 1)
+        qx_model_problem("${dir}/model.cmake: no one line set(QX_MODEL_NAME NAME) names the "
+            "model (letters, digits and _ only)")
+    endif()
+    string(REGEX REPLACE "^set\\(QX_MODEL_NAME ([A-Za-z0-9_]+)\\)$" "\\1" QX_MODEL_NAME "${named}")
+    # The module is a target of that name: CMake keeps these for its own.
+    if(QX_MODEL_NAME MATCHES
+            "^(all|ALL_BUILD|clean|edit_cache|help|install|INSTALL|preinstall|rebuild_cache|RUN_TESTS|test|ZERO_CHECK)$")
+        qx_model_problem("${dir}/model.cmake names the model ${QX_MODEL_NAME}, a target name "
+            "CMake keeps for its own")
     endif()
     string(TOLOWER ${QX_MODEL_NAME} lower)
     foreach(file include/${lower}.h resources/${QX_MODEL_NAME}.rc tables/model_constants.h)
         if(NOT EXISTS ${dir}/${file})
-            message(FATAL_ERROR "model ${QX_MODEL_NAME} (${dir}) has no ${file}")
+            qx_model_problem("model ${QX_MODEL_NAME} (${dir}) has no ${file}")
         endif()
     endforeach()
     set(QX_MODEL_NAME ${QX_MODEL_NAME} PARENT_SCOPE)
@@ -47,14 +71,23 @@ function(qx_read_model dir)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir}/model.cmake)
 endfunction()
 
-# qx_add_module(DIR OUTPUT_DIR): the module of the model in DIR as target
-# and file NAME (OUTPUT_DIR/NAME.dll); sets QX_MODEL_NAME and
-# QX_MODEL_HEADER in the caller's scope.
+# qx_add_module(DIR OUTPUT_DIR [PROBLEM VAR]): the module of the model in
+# DIR as target and file NAME (OUTPUT_DIR/NAME.dll); sets QX_MODEL_NAME and
+# QX_MODEL_HEADER in the caller's scope. With PROBLEM VAR, a folder that
+# cannot be read makes no target and VAR says why.
 function(qx_add_module dir output_dir)
-    qx_read_model(${dir})
+    cmake_parse_arguments(PARSE_ARGV 2 qx "" "PROBLEM" "")
+    set(problem "")
+    qx_read_model(${dir} PROBLEM problem)
+    if(problem)
+        qx_model_problem("${problem}")
+    endif()
     set(name ${QX_MODEL_NAME})
     set(def ${output_dir}/${name}.def)
-    qx_write_def(${name} ${dir}/include/${QX_MODEL_HEADER} ${def})
+    qx_write_def(${name} ${dir}/include/${QX_MODEL_HEADER} ${def} PROBLEM problem)
+    if(problem)
+        qx_model_problem("${problem}")
+    endif()
 
     # A model may add sources of its own (tables/*.cpp), compiled like the
     # frame's: checks of its own rules, say.

@@ -7,6 +7,7 @@ what scripts/wine-prefix.sh --remove agrees to remove and what it says when
 it creates a prefix."""
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -20,6 +21,11 @@ from qxtest import finish, ok, skip  # noqa: E402
 from scratch_clone import MAKE_ENV, scratch_clone, status  # noqa: E402
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"]).resolve()
+
+
+def flat(text: str) -> str:
+    """Text with every run of white space one space (CMake wraps its messages)."""
+    return " ".join(text.split())
 
 
 def run(command, env=MAKE_ENV, stdin=None, cwd=SOURCE):
@@ -357,6 +363,82 @@ def check_interrupt(scratch: Path):
            f"{'made' if started else 'never made'}, left behind: {left}")
 
 
+def model_copy(clone: Path, name: str) -> Path:
+    """models/QX_MINI3 of the clone copied as model NAME (its own tests left out)."""
+    folder = clone / "models" / name
+    shutil.copytree(clone / "models" / "QX_MINI3", folder)
+    shutil.rmtree(folder / "expected")
+    (folder / "model.cmake").write_text(f"set(QX_MODEL_NAME {name})\n")
+    (folder / "include" / "qx_mini3.h").rename(folder / "include" / f"{name.lower()}.h")
+    (folder / "resources" / "QX_MINI3.rc").rename(folder / "resources" / f"{name}.rc")
+    return folder
+
+
+def configure(clone: Path, build: Path, model=None):
+    """CMake configured for the clone, with the suite's own toolchain."""
+    cache = (Path(os.environ["QX_BUILD_DIR"]) / "CMakeCache.txt").read_text()
+    toolchain = Path(re.search(r"^CMAKE_TOOLCHAIN_FILE:\w+=(.*)$", cache, re.M).group(1)).name
+    return run(["cmake", "-S", str(clone), "-B", str(build), "-G", "Ninja",
+                "-DCMAKE_BUILD_TYPE=Release", f"-DCMAKE_TOOLCHAIN_FILE={clone}/cmake/{toolchain}",
+                f"-DQX_ART={os.environ['QX_ART']}",
+                *([f"-DQX_MODEL={model}"] if model else [])], cwd=clone)
+
+
+def check_model_folders(scratch: Path):
+    """A folder of models/ that does not build stops only what needs it: the
+    build of another model (make's, all of it) goes on, and the folder's own
+    test NAME.build fails naming the cause, as does a build of that model.
+    Configured and built with CMake itself (what make runs), on a clone with
+    broken folders: (folder, its test, what names the cause)."""
+    clone = scratch_clone(SOURCE, scratch / "models-clone")
+    if clone is None:
+        skip(f"{SOURCE} is no git checkout (or git is missing): the model folders are not tried")
+        return
+    found = model_copy(clone, "QX_FOUND")
+    (found / "tables" / "findings.cpp").write_text(
+        'static_assert(false, "imported module: a finding of QX_FOUND");\n')
+    short = model_copy(clone, "QX_SHORT")
+    header = short / "include" / "qx_short.h"
+    header.write_text(re.sub(r"^ *X\(28,.*\n", "", header.read_text(), flags=re.M))
+    model_copy(clone, "clean")
+    (clone / "models" / "UNNAMED").mkdir()
+    (clone / "models" / "UNNAMED" / "model.cmake").write_text("# names no model\n")
+    cases = [
+        ("models/QX_FOUND", "QX_FOUND.build", "imported module: a finding of QX_FOUND"),
+        ("models/QX_SHORT", "models/QX_SHORT.build", "the export list has 27 entries, not 28"),
+        ("models/UNNAMED", "models/UNNAMED.build", "no one line set(QX_MODEL_NAME NAME)"),
+        ("models/clean", "models/clean.build", "names the model clean, a target name CMake keeps"),
+    ]
+    build = scratch / "models-build"
+    code, out = configure(clone, build)
+    ok(code == 0 and all(f"{folder} is not built" in flat(out) and why in flat(out)
+                         for folder, test, why in cases if test.startswith("models/")),
+       f"configuring beside broken model folders: exit {code}, each unread one named:\n{out}")
+    if code != 0:
+        return
+    code, out = run(["ninja", "-C", str(build), "-t", "commands", "all"])
+    ok(code == 0 and "QX_TBL07.dll" in out and "QX_FOUND" not in out and "QX_MINI3" not in out,
+       f"make's build (all) builds QX_TBL07 and no other model (exit {code}):\n{out[-2000:]}")
+    code, out = run(["ctest", "--test-dir", str(build), "-N"])
+    listed = [test for _, test, _ in cases if f": {test}\n" in out]
+    ok(len(listed) == len(cases) and ": QX_MINI3.build\n" in out,
+       f"each model folder has its test NAME.build; listed {listed}:\n{out[-2000:]}")
+    code, out = run(["ctest", "--test-dir", str(build), "--output-on-failure", "-R",
+                     "^(" + "|".join(re.escape(t) for _, t, _ in cases) + ")$"])
+    for folder, test, why in cases:
+        ok(code != 0 and re.search(rf"{re.escape(test)} \.+\*+Failed", out) and why in out,
+           f"{test} fails naming {why!r} (ctest exit {code}):\n{out[-3000:]}")
+    # The broken model built as the model: its build stops naming the cause.
+    for folder, test, why in cases:
+        model_build = scratch / f"as-{Path(folder).name}"
+        code, out = configure(clone, model_build, clone / folder)
+        if code == 0:
+            name = Path(folder).name
+            code, out = run(["cmake", "--build", str(model_build), "--target", name], cwd=clone)
+        ok(code != 0 and why in flat(out), f"{folder} as the model built: stops naming {why!r} "
+           f"(exit {code}):\n{out[-3000:]}")
+
+
 def main():
     with tempfile.TemporaryDirectory(prefix="qx_make_") as scratch:
         scratch = Path(scratch)
@@ -370,6 +452,7 @@ def main():
         check_prefix_choice(scratch)
         check_qxdump_help(scratch)
         check_interrupt(scratch)
+        check_model_folders(scratch)
     # Every other check runs; a pass without the clone's is no full pass.
     return finish("test_make")
 

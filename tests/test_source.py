@@ -9,14 +9,23 @@ QX_TBL07 patched in one table value, one pixel, one version string, a
 string ending in NUL and a file date (which only a raw version block
 keeps), and for every model folder in models/. An edited value comes out of the diff as that value
 alone; a module with findings gets its folder and exit 1, and building the
-folder stops naming them; what is no module of the family, a helper that
-is no bit-field extraction and a folder that is not empty are refused."""
+folder stops naming them, as does one the folder cannot give back whole (a
+resource listed twice, a version block nested 2000 deep, imports); what is
+no module of the family, a helper that is no bit-field extraction, a name
+the folder's build cannot take and a folder that is not empty, is a link
+or another user's are refused. The folder is put in place in one step that
+fails, leaving nothing, if DIR changed meanwhile; README.md shows module
+text as code and paths as given; hostile modules, terminals that are not
+UTF-8 and another file system end in the import's exit status, never a
+traceback; the parsers of module bytes are fuzzed."""
 import hashlib
 import json
 import os
+import random
 import re
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
@@ -27,14 +36,20 @@ BUILD = Path(os.environ["QX_BUILD_DIR"])
 sys.path.insert(0, str(SOURCE / "tests" / "harness"))
 sys.path.insert(0, str(SOURCE / "tests" / "fixtures_qxview"))
 sys.path.insert(0, str(SOURCE / "tools" / "qxsource"))
+sys.path.insert(1, str(SOURCE / "tools" / "qxview"))
 import qxrun  # noqa: E402
+import hostile as hostile_modules  # noqa: E402
 from patches import Patch  # noqa: E402
 import qxresources  # noqa: E402
 from qxresources import resources_by_language  # noqa: E402
 from qxtest import finish, ok  # noqa: E402
 
 import bitfield  # noqa: E402
+import place as placement  # noqa: E402
+import rcscript  # noqa: E402
 import readme  # noqa: E402
+import versioninfo  # noqa: E402
+from terminal import shown  # noqa: E402
 
 MODULE = Path(sys.argv[1])
 QXDUMP = qxrun.QXDUMP
@@ -43,9 +58,10 @@ MODEL_FOLDERS = sorted(p.parent for p in (SOURCE / "models").glob("*/model.cmake
 ENV = dict(os.environ, QX_BUILD=str(BUILD))
 
 
-def run(*args):
+def run(*args, env=None, cwd=None):
     """Exit code and output (stdout and stderr together)."""
-    code, out, _ = qxrun.run(*args, env=ENV, merge=True, errors="replace")
+    code, out, _ = qxrun.run(*args, env=dict(ENV, **(env or {})), cwd=cwd, merge=True,
+                             errors="replace")
     return code, out
 
 
@@ -179,14 +195,19 @@ def with_findings(label, module, stops_with, not_with, scratch):
 
 def refused(label, folder, args, reason):
     """Exit 2 naming `reason`, and nothing written: no folder, or the folder
-    as it was."""
-    before = folder_files(folder) if folder.exists() else None
+    as it was (a link, and what it leads to, as they were). `folder` as
+    given on the command line."""
+    path = Path(folder)
+    state = lambda: (os.readlink(path) if path.is_symlink() else None,
+                     folder_files(path) if path.exists() else None)
+    before = state()
     code, out = run(QXDUMP, "--source", folder, *args)
-    after = folder_files(folder) if folder.exists() else None
-    parent = folder.absolute().parent
+    after = state()
+    parent = path.absolute().parent
     leftovers = [p.name for p in parent.iterdir() if ".qxsource-" in p.name] \
         if parent.is_dir() else []
-    return [(code == 2 and reason in out and after == before and not leftovers,
+    return [(code == 2 and reason in out and after == before and not leftovers and
+             "Traceback" not in out,
              f"{label}: refused with exit 2 naming {reason!r} and nothing written "
              f"(exit {code}, left {leftovers}):\n{out}")]
 
@@ -232,6 +253,387 @@ def no_family_names(p):
     for s in p.pe.DIRECTORY_ENTRY_EXPORT.symbols:
         new = bytes([s.name[0] + 1]) + s.name[1:]
         p.replace(s.name + b"\0", new + b"\0")
+
+
+def duplicate_bitmap(p):
+    """The bitmap directory's second entry given the first one's number:
+    one bitmap listed twice, in the same language."""
+    bitmaps = next(e for e in p.pe.DIRECTORY_ENTRY_RESOURCE.entries if e.id == 2)
+    first, second = bitmaps.directory.entries[:2]
+    struct.pack_into("<I", p.data, second.struct.get_file_offset(), first.id)
+    return first.id
+
+
+def version_node(key, children=(), value=b"", kind=0):
+    """A version block node: length, value length, type, key, value, children."""
+    head = struct.pack("<HHH", 0, len(value) // (2 if kind == 1 else 1), kind) + \
+        (key + "\0").encode("utf-16-le")
+    head += bytes(-len(head) % 4) + value
+    body = b"".join(c + bytes(-len(c) % 4) for c in children)
+    data = bytearray(head + bytes(-len(head) % 4 if children else 0) + body)
+    struct.pack_into("<H", data, 0, len(data))
+    return bytes(data)
+
+
+def version_block(depth):
+    """A VS_VERSION_INFO whose StringFileInfo nests blocks down to `depth`
+    levels in all (the family's nests 4), ending in one string value."""
+    fixed = struct.pack("<13I", 0xFEEF04BD, 0x10000, *[0] * 11)
+    inner = version_node("Key", value="v\0".encode("utf-16-le"), kind=1)
+    for level in range(depth - 2, 0, -1):
+        inner = version_node(f"B{level}", [inner], kind=1)
+    return version_node("VS_VERSION_INFO", [inner], value=fixed)
+
+
+def empty_nest(depth):
+    """`depth` empty nodes, each the only child of the one before."""
+    node = b""
+    for _ in range(depth):
+        node = struct.pack("<HHH", 8 + len(node), 0, 0) + b"\0\0" + node
+    return node
+
+
+def parsers():
+    """The parsers of module bytes the importer states as source, on version
+    blocks of every depth and shape and on random bytes: each gives its
+    answer (source, or None for raw bytes) and never an exception."""
+    for depth, deeper in ((4, False), (versioninfo.DEEPEST, False),
+                          (versioninfo.DEEPEST + 1, True), (2000, True)):
+        block = version_block(depth) if depth < 1000 else empty_nest(depth)
+        try:
+            got = (versioninfo.too_deep(block), versioninfo.source("1", block) is None)
+        except Exception as e:  # noqa: BLE001 - what fails is the point
+            got = repr(e)
+        ok(got == (deeper, deeper or depth >= 1000),
+           f"a version block nesting {depth} deep: deeper than the family's "
+           f"{deeper}, stated as source {not deeper}; got {got}")
+    text = versioninfo.source("1", version_block(versioninfo.DEEPEST))
+    ok(text is not None and text.count("BLOCK ") == versioninfo.DEEPEST - 2,
+       f"a block nesting {versioninfo.DEEPEST} deep is stated with each level:\n{text}")
+    rng = random.Random(20240607)
+    seeds = [version_block(4), version_block(9), empty_nest(40),
+             struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 8, 0, 0, 0, 0, 0, 0) + bytes(1040)]
+    failures = []
+    for n in range(4000):
+        if n % 2:
+            data = bytearray(rng.choice(seeds))
+            for _ in range(rng.randint(1, 6)):
+                data[rng.randrange(len(data))] = rng.randrange(256)
+            data = bytes(data[:rng.randint(0, len(data))]) if n % 3 == 0 else bytes(data)
+        else:
+            data = rng.randbytes(rng.randint(0, 96))
+        for name, parse in (("versioninfo.source", lambda d: versioninfo.source("1", d)),
+                            ("versioninfo.too_deep", versioninfo.too_deep),
+                            ("the string block", lambda d: rcscript._string_block(1, d)),
+                            ("the bitmap file", rcscript.bmp_file)):
+            try:
+                parse(data)
+            except Exception as e:  # noqa: BLE001
+                failures.append(f"{name}: {type(e).__name__} on {data[:48].hex()}")
+    ok(not failures, f"4000 random and mutated blocks parse without an exception; "
+       f"{len(failures)} did not, first {failures[:3]}")
+
+
+def code_span_text(span):
+    """The text a CommonMark code span shows, or None if `span` is not one
+    whole code span."""
+    fence = re.match("`+", span)
+    if not fence or not span.endswith(fence.group()) or len(span) < 2 * len(fence.group()):
+        return None
+    inner = span[len(fence.group()):len(span) - len(fence.group())]
+    if any(len(run) == len(fence.group()) for run in re.findall("`+", inner)):
+        return None
+    if inner.startswith(" ") and inner.endswith(" ") and inner.strip():
+        inner = inner[1:-1]
+    return inner
+
+
+def code_spans():
+    """README.md shows module text as code: markup, links and backticks of
+    any run come back as the text, never rendered."""
+    texts = ["plain", "<img src=x onerror=alert(1)>", "a `b` c", "``x`` and `y`", "`lead",
+             "trail`", " spaced ", "[link](http://example.com) ![p](x.png)",
+             "**bold** _it_ | a | pipe", "line\nbreak\x1b[2J", "\\`escaped\\`", "```"]
+    for text in texts:
+        span = readme.code(text)
+        ok(code_span_text(span) == shown(text) and "\n" not in span,
+           f"{text!r} as code: {span!r} shows {code_span_text(span)!r}")
+
+
+def findings_section(notes):
+    return notes.partition("## Findings")[2].partition("\n## ")[0]
+
+
+def markup_in_findings(module, scratch):
+    """An export named with HTML and backticks: every finding in README.md is
+    one code span showing the finding as the import printed it, and no
+    markup stands outside one."""
+    folder = Path(scratch) / "model"
+    code, out = run(QXDUMP, "--source", folder, module)
+    printed = sorted(line.removeprefix("qxdump: finding: ") for line in out.splitlines()
+                     if line.startswith("qxdump: finding: "))
+    notes = (folder / "README.md").read_text() if (folder / "README.md").is_file() else ""
+    items = [line[2:] for line in findings_section(notes).splitlines() if line.startswith("- ")]
+    shown_items = sorted(code_span_text(item) or "" for item in items)
+    bare = re.sub(r"(`+).*?\1", "", findings_section(notes))
+    return [(code == 1 and printed and shown_items == printed and "<" not in bare,
+             f"an export named with markup: each finding a code span (exit {code}); printed "
+             f"{printed}, README shows {shown_items}; outside code: {bare!r}")]
+
+
+def relative_paths(module, scratch):
+    """Relative paths stay as given: README.md and the message name them so,
+    and no path of the machine (the scratch folder, the import's own) is
+    written."""
+    scratch = Path(scratch)
+    (scratch / "in").mkdir()
+    (scratch / "out").mkdir()
+    shutil.copyfile(module, scratch / "in" / "QX_TBL07.dll")
+    code, out = run(QXDUMP, "--source", "out/QX", "in/QX_TBL07.dll", cwd=scratch)
+    notes = (scratch / "out" / "QX" / "README.md").read_text() \
+        if (scratch / "out" / "QX" / "README.md").is_file() else ""
+    machine = [p for p in (str(scratch), str(scratch.resolve()), tempfile.gettempdir() + "/",
+                           ".qxsource-") if p in notes]
+    return [(code == 0 and out.startswith("out/QX: model QX_TBL07,") and
+             "- file: `in/QX_TBL07.dll`" in notes and "make MODEL=out/QX " in notes and
+             "tools/qxdump --diff in/QX_TBL07.dll " in notes and not machine,
+             f"relative paths as given (exit {code}), machine paths {machine}:\n{out}\n{notes}")]
+
+
+def hostile(name, scratch):
+    """A hostile copy of the module (tests/fixtures_qxview/hostile.py): the
+    import ends with its exit status and a message, never a traceback; no
+    control character reaches the terminal or README.md raw; refused, it
+    leaves nothing."""
+    scratch = Path(scratch)
+    module = hostile_modules.make(MODULE, name, scratch / "HOSTILE.dll")
+    folder = scratch / "model"
+    code, out = run(QXDUMP, "--source", folder, module)
+    notes = (folder / "README.md").read_text(errors="replace") \
+        if (folder / "README.md").is_file() else ""
+    raw = sorted({f"{ord(c):#x}" for c in out + notes if ord(c) < 32 and c != "\n" or
+                  0x7F <= ord(c) <= 0x9F})
+    left = [p.name for p in scratch.iterdir() if ".qxsource-" in p.name]
+    written = (code in (0, 1)) == bool(notes)
+    return [(code in (0, 1, 2) and "Traceback" not in out and not raw and not left and written,
+             f"{name}: exit {code}, raw control characters {raw}, folder "
+             f"{'written' if notes else 'not written'}, left {left}:\n{out[-2000:]}")]
+
+
+def derived_names(module, scratch):
+    """The model's name from the module's file name: capitals, each run of
+    other characters one _, none at either end, QX_ before a digit."""
+    checks = []
+    for n, (file_name, name) in enumerate([("_qx__tbl_.dll", "QX_TBL"), ("7-up.dll", "QX_7_UP"),
+                                           ("a b.c.dll", "A_B_C")]):
+        copy = Path(scratch) / f"m{n}" / file_name
+        copy.parent.mkdir()
+        shutil.copyfile(module, copy)
+        code, out = run(QXDUMP, "--source", Path(scratch) / f"model{n}", copy)
+        checks.append((code == 0 and f": model {name}, " in out,
+                       f"{file_name} names the model {name} (exit {code}):\n{out}"))
+    return checks
+
+
+def terminals(module, scratch):
+    """A terminal that is not UTF-8 gets every message, what it cannot show
+    escaped, and the import its exit status; the folder is whole."""
+    checks = []
+    for n, env in enumerate([{"PYTHONIOENCODING": "ascii"}, {"LC_ALL": "C", "PYTHONUTF8": "0"},
+                             {"PYTHONIOENCODING": "latin-1"}]):
+        where = Path(scratch) / f"t{n}"
+        where.mkdir()
+        code, out = run(QXDUMP, "--source", "módulo-漢", module, env=env, cwd=where)
+        files = [p for p in (where / "módulo-漢").rglob("*") if p.is_file()]
+        said = re.search(r"model QX_TBL07, (\d+) files", out)
+        checks.append((code == 0 and said and int(said.group(1)) == len(files) and
+                       "\\u6f22" in out and "Traceback" not in out,
+                       f"{env}: exit 0 with the folder whole and the name escaped "
+                       f"(exit {code}, {len(files)} files):\n{out}"))
+    # A terminal that takes nothing more once the folder is in place.
+    if Path("/dev/full").exists():
+        with open("/dev/full", "w") as full:
+            done = subprocess.run([str(QXDUMP), "--source", str(Path(scratch) / "full"),
+                                   str(module)], stdout=full, stderr=subprocess.DEVNULL,
+                                  env=ENV, timeout=300)
+        checks.append((done.returncode == 0 and (Path(scratch) / "full" / "README.md").is_file(),
+                       f"stdout on /dev/full: exit {done.returncode} (expected 0), the folder "
+                       "in place"))
+    return checks
+
+
+def other_file_system(module, scratch):
+    """DIR on another file system than the scratch folders: the folder is
+    written beside it, so it is moved within its own file system."""
+    shm = Path("/dev/shm")
+    base = shm if shm.is_dir() and os.access(shm, os.W_OK) else Path(scratch)
+    if base.stat().st_dev == Path(tempfile.gettempdir()).stat().st_dev:
+        print(f"source: note: {base} is on the scratch folder's file system")
+    top = Path(tempfile.mkdtemp(prefix="test_source-", dir=base))
+    try:
+        code, out = run(QXDUMP, "--source", top / "model", module)
+        left = [p.name for p in top.iterdir() if p.name != "model"]
+        return [(code == 0 and (top / "model" / "README.md").is_file() and not left,
+                 f"a folder on {base}: written in place (exit {code}, left {left}):\n{out}")]
+    finally:
+        shutil.rmtree(top)
+
+
+def tree_bytes(folder):
+    """{path: bytes} of every file below `folder`."""
+    return {str(p.relative_to(folder)): p.read_bytes() for p in sorted(Path(folder).rglob("*"))
+            if p.is_file()}
+
+
+def placements(scratch):
+    """The last step of writing DIR fails if DIR changed after it was
+    checked, and then removes what it wrote and nothing else; nothing is
+    written through a link. (DIR before, what happens meanwhile, the reason
+    or None, and whether renameat2 is used.)"""
+    files = {"README.md": b"imported\n", "model.cmake": b"set(QX_MODEL_NAME QX_X)\n",
+             "tables/a.h": b"// a\n", "resources/bitmaps/1.bmp": b"BM"}
+    scratch = Path(scratch)
+    theirs = scratch / "theirs"
+    theirs.mkdir()
+    (theirs / "README.md").write_text("mine\n")
+    (theirs / "model.cmake").write_text("set(QX_MODEL_NAME MINE)\n")
+    elsewhere = scratch / "elsewhere"
+    elsewhere.mkdir()
+
+    def empty(d):
+        d.mkdir()
+
+    def empty_0750(d):
+        d.mkdir()
+        d.chmod(0o750)
+
+    cases = [
+        ("absent", None, None, None),
+        ("an empty folder of mode 0750", empty_0750, None, None),
+        ("absent, then a link to an empty folder", None, lambda d: d.symlink_to(elsewhere),
+         "was made meanwhile"),
+        ("absent, then a link to a folder holding README.md and model.cmake", None,
+         lambda d: d.symlink_to(theirs), "was made meanwhile"),
+        ("absent, then an empty folder", None, empty, "was made meanwhile"),
+        ("absent, then a file", None, lambda d: d.write_text("x\n"), "was made meanwhile"),
+        ("empty, then a file tables in it", empty, lambda d: (d / "tables").write_text("x\n"),
+         "was filled meanwhile"),
+        ("empty, then a link in its place", empty,
+         lambda d: (d.rmdir(), d.symlink_to(theirs)), "was replaced by a link or a file"),
+        ("empty, then another empty folder in its place", empty,
+         lambda d: ((d.parent / "new").mkdir(), d.rmdir(), (d.parent / "new").rename(d)),
+         "was replaced meanwhile"),
+        ("empty, then removed", empty, lambda d: d.rmdir(), "was removed meanwhile"),
+        ("absent, a file of a name too long", None, None, "File name too long"),
+    ]
+    checks = []
+    saved = placement._renameat2
+    for renameat2 in (True, False):
+        placement._renameat2 = saved if renameat2 else (lambda: None)
+        for n, (label, before, meanwhile, reason) in enumerate(cases):
+            label = f"{label}{'' if renameat2 else ', without renameat2'}"
+            parent = scratch / f"p{int(renameat2)}-{n}"
+            parent.mkdir()
+            folder = parent / "model"
+            if before:
+                before(folder)
+            written = dict(files, **({"tables/" + "x" * 300: b""} if "too long" in label else {}))
+            theirs_before = tree_bytes(theirs), tree_bytes(elsewhere)
+            umask = os.umask(0o22)
+            os.umask(umask)
+            try:
+                target = placement.Target(str(folder))
+                if meanwhile:
+                    meanwhile(folder)
+                try:
+                    target.place(written)
+                    got = None
+                finally:
+                    target.close()
+            except placement.Unplaced as e:
+                got = str(e)
+            left = sorted(p.name for p in parent.iterdir() if p.name != "model")
+            same = (tree_bytes(theirs), tree_bytes(elsewhere)) == theirs_before
+            if reason is None:
+                mode = 0o750 if before is empty_0750 else 0o777 & ~umask
+                good = (got is None and tree_bytes(folder) == written and
+                        (folder.stat().st_mode & 0o7777) == mode)
+            else:
+                good = (got is not None and reason in got and got.startswith(f"{folder}: ") and
+                        ".qxsource-" not in got and "nothing was written" in got and
+                        not (folder.is_dir() and not folder.is_symlink() and
+                             "README.md" in os.listdir(folder)))
+            checks.append((good and same and not left,
+                           f"{label}: {'refused naming ' + repr(reason) if reason else 'placed'}"
+                           f" (got {got!r}; left {left}; others unchanged {same})"))
+    placement._renameat2 = saved
+    return checks
+
+
+def built_from(module, edit, scratch):
+    """A module built from the import of `module` after `edit(folder)`."""
+    scratch = Path(scratch)
+    scratch.mkdir(parents=True)
+    code, out = run(QXDUMP, "--source", scratch / "source", module)
+    assert code == 0, out
+    edit(scratch / "source")
+    code, out, built = build(scratch / "source", scratch / "source-build")
+    assert code == 0, out[-3000:]
+    renamed = scratch / "built" / Path(module).name
+    renamed.parent.mkdir()
+    shutil.copyfile(built, renamed)
+    return renamed
+
+
+def deep_version_block(folder):
+    """Version block 1 as 2000 empty nodes each nesting the next (16 KB)."""
+    (folder / "resources" / "version").mkdir(exist_ok=True)
+    (folder / "resources" / "version" / "1.bin").write_bytes(empty_nest(2000))
+    (folder / "resources" / "version.rc").write_text('1 16 "version/1.bin"\n')
+
+
+LONG_NAME = "L" * 300
+
+
+def long_resource_name(folder):
+    """A raw-data resource named by 300 capitals."""
+    (folder / "resources" / "long.bin").write_bytes(b"a resource of a long name\n")
+    script = folder / "resources" / "QX_TBL07.rc"
+    script.write_text(script.read_text() + f'{LONG_NAME} RCDATA "long.bin"\n')
+
+
+def deep_block_found(module, scratch):
+    deep = built_from(module, deep_version_block, Path(scratch) / "make")
+    (Path(scratch) / "import").mkdir()
+    return with_findings(
+        "a version block nesting 2000 empty nodes", deep,
+        [f"imported module: version block 1: its nodes nest deeper than {versioninfo.DEEPEST}"],
+        [], Path(scratch) / "import")
+
+
+def long_name_round_trip(module, scratch):
+    """A resource of a 300-character name comes back, in a file of a
+    bounded name."""
+    named = built_from(module, long_resource_name, Path(scratch) / "make")
+    (Path(scratch) / "trip").mkdir()
+    checks = round_trip("a resource named by 300 capitals", named, Path(scratch) / "trip")
+    first = Path(scratch) / "trip" / "first"
+    longest = max((len(p.name) for p in first.rglob("*")), default=0)
+    scripts = "".join(p.read_text() for p in first.glob("resources/*.rc"))
+    checks.append((longest <= 64 and f"{LONG_NAME} RCDATA " in scripts,
+                   f"a resource of a 300-character name: the script names it, its file's name "
+                   f"is bounded (longest {longest})"))
+    return checks
+
+
+def imports_found(scratch):
+    """A module that imports a DLL: the folder's module would not, and the
+    import says so."""
+    fixture = Path(os.environ["QXDUMP_FIXTURES"]) / "qxdump_fault_imports.dll"
+    code, out = run(QXDUMP, "--source", Path(scratch) / "model", fixture)
+    return [(code == 1 and "finding: the module imports from KERNEL32.dll: a model folder states "
+             "no imports" in out,
+             f"a module importing KERNEL32.dll: a finding (exit {code}):\n{out}")]
 
 
 VARIANTS = [
@@ -304,6 +706,26 @@ def main():
                 with_findings, "a resource directory that cannot be enumerated", no_resources,
                 ["imported module: the bitmap numbers named by tables cannot be checked: "
                  "the resource directory is not enumerated"], [], place("no-resources")))
+            # What the folder cannot give back is a finding, never exit 0.
+            listed_twice = Patch(MODULE)
+            twice = duplicate_bitmap(listed_twice)
+            jobs.append(pool.submit(
+                with_findings, "a bitmap listed twice", listed_twice.save(variants / "TWICE.dll"),
+                [f"imported module: bitmap {twice} is listed twice in the resource directory"],
+                [], place("twice")))
+            jobs.append(pool.submit(deep_block_found, MODULE, place("deep")))
+            jobs.append(pool.submit(long_name_round_trip, MODULE, place("long-name")))
+            markup = patched(lambda p: p.export_name("RCALLCOLOR", "`<i>x</i>`"),
+                             variants / "MARKUP.dll")
+            jobs.append(pool.submit(markup_in_findings, markup, place("markup")))
+            jobs += [pool.submit(hostile, name, place(f"hostile{n}"))
+                     for n, name in enumerate(hostile_modules.CASES)]
+        jobs += [pool.submit(imports_found, place("imports")),
+                 pool.submit(relative_paths, MODULE, place("relative")),
+                 pool.submit(derived_names, MODULE, place("derived")),
+                 pool.submit(terminals, MODULE, place("terminals")),
+                 pool.submit(other_file_system, MODULE, place("other-fs")),
+                 pool.submit(placements, place("placements"))]
         refusals = place("refused")
         not_empty = place("not-empty")
         (not_empty / "notes.txt").write_text("mine\n")
@@ -311,6 +733,21 @@ def main():
         text_file.write_text("not a module\n")
         odd_name = refusals / "odd\nname.dll"
         odd_name.write_text("not a module\n")
+        link = refusals / "link"
+        link.symlink_to(place("linked"))
+        dangling = refusals / "dangling"
+        dangling.symlink_to(refusals / "nowhere")
+        theirs = place("theirs")
+        try:
+            os.chown(theirs, 65534, 65534)
+        except PermissionError:
+            theirs = None
+            print("source: note: no folder of another user can be made here (not root)")
+
+        def named(name):
+            (refusals / "names").mkdir(exist_ok=True)
+            shutil.copyfile(MODULE, refusals / "names" / name)
+            return refusals / "names" / name
         cases = [
             ("a folder that is not empty", not_empty, [MODULE], "exists and is not empty"),
             ("a missing module", refusals / "a", [refusals / "nothing.dll"],
@@ -320,8 +757,54 @@ def main():
              "odd\\nname.dll: not a Windows module"),
             ("a folder whose parent is missing", refusals / "no" / "such", [MODULE],
              "its parent folder does not exist"),
+            ("a folder whose parent is a file", text_file / "x", [MODULE],
+             "notes.dll/x: its parent is not a folder"),
             ("no module", refusals / "c", [], "--source needs a folder and one module"),
+            ("a link to an empty folder", link, [MODULE], "a link: nothing is written through one"),
+            ("a dangling link", dangling, [MODULE], "a link: nothing is written through one"),
+            ("a folder named .", f"{place('dot')}/.", [MODULE],
+             "name the folder by a name of its own, not ."),
+            ("a file", text_file, [MODULE], "notes.dll: not a folder"),
+            # Names the folder's build cannot take: a header on its include
+            # path, a target, the script's own fragment, a DLL the tests load.
+            ("a module named windows.dll", refusals / "n1", [named("windows.dll")],
+             "names the model WINDOWS: the name WINDOWS would shadow the system header windows.h"),
+            ("a module named stdint.dll", refusals / "n2", [named("stdint.dll")],
+             "the name STDINT would shadow the system header stdint.h (name it with --name)"),
+            ("a module named cartridges.dll", refusals / "n3", [named("cartridges.dll")],
+             "the name CARTRIDGES would shadow the frame's header cartridges.h"),
+            ("a module named protocol.dll", refusals / "n4", [named("protocol.dll")],
+             "the name PROTOCOL would shadow the frame's header protocol.h"),
+            ("a module named ALL_BUILD.dll", refusals / "n5", [named("ALL_BUILD.dll")],
+             "ALL_BUILD is a build target"),
+            ("--name PROTOCOL_STACK", refusals / "n6", ["--name", "PROTOCOL_STACK", MODULE],
+             "the name PROTOCOL_STACK would shadow the tests' header protocol_stack.h"),
+            ("--name MODEL", refusals / "n7", ["--name", "MODEL", MODULE],
+             "the name MODEL would shadow the frame's header model.h"),
+            *[(f"--name {target}", refusals / f"t-{target}", ["--name", target, MODULE],
+               f"--name {target}: {target} is a build target")
+              for target in ("all", "clean", "test", "install", "qxdump", "test_exports")],
+            *[(f"--name {fragment}", refusals / f"r-{fragment}", ["--name", fragment, MODULE],
+               f"its script resources/{fragment}.rc would be the fragment {fragment}.rc")
+              for fragment in ("bitmaps", "icons", "strings", "version")],
+            ("--name USER32", refusals / "n8", ["--name", "USER32", MODULE],
+             "user32.dll is a system DLL the tests load"),
+            ("--name NUL", refusals / "n9", ["--name", "NUL", MODULE],
+             "NUL is a device name on Windows"),
+            ("--name QX_TESTS_CONTRACT", refusals / "n10", ["--name", "QX_TESTS_CONTRACT", MODULE],
+             "its header's guard QX_TESTS_CONTRACT_H is a macro of the frame or the tests"),
+            ("--name of 65 characters", refusals / "n11", ["--name", "Q" * 65, MODULE],
+             "a model's name has at most 64 characters, not 65"),
+            ("--name holding __", refusals / "n12", ["--name", "QX__A", MODULE],
+             "a name holding __ or ending in _"),
+            ("--name ending in _", refusals / "n14", ["--name", "QX_", MODULE],
+             "its header guard QX__H would) is reserved"),
+            ("--name 7UP", refusals / "n13", ["--name", "7UP", MODULE],
+             "--name takes letters, digits and _ (a letter first)"),
         ]
+        if theirs is not None:
+            cases.append(("an empty folder of another user", theirs, [MODULE],
+                          "(uid 65534), not of this user"))
         if is_tbl07:
             cases += [
                 ("a helper that keeps no run of bits", refusals / "d",
@@ -376,5 +859,7 @@ def derivations():
 
 if __name__ == "__main__":
     derivations()
+    parsers()
+    code_spans()
     main()
     sys.exit(finish("source"))

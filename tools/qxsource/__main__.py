@@ -7,18 +7,22 @@
 Reads MODULE through the inspector and writes DIR, a model folder: its
 tables, scalars and bit-fields as source, its resources as files with a
 resource script, and README.md (where it came from, and its findings).
-DIR must not exist or be empty; its parent must exist.
+DIR must not exist or be an empty folder of yours (not a link); its parent
+must exist. It is written beside DIR and put in place in one step, which
+fails if DIR changed meanwhile. The model's name must not collide with a
+header, a target or a file of the build (tools/README.md lists them).
 
 Exit status: 0 the folder is written and the module has no findings; 1 it
-is written and the module has findings (named; building the folder stops on
-each); 2 nothing is written: the module cannot be used or is no module of
-the family, a helper is no bit-field extraction, a resource cannot be
-stated in a script, DIR is not empty or cannot be written, or the command
-line is wrong; 3 Wine or the resource compiler could not run."""
+is written and the module has findings, or the folder cannot give back all
+of it (named; building the folder stops on each); 2 nothing is written: the
+module cannot be used or is no module of the family, a helper is no
+bit-field extraction, a resource cannot be stated in a script, the name
+cannot be taken, DIR is not empty, is a link or another user's, changed
+meanwhile or cannot be written, or the command line is wrong; 3 Wine or
+the resource compiler could not run."""
 import json
 import re
 import shlex
-import shutil
 import struct
 import sys
 import tempfile
@@ -28,10 +32,13 @@ sys.dont_write_bytecode = True  # nothing left behind in the source tree
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 sys.path.insert(1, str(HERE.parent / "qxview"))
+import names  # noqa: E402
 import readme  # noqa: E402
 import rcscript  # noqa: E402
+import versioninfo  # noqa: E402
 import windres  # noqa: E402
 from model import Model, Refused  # noqa: E402
+from place import Target, Unplaced, given_text  # noqa: E402
 from reader import NotRun, Unusable, file_facts, reasons, run_qxdump  # noqa: E402
 from terminal import shown  # noqa: E402
 
@@ -69,29 +76,28 @@ def parse(args):
         raise Usage("--source needs a folder and one module")
     options["module"] = rest[0]
     name = options["name"]
-    if name is not None and not re.fullmatch(r"[A-Za-z][A-Za-z0-9_]*", name, re.A):
-        raise Usage(f"--name takes letters, digits and _ (a letter first), not \"{shown(name)}\"")
-    if name is not None and name.upper() == "QX_FAMILY":
-        raise Usage("--name QX_FAMILY: include/qx_family.h is the family's header")
+    if name is not None and not names.IDENTIFIER.fullmatch(name):
+        raise Usage(f"--name takes letters, digits and _ (a letter first), not "
+                    f"\"{given_text(name)}\"")
     return options
 
 
-def check_folder(folder):
-    """Refuses a DIR that holds anything, or whose parent is missing."""
-    if folder.is_symlink() and not folder.exists():
-        raise OSError(0, "a dangling link", str(folder))
-    if folder.exists():
-        if not folder.is_dir():
-            raise OSError(0, "not a folder", str(folder))
-        if any(folder.iterdir()):
-            raise OSError(0, "exists and is not empty (nothing was written)", str(folder))
-    elif not folder.absolute().parent.is_dir():
-        raise OSError(0, "its parent folder does not exist", str(folder))
+def check_name(name, options):
+    """Refuses a name the folder's build cannot take, naming why."""
+    if options["name"] is not None:
+        why = names.refusal(name, f"--name {name}")
+    else:
+        why = names.refusal(name, f"{given_text(options['module'])} names the model {name}")
+        if why:
+            why += " (name it with --name)"
+    if why:
+        raise Refused(f"{why}; nothing was written")
 
 
 def model_name(module):
-    """The model's name from the module's file name: a C identifier."""
-    name = re.sub(r"\W", "_", Path(module).stem, flags=re.A).upper() or "MODEL"
+    """The model's name from the module's file name: a C identifier, each
+    run of other characters one _ (none at either end: __ is C++'s)."""
+    name = re.sub(r"[\W_]+", "_", Path(module).stem, flags=re.A).strip("_").upper() or "MODEL"
     if not name[0].isalpha():
         name = "QX_" + name
     return "QX_FAMILY_MODEL" if name == "QX_FAMILY" else name
@@ -104,25 +110,54 @@ def read_facts(module, timeout, budget):
     if code == 2 or not out.strip():
         # The inspector's own reasons, which name the module as given.
         raise Unusable("; ".join(reasons(err)) or
-                       f"{shown(module)}: the inspector could not read it")
+                       f"{given_text(module)}: the inspector could not read it")
     try:
         facts = json.loads(out)
-    except ValueError:
-        raise Unusable(f"{shown(module)}: the inspector's document cannot be read")
+    except (ValueError, RecursionError):
+        raise Unusable(f"{given_text(module)}: the inspector's document cannot be read")
     if not isinstance(facts, dict) or facts.get("schema") != SCHEMA:
-        raise Unusable(f"{shown(module)}: the inspector's document is not {SCHEMA}")
+        raise Unusable(f"{given_text(module)}: the inspector's document is not {SCHEMA}")
     if not any(e["present"] for e in facts["inspection"]["exports"]):
-        raise Unusable(f"{shown(module)}: no module of the family: it exports none of the "
+        raise Unusable(f"{given_text(module)}: no module of the family: it exports none of the "
                        "family's 28 names")
     return facts
 
 
 def resources_of(facts):
-    """Every stored resource whose bytes were read (those not read are findings)."""
+    """Every stored resource whose bytes were read, once each, and what the
+    folder cannot give back of the others (findings of the import)."""
     pngs = {r.get("id") for r in facts["inspection"]["resources"]["rcdata"] if r["png"]}
-    return [rcscript.Resource(s["type"], s["name"], s["language"], bytes.fromhex(s["bytes"]),
+    resources, seen, unread, twice, lost = [], set(), [], [], []
+    for s in facts["stored"]:
+        r = rcscript.Resource(s["type"], s["name"], s["language"],
+                              bytes.fromhex(s["bytes"]) if s["bytes"] is not None else b"",
                               png=s["type"] == 10 and s["name"] in pngs)
-            for s in facts["stored"] if s["bytes"] is not None]
+        if s["bytes"] is None:
+            unread.append(f"{r.shown()} ({shown(s['problem'])})")
+        elif r.key() in seen:
+            twice.append(r.shown())
+        else:
+            seen.add(r.key())
+            resources.append(r)
+            if r.kind == 16 and versioninfo.too_deep(r.data):
+                lost.append(f"{r.shown()}: its nodes nest deeper than {versioninfo.DEEPEST}, "
+                            "where a version block of the family nests 4 deep (the folder keeps "
+                            "its bytes)")
+    if unread:
+        lost.append(f"{listed(unread)}: not read from the module, so the folder does not hold "
+                    f"{'it' if len(unread) == 1 else 'them'}")
+    if twice:
+        lost.append(f"{listed(twice)} {'is' if len(twice) == 1 else 'are each'} listed twice in "
+                    "the resource directory: the folder holds the first, and the module built "
+                    "from it lists it once")
+    return resources, lost
+
+
+def listed(items, limit=4):
+    """The first few of a list of resources, and how many more (a module may
+    hold thousands)."""
+    more = len(items) - limit
+    return "; ".join(items[:limit]) + (f"; and {more} more" if more > 0 else "")
 
 
 def resource_forms(files):
@@ -137,73 +172,68 @@ def resource_forms(files):
             for (folder, ext), n in sorted(counts.items())]
 
 
-def write_folder(folder, files):
-    """Every file, written beside DIR first: DIR appears whole or not at all."""
-    folder = folder.absolute()
-    try:
-        scratch = Path(tempfile.mkdtemp(prefix=f".{folder.name}.qxsource-", dir=folder.parent))
-    except OSError as e:
-        raise OSError(e.errno, e.strerror, str(folder)) from None
-    try:
-        for path, data in sorted(files.items()):
-            target = scratch / path
-            target.parent.mkdir(parents=True, exist_ok=True)
-            target.write_bytes(data if isinstance(data, bytes) else data.encode())
-        if folder.is_dir():
-            if any(folder.iterdir()):
-                raise OSError(0, "was filled meanwhile (nothing was written)", str(folder))
-            for entry in sorted(scratch.iterdir()):
-                entry.rename(folder / entry.name)
-        else:
-            try:
-                scratch.rename(folder)
-            except OSError:
-                raise OSError(0, "was made meanwhile (nothing was written)", str(folder)) \
-                    from None
-    finally:
-        if scratch.exists():
-            shutil.rmtree(scratch)
+def encoded(data):
+    """A file's bytes: text as UTF-8 (what no encoding writes is escaped)."""
+    return data if isinstance(data, bytes) else data.encode("utf-8", "backslashreplace")
 
 
 def source(options):
-    folder, module = Path(options["source"]), options["module"]
-    check_folder(folder)
-    facts = read_facts(module, options["timeout"], options["budget"])
+    module = options["module"]
     name = options["name"] or model_name(module)
-    model = Model(name, facts)
-    files = model.files()
-    with tempfile.TemporaryDirectory(prefix="qxsource-") as scratch:
-        script = rcscript.write_checked(resources_of(facts), f"{name}.rc",
-                                        [f"Resources of {name}, imported with its stored bytes."],
-                                        Path(scratch))
-    files.update({f"resources/{path}": data for path, data in script.items()})
-    origin = (shown(module), *file_facts(module))
-    commands = tuple(shown(shlex.quote(str(Path(p).absolute())))
-                     for p in (options["source"], module))
-    files["README.md"] = readme.text(name, commands, origin, model,
-                                     resource_forms(script))
-    write_folder(folder, files)
-    print(f"{shown(options['source'])}: model {name}, {len(files)} files")
+    check_name(name, options)
+    target = Target(options["source"])
+    try:
+        facts = read_facts(module, options["timeout"], options["budget"])
+        model = Model(name, facts)
+        resources, lost = resources_of(facts)
+        with tempfile.TemporaryDirectory(prefix="qxsource-") as scratch:
+            script = rcscript.write_checked(
+                resources, f"{name}.rc", [f"Resources of {name}, imported with its stored bytes."],
+                Path(scratch))
+        for note in lost:
+            model.note(note)
+        files = model.files()
+        files.update({f"resources/{path}": data for path, data in script.items()})
+        origin = (given_text(module), *file_facts(module))
+        commands = tuple(shown(shlex.quote(given_text(p))) for p in (options["source"], module))
+        files["README.md"] = readme.text(name, commands, origin, model, resource_forms(script))
+        target.place({path: encoded(data) for path, data in files.items()})
+    finally:
+        target.close()
+    # The folder is in place: a terminal that takes no more changes nothing
+    # of that, nor of the exit status.
+    try:
+        print(f"{target.shown}: model {name}, {len(files)} files", flush=True)
+    except OSError:
+        pass
     for finding in model.findings:
-        print(f"qxdump: finding: {finding}", file=sys.stderr)
+        try:
+            print(f"qxdump: finding: {shown(finding)}", file=sys.stderr, flush=True)
+        except OSError:
+            break
     return 1 if model.findings else 0
 
 
 def main(args):
+    # Whatever the terminal's encoding, a message reaches it (what it cannot
+    # show, escaped) and the exit status is the import's.
+    for stream in (sys.stdout, sys.stderr):
+        stream.reconfigure(errors="backslashreplace")
     try:
         return source(parse(args))
     except Usage as e:
         print(f"qxdump: {e}\n{__doc__}", file=sys.stderr)
-    except (Unusable, Refused, rcscript.Unwritable) as e:
+    except (Unusable, Refused, rcscript.Unwritable, Unplaced) as e:
         print(f"qxdump: {e}", file=sys.stderr)
     except (NotRun, windres.Missing) as e:
         print(f"qxdump: {e}" if isinstance(e, windres.Missing) else e, file=sys.stderr)
         return 3
     except OSError as e:
-        print(f"qxdump: {shown(e.filename or '')}: {e.strerror}", file=sys.stderr)
+        print(f"qxdump: {given_text(e.filename or '')}: {e.strerror}", file=sys.stderr)
     except KeyboardInterrupt:
         return 130
-    except (KeyError, TypeError, ValueError, IndexError, AttributeError, struct.error) as e:
+    except (KeyError, TypeError, ValueError, IndexError, AttributeError, struct.error,
+            RecursionError) as e:
         # The inspector's document held something its schema does not.
         print(f"qxdump: {options_module(args)}: the inspector's document cannot be read as a "
               f"module of the family ({type(e).__name__}: {e})", file=sys.stderr)
@@ -211,7 +241,13 @@ def main(args):
 
 
 def options_module(args):
-    return shown(args[-1]) if args else "?"
+    return given_text(args[-1]) if args else "?"
 
 
-sys.exit(main(sys.argv[1:]))
+status = main(sys.argv[1:])
+try:
+    sys.stdout.flush()
+except OSError:
+    pass
+sys.stdout = None  # nothing left to flush at exit, whatever the terminal
+sys.exit(status)

@@ -6,6 +6,7 @@ import re
 
 import bitfield
 import records
+from terminal import shown
 
 # The tables in the family's order: getter, file, array, record, size macro.
 # Two size macros may be left out where they equal another's (the family's
@@ -59,6 +60,8 @@ def c_string(text):
             out.append("\\" + ch)
         elif ord(ch) < 32 or ord(ch) == 127:
             out.append(f"\\x{ord(ch):02x}")
+        elif 0xD800 <= ord(ch) <= 0xDFFF:
+            out.append(f"\\\\u{ord(ch):04X}")  # no encoding writes it: named instead
         else:
             out.append(ch)
     return '"' + "".join(out) + '"'
@@ -104,7 +107,7 @@ class Model:
         self.placeholders = []
         self.sizes = {}  # size macro stem -> (N, C)
 
-    def _note(self, text):
+    def note(self, text):
         if text not in self.findings:
             self.findings.append(text)
 
@@ -158,7 +161,7 @@ class Model:
             self.placeholders.append(getter)
             rows = [[[0] * f.count if f.count else 0 for f in fields]]
             size = (records.record_size(fields), 1)
-            note = [f"// {getter}: not read from the module ({t['problem'] or 'no rows'}); "
+            note = [f"// {getter}: not read from the module ({shown(t['problem'] or 'no rows')}); "
                     "a placeholder row"]
         else:
             size = (t["size"], t["rowCount"])
@@ -243,13 +246,20 @@ class Model:
         for other in self.doc["otherExports"]:
             what = (f"{other['name']} (ordinal {other['ordinal']})" if other["name"] is not None
                     else f"ordinal {other['ordinal']} (no name)")
-            self._note(f"{what} is exported beyond the family's 28 names: a model folder "
-                       "cannot state it")
+            self.note(f"{what} is exported beyond the family's 28 names: a model folder "
+                      "cannot state it")
+        imports = self.doc["imports"]
+        if imports:
+            more = self.doc["importsMore"]
+            listed = ", ".join(shown(dll) for dll in imports)
+            listed += f" and {more} more" if more else ""
+            self.note(f"the module imports from {listed}: a model folder states no imports, "
+                      "and the module built from it imports nothing")
         for getter, variable, record in BLOCKS:
             by_file["fixed_blocks"] += self._block(getter, variable, record)
         constants = self._scalars_and_fields()
         if self.placeholders and not self.findings:
-            self._note("not read from the module: " + ", ".join(self.placeholders))
+            self.note("not read from the module: " + ", ".join(self.placeholders))
         files = {}
         for name, comment in FILES.items():
             if name == "model_constants":

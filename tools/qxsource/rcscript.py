@@ -3,11 +3,13 @@ fragment of its own, a picture as a file a person can open, a string block
 and the version block as source where the resource compiler gives their
 bytes back from it, raw bytes otherwise. The script is compiled and every
 resource compared with the module's before anything is written."""
+import hashlib
 import struct
 
 import versioninfo
 import windres
 from rctext import Unstatable, identifier, quoted
+from terminal import shown
 
 ENGLISH = 1033
 RT = {2: "bitmap", 3: "icon image", 6: "string block", 10: "rcdata", 14: "icon group",
@@ -27,10 +29,20 @@ class Unwritable(Exception):
     """A resource that no script gives back as the module stores it."""
 
 
+# A file's name is bounded whatever the resource's name (a name may have
+# 65535 characters): a long one is cut, and a hash of the whole keeps two
+# cut alike apart.
+LONGEST_SLUG = 48
+
+
 def _slug(name):
     if isinstance(name, int):
         return str(name)
-    return "".join(c if c.isalnum() else "_" for c in name) or "_"
+    slug = "".join(c if c.isascii() and c.isalnum() else "_" for c in name) or "_"
+    if len(slug) > LONGEST_SLUG:
+        whole = hashlib.sha256(name.encode("utf-16-le", "surrogatepass")).hexdigest()
+        slug = f"{slug[:LONGEST_SLUG - 13]}_{whole[:12]}"
+    return slug
 
 
 def _language(language):
@@ -139,7 +151,7 @@ class Resource:
     def shown(self):
         what = RT.get(self.kind, f"resource of type {self.kind}")
         lang = "" if self.language == ENGLISH else f" (language {self.language})"
-        return f"{what} {self.name}{lang}"
+        return f"{what} {shown(self.name)}{lang}"
 
 
 def script(resources, top_name, heading):
@@ -178,9 +190,13 @@ def write_checked(resources, top_name, heading, scratch):
         except Unstatable as e:
             raise Unwritable(str(e))
         folder = scratch / f"rc{attempt}"
-        for path, data in files.items():
-            (folder / path).parent.mkdir(parents=True, exist_ok=True)
-            (folder / path).write_bytes(data)
+        try:
+            for path, data in files.items():
+                (folder / path).parent.mkdir(parents=True, exist_ok=True)
+                (folder / path).write_bytes(data)
+        except OSError as e:
+            raise Unwritable(f"the script cannot be compiled: its file {path} cannot be "
+                             f"written to a scratch folder ({e.strerror})") from None
         compiled = windres.compile_script(folder / top_name, folder)
         if isinstance(compiled, str):
             raise Unwritable(f"the resource compiler refuses the script: {compiled}")

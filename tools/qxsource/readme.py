@@ -1,28 +1,48 @@
 """The folder's README.md: where it came from, what the inspector found,
 and how to build and compare it. The note of origin is one section, the
-only part that names the file it was read from."""
+only part that names the file it was read from. Every text of the module
+(a finding quotes names and strings of it) and every path is shown as code,
+so that no Markdown or HTML it holds is rendered."""
+import re
+
+from terminal import shown
 
 ORIGIN = "## Where it came from"
+
+
+def code(text):
+    """A Markdown code span of `text`, its control characters escaped: the
+    fence is longer than any run of backticks inside, and a space pads a
+    text that begins or ends with one (or with a space on both sides)."""
+    text = shown(text)
+    fence = "`" * (max(map(len, re.findall("`+", text)), default=0) + 1)
+    pad = " " if text[:1] == "`" or text[-1:] == "`" or \
+        (text[:1] == " " and text[-1:] == " " and text.strip()) else ""
+    return f"{fence}{pad}{text}{pad}{fence}" if text else "(empty)"
 
 
 def text(name, commands, origin, model, resource_forms):
     """`commands`: the folder and the module as a shell names them."""
     path, size, sha256 = origin
     folder, module = commands
+    block = [f"make MODEL={folder} BUILD=build-{name.lower()}",
+             f"tools/qxdump --diff {module} build-{name.lower()}/{name}.dll"]
+    fence = "`" * max([3, *(len(run) + 1 for line in block for run in re.findall("`+", line))])
     lines = [f"# {name}", "",
              "A model folder of the QX_TBL07 family, imported from a compiled module by",
              "`tools/qxdump --source`. Its files are the model's source: edit them and build.",
              "", ORIGIN, "",
-             f"- file: `{path}`", f"- size: {size} bytes", f"- SHA-256: `{sha256}`", "",
-             "Build it, and compare what it builds with the module it came from:", "",
-             "```sh", f"make MODEL={folder} BUILD=build-{name.lower()}",
-             f"tools/qxdump --diff {module} build-{name.lower()}/{name}.dll", "```", "",
+             f"- file: {code(path)}", f"- size: {size} bytes", f"- SHA-256: `{sha256}`", "",
+             "Build it in the checkout, and compare what it builds with the module it came",
+             "from (the paths as the import was given them: a relative one is relative to",
+             "the folder it ran in):", "",
+             f"{fence}sh", *block, fence, "",
              "## Findings", ""]
     if model.findings:
         lines += ["The module had findings. The build of this folder stops on each of them",
                   "(the frame's own checks, and `static_assert`s in `tables/findings.cpp`,",
                   "to be deleted once the source is repaired):", ""]
-        lines += [f"- {finding}" for finding in model.findings]
+        lines += [f"- {code(finding)}" for finding in model.findings]
     else:
         lines += ["None: the module passed every check of the inspector."]
     lines += ["", "## What is where", "",

@@ -13,7 +13,17 @@ FIXED = ("signature", "strucVersion", "fileVersionMS", "fileVersionLS", "product
          "fileSubtype", "fileDateMS", "fileDateLS")
 
 
+# The family's version block nests four deep (VS_VERSION_INFO,
+# StringFileInfo, a string table, its values); source states a block of up
+# to this depth, and a deeper one is no version block of the family.
+DEEPEST = 16
+
+
 class Unstated(Exception):
+    pass
+
+
+class TooDeep(Unstated):
     pass
 
 
@@ -21,8 +31,10 @@ def _align(at):
     return (at + 3) & ~3
 
 
-def _node(data, at, end):
+def _node(data, at, end, depth=1):
     """(key, value type, value bytes, children) of the node at `at`."""
+    if depth > DEEPEST:
+        raise TooDeep(f"nodes nest deeper than {DEEPEST}")
     if at + 6 > end:
         raise Unstated("a node runs past its parent")
     length, value_length, kind = struct.unpack_from("<HHH", data, at)
@@ -43,7 +55,7 @@ def _node(data, at, end):
     children = []
     child = _align(value_at + value_bytes)
     while child < node_end:
-        node, child_end = _node(data, child, node_end)
+        node, child_end = _node(data, child, node_end, depth + 1)
         children.append(node)
         child = _align(child_end)
     return (key, kind, value, children), node_end
@@ -80,6 +92,18 @@ def _children(children, depth, lines):
         else:
             lines.append(f"{pad}VALUE {quoted(key)}, {_words(value)}")
     lines.append(pad[4:] + "END")
+
+
+def too_deep(data):
+    """Whether the block's nodes nest deeper than any version block of the
+    family (so that source does not state it)."""
+    try:
+        _node(data, 0, len(data))
+    except TooDeep:
+        return True
+    except (Unstated, UnicodeDecodeError):
+        pass
+    return False
 
 
 def source(name, data):

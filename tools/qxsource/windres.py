@@ -54,9 +54,13 @@ def compile_script(script, folder):
     compiler's complaint as a string. Every path is relative to the folder:
     GNU windres hands them to its preprocessor through a shell."""
     out = "compiled.res"
-    run = subprocess.run([compiler(), *flags(), "-c", "65001", "-I", ".", "-i",
-                          Path(script).name, "-O", "res", "-o", out],
-                         cwd=folder, capture_output=True, text=True, errors="replace")
+    program = compiler()
+    try:
+        run = subprocess.run([program, *flags(), "-c", "65001", "-I", ".", "-i",
+                              Path(script).name, "-O", "res", "-o", out],
+                             cwd=folder, capture_output=True, text=True, errors="replace")
+    except OSError as e:
+        raise Missing(f"the resource compiler {program} cannot run ({e.strerror})") from None
     compiled = Path(folder) / out
     if run.returncode != 0 or not compiled.is_file():
         return (run.stderr or run.stdout).strip() or f"exit status {run.returncode}"

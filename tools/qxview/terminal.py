@@ -2,12 +2,17 @@
 control characters escaped (a newline as \\n, a tab as \\t, a carriage
 return as \\r, any other C0 or C1 character and DEL as \\xHH), so that nothing
 a module or a file name holds can break a line, clear the screen or set a
-window title."""
+window title. A lone surrogate (which no encoding writes) is \\uHHHH."""
 import re
 
-_CONTROL = re.compile("[\x00-\x1f\x7f-\x9f]")
+_CONTROL = re.compile("[\x00-\x1f\x7f-\x9f\ud800-\udfff]")
 _NAMED = {"\n": "\\n", "\t": "\\t", "\r": "\\r"}
 
 
+def _escape(ch):
+    code = ord(ch)
+    return _NAMED.get(ch, f"\\u{code:04X}" if code > 0xFF else f"\\x{code:02X}")
+
+
 def shown(text):
-    return _CONTROL.sub(lambda m: _NAMED.get(m.group(), f"\\x{ord(m.group()):02X}"), str(text))
+    return _CONTROL.sub(lambda m: _escape(m.group()), str(text))
