@@ -255,15 +255,6 @@ def no_family_names(p):
         p.replace(s.name + b"\0", new + b"\0")
 
 
-def duplicate_bitmap(p):
-    """The bitmap directory's second entry given the first one's number:
-    one bitmap listed twice, in the same language."""
-    bitmaps = next(e for e in p.pe.DIRECTORY_ENTRY_RESOURCE.entries if e.id == 2)
-    first, second = bitmaps.directory.entries[:2]
-    struct.pack_into("<I", p.data, second.struct.get_file_offset(), first.id)
-    return first.id
-
-
 def version_node(key, children=(), value=b"", kind=0):
     """A version block node: length, value length, type, key, value, children."""
     head = struct.pack("<HHH", 0, len(value) // (2 if kind == 1 else 1), kind) + \
@@ -694,6 +685,7 @@ def main():
                 with_findings, "a picture class with no printer picture row", no_class,
                 ["a picture class has no printer picture row"], ["imported module:"],
                 place("road")))
+            # What the folder cannot give back is a finding, never exit 0.
             twice = patched(bitmap_listed_twice, variants / "TWICE.dll")
             jobs.append(pool.submit(
                 with_findings, "a resource listed twice", twice,
@@ -706,13 +698,6 @@ def main():
                 with_findings, "a resource directory that cannot be enumerated", no_resources,
                 ["imported module: the bitmap numbers named by tables cannot be checked: "
                  "the resource directory is not enumerated"], [], place("no-resources")))
-            # What the folder cannot give back is a finding, never exit 0.
-            listed_twice = Patch(MODULE)
-            twice = duplicate_bitmap(listed_twice)
-            jobs.append(pool.submit(
-                with_findings, "a bitmap listed twice", listed_twice.save(variants / "TWICE.dll"),
-                [f"imported module: bitmap {twice} is listed twice in the resource directory"],
-                [], place("twice")))
             jobs.append(pool.submit(deep_block_found, MODULE, place("deep")))
             jobs.append(pool.submit(long_name_round_trip, MODULE, place("long-name")))
             markup = patched(lambda p: p.export_name("RCALLCOLOR", "`<i>x</i>`"),
