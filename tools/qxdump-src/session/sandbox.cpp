@@ -387,8 +387,9 @@ Batch Sandbox::exchange(const std::vector<uint8_t> &request) {
         base_ = shared_->moduleBase;
         imageSize_ = shared_->moduleSize;
     }
-    if (batch.how == Batch::How::Ended && running()) {
-        ended(1000);
+    if (batch.how == Batch::How::Ended && started()) {
+        if (ended(1000))
+            batch.exitCode = exitCode_;
         MemoryBarrier();
         if (shared_->threadFault) {
             batch.how = Batch::How::Crashed;
@@ -398,8 +399,8 @@ Batch Sandbox::exchange(const std::vector<uint8_t> &request) {
         batch.callerEnded = shared_->callerEnded != 0;
     }
     if (batch.how != Batch::How::Done) {
-        if (batch.how == Batch::How::Ended && running() && ended(1000))
-            batch.exitCode = exitCode_;
+        if (batch.how == Batch::How::Ended && started() && ended(1000))
+            batch.exitCode = exitCode_; // the report came later than the first wait
         // No worker ran at all: the sandbox could not be made.
         if (batch.how == Batch::How::Ended && !unstarted_.empty()) {
             batch.how = Batch::How::Unstarted;
@@ -427,7 +428,7 @@ Batch Sandbox::load() {
 }
 
 Batch Sandbox::run(const std::vector<uint8_t> &request) {
-    if (!running()) {
+    if (!started()) {
         Batch loaded = reloadFailed_ ? Batch{} : load();
         // A thread of the module's killed it while it loaded: the caller
         // counts such kills (they may kill every worker); or the budget
@@ -453,7 +454,7 @@ Batch Sandbox::run(const std::vector<uint8_t> &request) {
 Batch Sandbox::linger(DWORD ms) {
     Batch batch;
     batch.how = Batch::How::Done;
-    if (!running())
+    if (!started())
         return batch;
     // A worker that ended meanwhile is seen whether or not it is waited for.
     const ULONGLONG since = GetTickCount64() - loadedAt_;
@@ -477,7 +478,7 @@ Batch Sandbox::linger(DWORD ms) {
 Batch Sandbox::unload() {
     Batch batch;
     batch.how = Batch::How::Done;
-    if (!running())
+    if (!started())
         return batch;
     batch = exchange(encode(UnloadRequest{}));
     check_steps(batch, 1);

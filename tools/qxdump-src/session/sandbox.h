@@ -78,7 +78,8 @@ private:
     // A Winsock SOCKET, kept so that this header needs no winsock2.h.
     using Socket = uintptr_t;
     static constexpr Socket noSocket = ~Socket(0);
-    bool running() const { return control_ != noSocket && !ended_; }
+    // A worker was started and not yet stopped (it may have ended since).
+    bool started() const { return control_ != noSocket; }
     void stop();
     Batch exchange(const std::vector<uint8_t> &request);
 
