@@ -258,6 +258,11 @@ def traces_left(runs, listener, left_running, planted, system):
         found = tagged(words[2], "") if len(words) == 3 else None
         trace(found[0] if found else NO_LABEL, "connected",
               f"{data[:80]!r} on port {listener.port}")
+    for label, code, out, err, out_dir, shown in runs:
+        for line in out.decode(errors="replace").splitlines() if label == CONTROL else []:
+            name = line.removeprefix("planted ")
+            if name != line and (found := tagged(name, "qx_planted.", ".dll")):
+                trace(found[0], "planted", f"{system / name} ({found[1]}, as the program saw it)")
     texts, raw = secret_forms()
     for label, code, out, err, out_dir, shown in runs:
         outputs = [("stdout", out), ("stderr", err)] + [
@@ -358,5 +363,43 @@ def main():
         os.close(lock)
 
 
+# Where no sandbox can be made, no module code runs: every mode refuses,
+# naming what is missing and the option that runs it anyway, and writes
+# nothing. One case a row: what the machine lacks, the command that takes
+# it away (the wrapper runs inside it), the mode, and the text of the
+# refusal.
+NO_USERNS = ["bwrap", "--dev-bind", "/", "/", "--unshare-user", "--disable-userns", "--"]
+NO_BWRAP = ["bwrap", "--dev-bind", "/", "/", "--ro-bind", "/dev/null", "/usr/bin/bwrap", "--"]
+UNSANDBOXED = [
+    ("no user namespaces", NO_USERNS, ["--check", FIXTURE], "bubblewrap cannot make one here"),
+    ("no user namespaces", NO_USERNS, ["--json", FIXTURE], "bubblewrap cannot make one here"),
+    ("no user namespaces", NO_USERNS, ["--source", "DIR", FIXTURE],
+     "bubblewrap cannot make one here"),
+    ("no user namespaces", NO_USERNS, ["--html", "DIR", FIXTURE],
+     "bubblewrap cannot make one here"),
+    ("no bubblewrap", NO_BWRAP, ["--check", FIXTURE], "bubblewrap (bwrap) is not installed"),
+]
+
+
+def check_without_sandbox():
+    with tempfile.TemporaryDirectory() as scratch:
+        for i, (lack, outer, arguments, why) in enumerate(UNSANDBOXED):
+            folder = Path(scratch) / str(i)
+            args = [folder if a == "DIR" else a for a in arguments]
+            done = qxrun.Run([*outer, qxrun.QXDUMP, *args], env=ENV, timeout=120)
+            err = done.text("err")
+            ok(done.code == 2 and not done.text("out") and not folder.exists()
+               and "cannot run the module's code in a sandbox" in err and why in err
+               and "--no-sandbox-run-as-me" in err,
+               f"{lack}, {arguments[0]}: exit {done.code}, {err.strip()[-300:]!r}; expected 2, "
+               f"nothing written, and {why!r} with the option that runs it anyway")
+    # Said plainly, the module runs unsandboxed, and the run says so.
+    done = qxrun.Run([qxrun.QXDUMP, "--no-sandbox-run-as-me", "--check", FIXTURE], env=ENV,
+                     timeout=120)
+    ok(done.code == 0 and "runs with your rights, unsandboxed" in done.text("err"),
+       f"--no-sandbox-run-as-me --check: exit {done.code}, {done.text('err')[-300:]!r}")
+
+
 main()
+check_without_sandbox()
 sys.exit(finish("sandbox"))
