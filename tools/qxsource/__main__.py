@@ -32,6 +32,7 @@ sys.dont_write_bytecode = True  # nothing left behind in the source tree
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 sys.path.insert(1, str(HERE.parent / "qxview"))
+import identity  # noqa: E402
 import names  # noqa: E402
 import readme  # noqa: E402
 import rcscript  # noqa: E402
@@ -186,6 +187,7 @@ def source(options):
         facts = read_facts(module, options["timeout"], options["budget"])
         model = Model(name, facts)
         resources, lost = resources_of(facts)
+        old, kept = identity.rename(resources, name)
         with tempfile.TemporaryDirectory(prefix="qxsource-") as scratch:
             script = rcscript.write_checked(
                 resources, f"{name}.rc", [f"Resources of {name}, imported with its stored bytes."],
@@ -196,7 +198,8 @@ def source(options):
         files.update({f"resources/{path}": data for path, data in script.items()})
         origin = (given_text(module), *file_facts(module))
         commands = tuple(shown(shlex.quote(given_text(p))) for p in (options["source"], module))
-        files["README.md"] = readme.text(name, commands, origin, model, resource_forms(script))
+        files["README.md"] = readme.text(name, commands, origin, model, resource_forms(script),
+                                          (old, kept))
         target.place({path: encoded(data) for path, data in files.items()})
     finally:
         target.close()
@@ -206,6 +209,11 @@ def source(options):
         print(f"{target.shown}: model {name}, {len(files)} files", flush=True)
     except OSError:
         pass
+    for item in kept:
+        try:
+            print(f"qxdump: kept from the module: {shown(item)}", file=sys.stderr, flush=True)
+        except OSError:
+            break
     for finding in model.findings:
         try:
             print(f"qxdump: finding: {shown(finding)}", file=sys.stderr, flush=True)

@@ -21,8 +21,10 @@ def code(text):
     return f"{fence}{pad}{text}{pad}{fence}" if text else "(empty)"
 
 
-def text(name, commands, origin, model, resource_forms):
-    """`commands`: the folder and the module as a shell names them."""
+def text(name, commands, origin, model, resource_forms, renamed=(None, [])):
+    """`commands`: the folder and the module as a shell names them;
+    `renamed`: the name the module gave itself and what was kept of it,
+    when it is imported under another."""
     path, size, sha256 = origin
     folder, module = commands
     block = [f"make MODEL={folder} BUILD=build-{name.lower()}",
@@ -45,6 +47,16 @@ def text(name, commands, origin, model, resource_forms):
         lines += [f"- {code(finding)}" for finding in model.findings]
     else:
         lines += ["None: the module passed every check of the inspector."]
+    old, kept = renamed
+    if old is not None:
+        lines += ["", "## Its name", "",
+                  f"The module names itself {code(old)}; imported as {code(name)}, it takes the",
+                  "new name in its version block's `InternalName` and `OriginalFilename` and in",
+                  "its export directory (the DLL name of the build's `.def`)."]
+        if kept:
+            lines += ["", "These are kept as the module has them, and may still carry its old",
+                      "identity:", ""]
+            lines += [f"- {code(item)}" for item in kept]
     lines += ["", "## What is where", "",
               "| file | what it holds |", "|---|---|",
               "| `model.cmake` | the model's name, which names its DLL |",
