@@ -31,6 +31,8 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
+import pefile
+
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 BUILD = Path(os.environ["QX_BUILD_DIR"])
 sys.path.insert(0, str(SOURCE / "tests" / "harness"))
@@ -45,6 +47,7 @@ from qxresources import resources_by_language  # noqa: E402
 from qxtest import finish, ok  # noqa: E402
 
 import bitfield  # noqa: E402
+import identity  # noqa: E402
 import place as placement  # noqa: E402
 import rcscript  # noqa: E402
 import readme  # noqa: E402
@@ -276,6 +279,14 @@ def version_block(depth):
     return version_node("VS_VERSION_INFO", [inner], value=fixed)
 
 
+def named_block(values):
+    """A version block whose one string table holds `values` (nodes), laid
+    out as the resource compiler lays one out."""
+    fixed = struct.pack("<13I", 0xFEEF04BD, 0x10000, *[0] * 11)
+    return identity._serialized(("VS_VERSION_INFO", 0, fixed, [
+        ("StringFileInfo", 1, b"", [("040904B0", 1, b"", values)])]))
+
+
 def empty_nest(depth):
     """`depth` empty nodes, each the only child of the one before."""
     node = b""
@@ -301,8 +312,20 @@ def parsers():
     text = versioninfo.source("1", version_block(versioninfo.DEEPEST))
     ok(text is not None and text.count("BLOCK ") == versioninfo.DEEPEST - 2,
        f"a block nesting {versioninfo.DEEPEST} deep is stated with each level:\n{text}")
+    # A rename that would make the block longer than 16-bit lengths count
+    # keeps it as stored, and says so.
+    names = [("InternalName", 1, "A\0".encode("utf-16-le"), [])] * 1500
+    crowded = named_block(names)
+    block = rcscript.Resource(16, 1, 1033, crowded)
+    try:
+        got = identity.rename([block], "Q" * 64)
+    except Exception as e:  # noqa: BLE001
+        got = repr(e)
+    ok(len(crowded) < 0x10000 and block.data == crowded and isinstance(got, tuple) and
+       any("as stored" in item for item in got[1]),
+       f"a block a rename would make longer than 65535 bytes is kept as stored: {got}")
     rng = random.Random(20240607)
-    seeds = [version_block(4), version_block(9), empty_nest(40),
+    seeds = [version_block(4), version_block(9), empty_nest(40), named_block(names[:2]),
              struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 8, 0, 0, 0, 0, 0, 0) + bytes(1040)]
     failures = []
     for n in range(4000):
@@ -316,7 +339,9 @@ def parsers():
         for name, parse in (("versioninfo.source", lambda d: versioninfo.source("1", d)),
                             ("versioninfo.too_deep", versioninfo.too_deep),
                             ("the string block", lambda d: rcscript._string_block(1, d)),
-                            ("the bitmap file", rcscript.bmp_file)):
+                            ("the bitmap file", rcscript.bmp_file),
+                            ("the rename", lambda d: identity.rename(
+                                [rcscript.Resource(16, 1, 1033, d)], "QX_NEW"))):
             try:
                 parse(data)
             except Exception as e:  # noqa: BLE001
@@ -627,6 +652,98 @@ def imports_found(scratch):
              f"a module importing KERNEL32.dll: a finding (exit {code}):\n{out}")]
 
 
+def version_strings(module):
+    """{key: text} of a module's version strings, and its fixed file and
+    product versions as FILEVERSION/PRODUCTVERSION spell them."""
+    pe = pefile.PE(str(module), fast_load=True)
+    pe.parse_data_directories(directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_EXPORT"],
+                                           pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
+    strings = {}
+    for info in getattr(pe, "FileInfo", [[]])[0]:
+        for table in getattr(info, "StringTable", []):
+            strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    spelled = lambda ms, ls: f"{ms >> 16}, {ms & 0xFFFF}, {ls >> 16}, {ls & 0xFFFF}"
+    versions = {"FILEVERSION": spelled(fixed.FileVersionMS, fixed.FileVersionLS),
+                "PRODUCTVERSION": spelled(fixed.ProductVersionMS, fixed.ProductVersionLS)}
+    return strings, versions, pe.DIRECTORY_ENTRY_EXPORT.name.decode()
+
+
+def kept_items(notes):
+    section = notes.partition("## Its name")[2].partition("\n## ")[0]
+    return [code_span_text(line[2:]) for line in section.splitlines() if line.startswith("- ")]
+
+
+def renamed_import(label, module, name, internal, original, also_kept, scratch):
+    """--source --name `name`: the rebuilt module states `name` in its
+    export directory, InternalName and OriginalFilename (`internal`,
+    `original`: None for the module's own values, then nothing is touched),
+    and its version block stays valid; what may still carry the old
+    identity (every other version string, the fixed versions and
+    `also_kept`) is listed once each on stderr and in README.md."""
+    scratch = Path(scratch)
+    folder = scratch / "model"
+    code, out = run(QXDUMP, "--source", folder, "--name", name, module)
+    if code != 0:
+        return [(False, f"{label}: --source exits 0 (got {code}): {out}")]
+    strings, versions, _ = version_strings(module)
+    expected = [] if internal is None else \
+        [f"version block 1: {k} {v}" for k, v in versions.items()] + \
+        [f'version block 1: {k} "{v}"' for k, v in strings.items()
+         if k not in ("InternalName", "OriginalFilename")] + also_kept
+    printed = [line.removeprefix("qxdump: kept from the module: ") for line in out.splitlines()
+               if line.startswith("qxdump: kept from the module: ")]
+    listed = kept_items((folder / "README.md").read_text())
+    checks = [(sorted(printed) == sorted(expected) == sorted(listed) and
+               len(set(printed)) == len(printed) and
+               ("## Its name" in (folder / "README.md").read_text()) == (internal is not None),
+               f"{label}: kept items once each on stderr and in README.md; expected "
+               f"{expected}, printed {printed}, listed {listed}")]
+    code, built_out, rebuilt = build(folder, scratch / "build")
+    if code != 0:
+        return checks + [(False, f"{label}: the folder builds: {built_out[-3000:]}")]
+    got_strings, got_versions, exported = version_strings(rebuilt)
+    want = dict(strings, **({} if internal is None else
+                            {"InternalName": internal, "OriginalFilename": original}))
+    checks.append((got_strings == want and got_versions == versions and
+                   exported == f"{name}.dll",
+                   f"{label}: the rebuilt module's export directory names {name}.dll (got "
+                   f"{exported}), its version strings {want} (got {got_strings})"))
+    code, out = run(QXDUMP, rebuilt)
+    checks.append((code == 0 and "Findings: none" in out,
+                   f"{label}: the rebuilt module has no findings (exit {code}):\n{out[-3000:]}"))
+    if internal is None:
+        code, out = run(QXDUMP, "--diff", module, rebuilt)
+        checks.append((code == 0 and "same: every export, table and resource that a host sees"
+                       in out.splitlines(),
+                       f"{label}: the diff calls the rebuilt module the same (exit {code}):\n{out}"))
+    return checks
+
+
+def lower_internal_name(p):
+    p.version_string("InternalName", "QX_TBL07", "qx_tbl07")
+
+
+def old_name_in_a_string(p):
+    lower_internal_name(p)
+    p.string("Low Ink Reminder banner", "Low Ink qx_tbl07 banner")
+
+
+# (label, patch, --name, InternalName and OriginalFilename expected (None:
+# the module's own, untouched), further items kept).
+RENAMES = [
+    ("--name QX_TBL09", None, "QX_TBL09", "QX_TBL09", "QX_TBL09.DLL", []),
+    ("a name of other length, the module's InternalName in small letters and a string "
+     "holding it", old_name_in_a_string, "QX_TBL2027", "qx_tbl2027", "QX_TBL2027.DLL",
+     ['string 17535: "Low Ink qx_tbl07 banner"']),
+    ("a version block kept raw (a file date)", file_date, "Qx_Other", "QX_OTHER",
+     "QX_OTHER.DLL", []),
+    ("--name QX_TBL07, the module's own", None, "QX_TBL07", None, None, []),
+    ("--name QX_TBL07 on a module calling itself qx_tbl07", lower_internal_name, "QX_TBL07",
+     None, None, []),
+]
+
+
 VARIANTS = [
     ("one table value", lambda p: p.printer_table_field(row=2, field=1, value=589), AS_SOURCE),
     ("one pixel", lambda p: p.bitmap_pixel(510, x=5, y=7), AS_SOURCE),
@@ -668,8 +785,11 @@ def main():
                  for folder in MODEL_FOLDERS]
         if is_tbl07:
             variants = place("variants")
+            # Each under the module's own name: under another, its version
+            # block would take that name.
             for n, (label, patch, expect) in enumerate(VARIANTS):
-                copy = patched(patch, variants / f"VARIANT{n}.dll")
+                (variants / f"v{n}").mkdir()
+                copy = patched(patch, variants / f"v{n}" / MODULE.name)
                 jobs.append(pool.submit(round_trip, label, copy, place(f"variant{n}"), expect))
             missing_bitmap = patched(lambda p: p.printer_table_field(row=2, field=1, value=9999),
                                      variants / "MISSING_BITMAP.dll")
@@ -698,6 +818,11 @@ def main():
                 with_findings, "a resource directory that cannot be enumerated", no_resources,
                 ["imported module: the bitmap numbers named by tables cannot be checked: "
                  "the resource directory is not enumerated"], [], place("no-resources")))
+            for n, (label, patch, name, internal, original, kept) in enumerate(RENAMES):
+                (variants / f"r{n}").mkdir()
+                copy = patched(patch, variants / f"r{n}" / MODULE.name) if patch else MODULE
+                jobs.append(pool.submit(renamed_import, label, copy, name, internal, original,
+                                        kept, place(f"rename{n}")))
             jobs.append(pool.submit(deep_block_found, MODULE, place("deep")))
             jobs.append(pool.submit(long_name_round_trip, MODULE, place("long-name")))
             markup = patched(lambda p: p.export_name("RCALLCOLOR", "`<i>x</i>`"),

@@ -11,6 +11,11 @@ DIR must not exist or be an empty folder of yours (not a link); its parent
 must exist. It is written beside DIR and put in place in one step, which
 fails if DIR changed meanwhile. The model's name must not collide with a
 header, a target or a file of the build (tools/README.md lists them).
+Under another name than the module's own (its InternalName), the version
+block's InternalName and OriginalFilename take the model's name, in the
+case the module wrote them in; what is kept that may still name the old
+module is listed on stderr ("qxdump: kept from the module: ...") and in
+README.md.
 
 Exit status: 0 the folder is written and the module has no findings; 1 it
 is written and the module has findings, or the folder cannot give back all

@@ -25,6 +25,8 @@ def _serialized(node):
     if children:
         parts = [_serialized(c) for c in children]
         data = _pad(data) + b"".join(map(_pad, parts[:-1])) + parts[-1]
+    if len(data) > 0xFFFF:
+        raise Unstated("a node longer than its length field counts")
     data = bytearray(data)
     struct.pack_into("<H", data, 0, len(data))
     return bytes(data)
@@ -132,7 +134,11 @@ def rename(resources, new):
                     table[3][i] = (key, 1, (value + "\0" * ended).encode("utf-16-le"), [])
                 else:
                     keep(f"{r.shown()}: {key} {quoted(text)}")
-            r.data = _serialized(root) + rest
+            try:
+                r.data = _serialized(root) + rest
+            except Unstated:
+                keep(f"{r.shown()}, as stored (the new name would make it longer than its "
+                     "length field counts)")
         elif r.kind == 6 and isinstance(r.name, int):
             at = 0
             for i in range(16):
