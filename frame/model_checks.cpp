@@ -132,23 +132,31 @@ static_assert(namesEntriesOf(bitFieldEntries, BITFIELD),
 
 // A row check names the first row that breaks it: the check is a template
 // instantiated with that row, which the compiler's message shows
-// ("statusCodeRow<4>"), -1 where every row keeps it.
+// ("statusInfoRow<1>"), -1 where every row keeps it.
 
 // Every status code that a status code row yields keys a status
-// information row.
-constexpr int firstUnkeyedStatusCodeRow() {
+// information row. The check is named by the code, which an author looks
+// up in both tables, and by the row that yields it first
+// ("statusCodeKeysNoInfoRow<99, 4>": code 99, status code row 4).
+struct UnkeyedStatusCode {
+    int32_t code;
+    int row; // -1: every yielded code keys a row
+};
+constexpr UnkeyedStatusCode firstUnkeyedStatusCode() {
     for (size_t row = 0; row < qx::rows_of(model::statusCodes); ++row)
         if (!qx::some_row(model::statusInfo, [&](const QxStatusInfo &info) {
                 return info.statusCode == model::statusCodes[row].statusCode;
             }))
-            return static_cast<int>(row);
-    return -1;
+            return {model::statusCodes[row].statusCode, static_cast<int>(row)};
+    return {0, -1};
 }
-template <int Row> struct statusCodeRow {
+template <int32_t Code, int Row> struct statusCodeKeysNoInfoRow {
     static_assert(Row == -1, "a yielded status code keys no status information row "
-                             "(status code row N, as in statusCodeRow<N>)");
+                             "(the code and the status code row yielding it, as in "
+                             "statusCodeKeysNoInfoRow<CODE, ROW>)");
 };
-template struct statusCodeRow<firstUnkeyedStatusCodeRow()>;
+template struct statusCodeKeysNoInfoRow<firstUnkeyedStatusCode().code,
+                                        firstUnkeyedStatusCode().row>;
 
 // Every picture class that a status information row names has a printer
 // picture row that names a bitmap (a terminator row, class 0, names none).

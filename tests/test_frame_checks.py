@@ -21,7 +21,7 @@ MODEL = TREE / "models" / "QX_MINI3"
 CASES = [
     ("a status code no information row keys", "tables/status_road.h",
      "{0, 0, 0, 0, 0, 0, 0, 0}, 1, 0},", "{0, 0, 0, 0, 0, 0, 0, 0}, 99, 0},",
-     "a yielded status code keys no status information row", "statusCodeRow<4>"),
+     "a yielded status code keys no status information row", "statusCodeKeysNoInfoRow<99, 4>"),
     ("a picture class with no printer picture", "tables/status_road.h",
      "{1, 60, 10, 12, 3536, 3032, 2,", "{1, 60, 10, 12, 3536, 3032, 7,",
      "a picture class has no printer picture row", "statusInfoRow<1>"),
