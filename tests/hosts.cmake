@@ -1,9 +1,10 @@
 # Hosts of the family header, once per build folder: host_family_* include
 # qx_family.h alone and read every module named (QX_TBL07's and
 # QX_MINI3's), in every C standard from C89 and every C++ standard from
-# C++98; both_models_* include both models' headers in one file. Where one
-# of the two modules is another model here, its own NAME.build test makes
-# it first.
+# C++98; both_models_* include both models' headers in one file. Like
+# another model's tests they are not part of make's build: their test
+# family_hosts.build builds them (after NAME.build of whichever of the two
+# modules is another model here).
 if(NOT TARGET QX_TBL07 OR NOT TARGET QX_MINI3)
     return()
 endif()
@@ -13,7 +14,7 @@ set(qx_host_modules $<TARGET_FILE:QX_TBL07> $<TARGET_FILE:QX_MINI3>)
 set(qx_host_tests "")
 
 function(qx_family_host name source language standard)
-    add_executable(${name} ${source})
+    add_executable(${name} EXCLUDE_FROM_ALL ${source})
     set_target_properties(${name} PROPERTIES
         ${language}_STANDARD ${standard} ${language}_STANDARD_REQUIRED ON
         ${language}_EXTENSIONS OFF)
@@ -43,8 +44,15 @@ list(REMOVE_DUPLICATES qx_both_includes)
 qx_family_host(both_models_c ${qx_host_dir}/both_models.c C 90 ${qx_both_includes})
 qx_family_host(both_models_cpp ${qx_host_dir}/both_models.cpp CXX 11 ${qx_both_includes})
 
+add_test(NAME family_hosts.build
+    COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${qx_host_tests})
+set_tests_properties(family_hosts.build PROPERTIES
+    FIXTURES_SETUP family_hosts.built RESOURCE_LOCK qx_build_folder TIMEOUT 600
+    ENVIRONMENT_MODIFICATION "MAKEFLAGS=unset:;MFLAGS=unset:")
+set_property(TEST ${qx_host_tests} APPEND PROPERTY FIXTURES_REQUIRED family_hosts.built)
 foreach(module QX_TBL07 QX_MINI3)
     if(TEST ${module}.build)
-        set_property(TEST ${qx_host_tests} APPEND PROPERTY FIXTURES_REQUIRED ${module}.built)
+        set_property(TEST family_hosts.build ${qx_host_tests} APPEND PROPERTY
+            FIXTURES_REQUIRED ${module}.built)
     endif()
 endforeach()
