@@ -5,8 +5,6 @@
 // build; the message names what is broken. Nothing here emits code.
 #include "model.h"
 
-#include "family_exports.h"
-
 #include "cartridges.h"
 #include "fixed_blocks.h"
 #include "ink_colors.h"
@@ -56,13 +54,13 @@ constexpr bool same(const char *a, const char *b) {
     return *a == *b;
 }
 
-#define QX_FAMILY_ROW(ordinal, name, shape) {ordinal, #name, #name, shape},
+#define QX_FAMILY_ROW(ordinal, name, shape, type) {ordinal, #name, #name, shape},
 constexpr Export family[] = {QX_FAMILY_EXPORTS(QX_FAMILY_ROW)};
 #define QX_MODEL_ROW(ordinal, name, entry, shape) {ordinal, #name, #entry, shape},
-constexpr Export declared[] = {QX_TBL07_EXPORTS(QX_MODEL_ROW)};
+constexpr Export declared[] = {QX_MODEL_EXPORTS(QX_MODEL_ROW)};
 
 static_assert(qx::rows_of(declared) == qx::rows_of(family) &&
-                  qx::rows_of(declared) == QX_TBL07_EXPORT_COUNT,
+                  qx::rows_of(declared) == QX_MODEL_EXPORT_COUNT,
               "export list: the family has 28 exports");
 
 constexpr bool familyExports() {

@@ -1,8 +1,12 @@
 /*
  * qx_family.h - what every model data module of the QX_TBL07 family hands
  * a host: the record structs, the two fixed blocks, the calling shapes and
- * the prototypes. A model's public header (qx_tbl07.h for QX_TBL07) gives
- * its table sizes and its export list, then includes this.
+ * their pointer types, the 28 export names with their ordinals, and the
+ * prototypes. It stands alone: a host that loads modules at run time needs
+ * nothing else. A model's public header (qx_tbl07.h for QX_TBL07) adds
+ * that model's table sizes and export list under names prefixed with the
+ * model's (QX_TBL07_STATUS_INFO_SIZE, QX_TBL07_EXPORTS), so any number of
+ * models' headers can stand in one file.
  *
  * Valid C (C89 and later) and C++. Every record is a little-endian image of
  * exactly the bytes a table getter copies out; filler is a named field and
@@ -12,18 +16,12 @@
 #ifndef QX_FAMILY_H
 #define QX_FAMILY_H
 
-#ifndef QX_TBL07_EXPORTS
-#error "include the model's own header (qx_tbl07.h for QX_TBL07), which includes this"
-#endif
-
 #include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-#define QX_TBL07_EXPORT_COUNT 28
 
 /* The four calling shapes. Every export uses the C calling convention
  * (the caller removes the arguments) and returns a 32-bit int. */
@@ -44,10 +42,21 @@ typedef int (QX_CDECL *QxSizedTableGetter)(void *buffer, uint32_t *bufferSize,
  * bytes) and returns 1; a null buffer returns 0 with nothing written. */
 typedef int (QX_CDECL *QxFixedCopyGetter)(void *buffer);
 
+/* What GetProcAddress returns (FARPROC) converts to a shape's pointer type
+ * only through a generic function pointer type: a direct cast warns under
+ * -Wcast-function-type, which exempts void (*)(void). The one cast:
+ *
+ *   C:   QxSizedTableGetter get =
+ *            (QxSizedTableGetter)(QxProc)GetProcAddress(module, "GetStatusInfo");
+ *   C++: QxSizedTableGetter get = reinterpret_cast<QxSizedTableGetter>(
+ *            reinterpret_cast<QxProc>(GetProcAddress(module, "GetStatusInfo")));
+ */
+typedef void (*QxProc)(void);
+
 /* ------------------------------------------------------------------------
  * Records. QX_<TABLE>_RECORD is the record size; the model's header gives
- * QX_<TABLE>_SIZE, N, and QX_<TABLE>_ROWS, C (terminator included where
- * the table has one).
+ * <MODEL>_<TABLE>_SIZE, N, and <MODEL>_<TABLE>_ROWS, C (terminator
+ * included where the table has one). N is always C records.
  *
  * A field holding a quantity shared between tables is named after it
  * (inkPosition, colorCode, colorOrder, inkId, statusCode, pictureClass).
@@ -99,18 +108,6 @@ typedef struct QxCartridge {
     int32_t inkPosition;
 } QxCartridge;
 #define QX_CARTRIDGE_RECORD 16
-
-/* GetInkCsicCartTable and GetInkIOCartSxTable have the size and row count
- * of GetInkCartTable, QX_INK_CART_*, unless the model's header gives them
- * their own. */
-#ifndef QX_INK_CSIC_CART_SIZE
-#define QX_INK_CSIC_CART_ROWS QX_INK_CART_ROWS
-#define QX_INK_CSIC_CART_SIZE QX_INK_CART_SIZE
-#endif
-#ifndef QX_INK_IO_CART_SX_SIZE
-#define QX_INK_IO_CART_SX_ROWS QX_INK_CART_ROWS
-#define QX_INK_IO_CART_SX_SIZE QX_INK_CART_SIZE
-#endif
 
 /* GetInkConditionIDTable. */
 typedef struct QxInkCondition {
@@ -301,20 +298,147 @@ QX_ASSERT_SIZE(QxCompileSw, QX_COMPILE_SW_SIZE);
 QX_ASSERT_FIELD(QxCompileSw, switchValues, 0);
 
 /* ------------------------------------------------------------------------
- * Prototypes, for a host that links against an import library instead of
- * resolving exports at run time.
+ * Exports. The 28 names every model exports, one line each: ordinal, name,
+ * shape, and the type it hands over: the record of a SIZED table, the
+ * block of a FIXED one, int for the rest (their return value). Ordinals
+ * number the names in ascending byte order of their text. Which names
+ * share an entry point is the model's: see its own export list.
  * ------------------------------------------------------------------------ */
+#define QX_FAMILY_EXPORT_COUNT 28
+#define QX_FAMILY_EXPORTS(X)                                               \
+    X(1,  GETW3RDPARTY,                BITFIELD, int)                      \
+    X(2,  GETWRCMASK,                  BITFIELD, int)                      \
+    X(3,  GETWREFILLED,                BITFIELD, int)                      \
+    X(4,  GetCartColorCode,            SIZED,    QxCartColorCode)          \
+    X(5,  GetCheckBeforePrintingTable, FIXED,    QxCheckBeforePrinting)    \
+    X(6,  GetColorNotifyTable,         SIZED,    QxColorNotify)            \
+    X(7,  GetCompileSw,                FIXED,    QxCompileSw)              \
+    X(8,  GetCountryID,                SCALAR,   int)                      \
+    X(9,  GetCsicCheck,                SIZED,    QxCsicCheck)              \
+    X(10, GetInkCartTable,             SIZED,    QxCartridge)              \
+    X(11, GetInkConditionIDTable,      SIZED,    QxInkCondition)           \
+    X(12, GetInkCount,                 SCALAR,   int)                      \
+    X(13, GetInkCountMax,              SCALAR,   int)                      \
+    X(14, GetInkCountRemain,           SCALAR,   int)                      \
+    X(15, GetInkCsicCartTable,         SIZED,    QxCartridge)              \
+    X(16, GetInkErrReportIDTable,      SIZED,    QxInkReport)              \
+    X(17, GetInkGrayOut,               SCALAR,   int)                      \
+    X(18, GetInkIOCartSxTable,         SIZED,    QxCartridge)              \
+    X(19, GetInkIOCartTable,           SIZED,    QxCartridge)              \
+    X(20, GetInkStatusInfo,            SIZED,    QxInkStatusInfo)          \
+    X(21, GetInkWrnReportIDTable,      SIZED,    QxInkReport)              \
+    X(22, GetMonitorSettingInfo,       SIZED,    QxMonitorSetting)         \
+    X(23, GetPaperPathInfoTypeID,      SCALAR,   int)                      \
+    X(24, GetPrinterBmpTable,          SIZED,    QxPrinterBmp)             \
+    X(25, GetPrinterTypeID,            SCALAR,   int)                      \
+    X(26, GetStatusCode,               SIZED,    QxStatusCode)             \
+    X(27, GetStatusInfo,               SIZED,    QxStatusInfo)             \
+    X(28, RCALLCOLOR,                  SCALAR,   int)
+
+/* The pointer type of each shape, by the shape's name in the lists. */
+#define QX_SHAPE_POINTER_SCALAR QxScalarGetter
+#define QX_SHAPE_POINTER_BITFIELD QxBitFieldHelper
+#define QX_SHAPE_POINTER_SIZED QxSizedTableGetter
+#define QX_SHAPE_POINTER_FIXED QxFixedCopyGetter
+
+/* ------------------------------------------------------------------------
+ * Prototypes, for a host that links against an import library instead of
+ * resolving exports at run time. A host whose own identifiers take the
+ * export names defines QX_NO_PROTOTYPES.
+ * ------------------------------------------------------------------------ */
+#ifndef QX_NO_PROTOTYPES
 #define QX_DECLARE_SCALAR(name) int QX_CDECL name(void);
 #define QX_DECLARE_BITFIELD(name) int QX_CDECL name(uint32_t value);
 #define QX_DECLARE_SIZED(name) \
     int QX_CDECL name(void *buffer, uint32_t *bufferSize, int32_t *rowCount);
 #define QX_DECLARE_FIXED(name) int QX_CDECL name(void *buffer);
-#define QX_DECLARE_EXPORT(ordinal, name, entry, shape) QX_DECLARE_##shape(name)
-QX_TBL07_EXPORTS(QX_DECLARE_EXPORT)
+#define QX_DECLARE_EXPORT(ordinal, name, shape, type) QX_DECLARE_##shape(name)
+QX_FAMILY_EXPORTS(QX_DECLARE_EXPORT)
 #undef QX_DECLARE_EXPORT
+#endif
 
 #ifdef __cplusplus
 }
 #endif
 
 #endif /* QX_FAMILY_H */
+
+/* ------------------------------------------------------------------------
+ * Unprefixed names. Code about one model at a time (the module's build,
+ * its tests) reads QX_<TABLE>_SIZE, QX_<TABLE>_ROWS, QX_MODEL_EXPORTS and
+ * QX_MODEL_EXPORT_COUNT: a model's header sets QX_MODEL to its prefix and
+ * includes this again. A second model's header in the same file sets
+ * QX_MODELS_SHARED instead, and the unprefixed names go: used there they
+ * fail to compile rather than name one of the two. Outside the include
+ * guard on purpose.
+ * ------------------------------------------------------------------------ */
+#if defined(QX_MODELS_SHARED) && defined(QX_MODEL)
+#undef QX_MODEL
+#undef QX_CART_COLOR_CODE_ROWS
+#undef QX_CART_COLOR_CODE_SIZE
+#undef QX_INK_STATUS_INFO_ROWS
+#undef QX_INK_STATUS_INFO_SIZE
+#undef QX_COLOR_NOTIFY_ROWS
+#undef QX_COLOR_NOTIFY_SIZE
+#undef QX_CSIC_CHECK_ROWS
+#undef QX_CSIC_CHECK_SIZE
+#undef QX_INK_CART_ROWS
+#undef QX_INK_CART_SIZE
+#undef QX_INK_CSIC_CART_ROWS
+#undef QX_INK_CSIC_CART_SIZE
+#undef QX_INK_IO_CART_SX_ROWS
+#undef QX_INK_IO_CART_SX_SIZE
+#undef QX_INK_IO_CART_ROWS
+#undef QX_INK_IO_CART_SIZE
+#undef QX_INK_CONDITION_ROWS
+#undef QX_INK_CONDITION_SIZE
+#undef QX_INK_ERR_REPORT_ROWS
+#undef QX_INK_ERR_REPORT_SIZE
+#undef QX_INK_WRN_REPORT_ROWS
+#undef QX_INK_WRN_REPORT_SIZE
+#undef QX_STATUS_CODE_ROWS
+#undef QX_STATUS_CODE_SIZE
+#undef QX_STATUS_INFO_ROWS
+#undef QX_STATUS_INFO_SIZE
+#undef QX_MONITOR_SETTING_ROWS
+#undef QX_MONITOR_SETTING_SIZE
+#undef QX_PRINTER_BMP_ROWS
+#undef QX_PRINTER_BMP_SIZE
+#undef QX_MODEL_EXPORTS
+#undef QX_MODEL_EXPORT_COUNT
+#elif defined(QX_MODEL) && !defined(QX_MODEL_EXPORTS)
+#define QX_MODEL_NAME_PASTE(model, name) model##_##name
+#define QX_MODEL_NAMED(model, name) QX_MODEL_NAME_PASTE(model, name)
+#define QX_CART_COLOR_CODE_ROWS QX_MODEL_NAMED(QX_MODEL, CART_COLOR_CODE_ROWS)
+#define QX_CART_COLOR_CODE_SIZE QX_MODEL_NAMED(QX_MODEL, CART_COLOR_CODE_SIZE)
+#define QX_INK_STATUS_INFO_ROWS QX_MODEL_NAMED(QX_MODEL, INK_STATUS_INFO_ROWS)
+#define QX_INK_STATUS_INFO_SIZE QX_MODEL_NAMED(QX_MODEL, INK_STATUS_INFO_SIZE)
+#define QX_COLOR_NOTIFY_ROWS QX_MODEL_NAMED(QX_MODEL, COLOR_NOTIFY_ROWS)
+#define QX_COLOR_NOTIFY_SIZE QX_MODEL_NAMED(QX_MODEL, COLOR_NOTIFY_SIZE)
+#define QX_CSIC_CHECK_ROWS QX_MODEL_NAMED(QX_MODEL, CSIC_CHECK_ROWS)
+#define QX_CSIC_CHECK_SIZE QX_MODEL_NAMED(QX_MODEL, CSIC_CHECK_SIZE)
+#define QX_INK_CART_ROWS QX_MODEL_NAMED(QX_MODEL, INK_CART_ROWS)
+#define QX_INK_CART_SIZE QX_MODEL_NAMED(QX_MODEL, INK_CART_SIZE)
+#define QX_INK_CSIC_CART_ROWS QX_MODEL_NAMED(QX_MODEL, INK_CSIC_CART_ROWS)
+#define QX_INK_CSIC_CART_SIZE QX_MODEL_NAMED(QX_MODEL, INK_CSIC_CART_SIZE)
+#define QX_INK_IO_CART_SX_ROWS QX_MODEL_NAMED(QX_MODEL, INK_IO_CART_SX_ROWS)
+#define QX_INK_IO_CART_SX_SIZE QX_MODEL_NAMED(QX_MODEL, INK_IO_CART_SX_SIZE)
+#define QX_INK_IO_CART_ROWS QX_MODEL_NAMED(QX_MODEL, INK_IO_CART_ROWS)
+#define QX_INK_IO_CART_SIZE QX_MODEL_NAMED(QX_MODEL, INK_IO_CART_SIZE)
+#define QX_INK_CONDITION_ROWS QX_MODEL_NAMED(QX_MODEL, INK_CONDITION_ROWS)
+#define QX_INK_CONDITION_SIZE QX_MODEL_NAMED(QX_MODEL, INK_CONDITION_SIZE)
+#define QX_INK_ERR_REPORT_ROWS QX_MODEL_NAMED(QX_MODEL, INK_ERR_REPORT_ROWS)
+#define QX_INK_ERR_REPORT_SIZE QX_MODEL_NAMED(QX_MODEL, INK_ERR_REPORT_SIZE)
+#define QX_INK_WRN_REPORT_ROWS QX_MODEL_NAMED(QX_MODEL, INK_WRN_REPORT_ROWS)
+#define QX_INK_WRN_REPORT_SIZE QX_MODEL_NAMED(QX_MODEL, INK_WRN_REPORT_SIZE)
+#define QX_STATUS_CODE_ROWS QX_MODEL_NAMED(QX_MODEL, STATUS_CODE_ROWS)
+#define QX_STATUS_CODE_SIZE QX_MODEL_NAMED(QX_MODEL, STATUS_CODE_SIZE)
+#define QX_STATUS_INFO_ROWS QX_MODEL_NAMED(QX_MODEL, STATUS_INFO_ROWS)
+#define QX_STATUS_INFO_SIZE QX_MODEL_NAMED(QX_MODEL, STATUS_INFO_SIZE)
+#define QX_MONITOR_SETTING_ROWS QX_MODEL_NAMED(QX_MODEL, MONITOR_SETTING_ROWS)
+#define QX_MONITOR_SETTING_SIZE QX_MODEL_NAMED(QX_MODEL, MONITOR_SETTING_SIZE)
+#define QX_PRINTER_BMP_ROWS QX_MODEL_NAMED(QX_MODEL, PRINTER_BMP_ROWS)
+#define QX_PRINTER_BMP_SIZE QX_MODEL_NAMED(QX_MODEL, PRINTER_BMP_SIZE)
+#define QX_MODEL_EXPORTS QX_MODEL_NAMED(QX_MODEL, EXPORTS)
+#define QX_MODEL_EXPORT_COUNT QX_FAMILY_EXPORT_COUNT
+#endif

@@ -253,8 +253,8 @@ static void qx_check_sizes(HMODULE module) {
              "fixed blocks: %d and %d bytes, expected %ld and %ld", QX_CHECK_BEFORE_PRINTING_SIZE,
              QX_COMPILE_SW_SIZE, qx_contract_size("GetCheckBeforePrintingTable"),
              qx_contract_size("GetCompileSw"));
-    qx_check(QX_TBL07_EXPORT_COUNT == (long)QX_CONTRACT_COUNT,
-             "QX_TBL07_EXPORT_COUNT is %d, expected %lu", QX_TBL07_EXPORT_COUNT,
+    qx_check(QX_MODEL_EXPORT_COUNT == (long)QX_CONTRACT_COUNT,
+             "QX_MODEL_EXPORT_COUNT is %d, expected %lu", QX_MODEL_EXPORT_COUNT,
              (unsigned long)QX_CONTRACT_COUNT);
 }
 
@@ -272,7 +272,7 @@ struct QxExport {
 static const char *const qx_shape_names[] = {"SCALAR", "BITFIELD", "SIZED", "FIXED"};
 
 #define QX_HEADER_EXPORT(ordinal, name, entry, shape) {ordinal, #name, #entry, QX_SHAPE_##shape},
-static const struct QxExport qx_header_exports[] = {QX_TBL07_EXPORTS(QX_HEADER_EXPORT)};
+static const struct QxExport qx_header_exports[] = {QX_MODEL_EXPORTS(QX_HEADER_EXPORT)};
 #undef QX_HEADER_EXPORT
 
 /* The pointer type that holds an export of each shape. */
@@ -328,7 +328,7 @@ static void qx_check_exports(HMODULE module) {
     }
     for (i = 0; i < count; ++i)
         ++expectedShapes[qx_contract[i].shape];
-    QX_TBL07_EXPORTS(QX_HOLD_EXPORT)
+    QX_MODEL_EXPORTS(QX_HOLD_EXPORT)
     qx_check(shapes.SCALAR == expectedShapes[QX_SHAPE_SCALAR] &&
                  shapes.BITFIELD == expectedShapes[QX_SHAPE_BITFIELD] &&
                  shapes.SIZED == expectedShapes[QX_SHAPE_SIZED] &&

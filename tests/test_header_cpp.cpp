@@ -18,7 +18,7 @@ QX_EXPECTED_RECORDS(QX_COPYABLE_RECORD)
 #define QX_PROTOTYPE_TYPE(ordinal, name, entry, shape)                             \
     static_assert(std::is_same<decltype(&name), QX_SHAPE_TYPE_##shape>::value,     \
                   #name " is not declared as its shape's pointer type");
-QX_TBL07_EXPORTS(QX_PROTOTYPE_TYPE)
+QX_MODEL_EXPORTS(QX_PROTOTYPE_TYPE)
 #undef QX_PROTOTYPE_TYPE
 
 static_assert(std::is_signed<decltype(QxStatusCode::key0)>::value &&

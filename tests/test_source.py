@@ -911,6 +911,9 @@ def main():
              "its header guard QX__H would) is reserved"),
             ("--name 7UP", refusals / "n13", ["--name", "7UP", MODULE],
              "--name takes letters, digits and _ (a letter first)"),
+            *[(f"--name {name}", refusals / f"f-{name}", ["--name", name, MODULE],
+               f"the header's names {name}_STATUS_INFO_SIZE, {name}_EXPORTS, ... are the family's own")
+              for name in ("QX", "QX_MODEL", "QX_MODELS")],
         ]
         if theirs is not None:
             cases.append(("an empty folder of another user", theirs, [MODULE],

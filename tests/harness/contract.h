@@ -72,7 +72,7 @@ struct QxModelEntry {
     const char *entry;
 };
 #define QX_MODEL_ENTRY_ROW(ordinal, name, entry, shape) {#name, #entry},
-static const struct QxModelEntry qx_model_entries[] = {QX_TBL07_EXPORTS(QX_MODEL_ENTRY_ROW)};
+static const struct QxModelEntry qx_model_entries[] = {QX_MODEL_EXPORTS(QX_MODEL_ENTRY_ROW)};
 #undef QX_MODEL_ENTRY_ROW
 
 /* Static in C, where only the header tests include this and use it; inline

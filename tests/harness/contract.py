@@ -14,7 +14,7 @@ MODEL_HEADER = HARNESS.parent.parent / "include" / "qx_tbl07.h"
 
 ROW = re.compile(r'\{\s*(\w+)\s*,\s*"(\w+)"\s*,\s*QX_SHAPE_(\w+)\s*,\s*(\w+)\s*,\s*(\w+)\s*,\s*(\w+)\s*\}')
 # A constant: a number or the name of another, as the headers write them.
-DEFINE = re.compile(r"^[ \t]*#[ \t]*define[ \t]+(QX_\w+)[ \t]+\(?(\d+|QX_\w+)[uU]?\)?[ \t]*$")
+DEFINE = re.compile(r"^[ \t]*#[ \t]*define[ \t]+([A-Za-z_]\w*)[ \t]+\(?(\d+|[A-Za-z_]\w*)[uU]?\)?[ \t]*$")
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"([^"]+)"')
 
 
@@ -62,6 +62,12 @@ def constants(header):
             chain.append(texts[chain[-1]])
         if chain[-1] in texts and texts[chain[-1]].isdigit():
             values[name] = int(texts[chain[-1]])
+    # The unprefixed names, as qx_family.h makes them from the model's.
+    model = texts.get("QX_MODEL")
+    if model:
+        for name in list(values):
+            if name.startswith(model + "_"):
+                values.setdefault("QX_" + name[len(model) + 1:], values[name])
     return values
 
 

@@ -11,7 +11,6 @@ from terminal import shown
 # The tables in the family's order: getter, file, array, record, size macro.
 # Two size macros may be left out where they equal another's (the family's
 # header then gives them that one).
-DEFAULT_SIZES = {"INK_CSIC_CART": "INK_CART", "INK_IO_CART_SX": "INK_CART"}
 TABLES = (
     ("GetCartColorCode", "ink_colors", "cartColorCodes", "QxCartColorCode", "CART_COLOR_CODE"),
     ("GetInkStatusInfo", "ink_colors", "inkStatusInfo", "QxInkStatusInfo", "INK_STATUS_INFO"),
@@ -131,23 +130,28 @@ class Model:
     def header(self):
         guard = re.sub(r"\W", "_", self.name.upper()) + "_H"
         lines = [f"/* {self.name}: the public header a host of this model includes: the",
-                 " * size (N) and row count (C) of every sized table, and the exports. */",
-                 f"#ifndef {guard}", f"#define {guard}", ""]
+                 f" * size (N) and row count (C) of every sized table, and the exports, named",
+                 f" * {self.name}_*. */",
+                 f"#ifndef {guard}", f"#define {guard}", "", '#include "qx_family.h"', ""]
         for stem in (t[4] for t in TABLES):
-            if stem in DEFAULT_SIZES and self.sizes[stem] == self.sizes[DEFAULT_SIZES[stem]]:
-                continue
             n, c = self.sizes[stem]
-            lines += [f"#define QX_{stem}_ROWS {c}", f"#define QX_{stem}_SIZE {n}"]
+            lines += [f"#define {self.name}_{stem}_ROWS {c}", f"#define {self.name}_{stem}_SIZE {n}"]
         shares = self.entries()
         width = max(len(e["name"]) for e in self.doc["exports"]) + 1
         lines += ["", "/* Exports: ordinal, name, the export whose entry point it shares (its",
-                  " * own name if none), shape. */", "#define QX_TBL07_EXPORTS(X) \\"]
+                  " * own name if none), shape. */",
+                  f"#define {self.name}_EXPORT_COUNT QX_FAMILY_EXPORT_COUNT",
+                  f"#define {self.name}_EXPORTS(X) \\"]
         items = []
         for number, e in enumerate(self.doc["exports"], 1):
             items.append(f"    X({number},".ljust(10) + f"{(e['name'] + ',').ljust(width)} "
                          f"{(shares[e['name']] + ',').ljust(width)} {SHAPES[e['shape']]})")
         lines += [item + " \\" for item in items[:-1]] + [items[-1]]
-        lines += ["", '#include "qx_family.h"', "", "#endif", ""]
+        lines += ["", "/* The unprefixed names are this model's unless another model's header is",
+                  " * in the same file (see qx_family.h). */",
+                  "#if defined(QX_MODEL) || defined(QX_MODELS_SHARED)", "#define QX_MODELS_SHARED",
+                  "#else", f"#define QX_MODEL {self.name}", "#endif",
+                  '#include "qx_family.h"', "", "#endif", ""]
         return "\n".join(lines)
 
     # -- tables ----------------------------------------------------------

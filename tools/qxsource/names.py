@@ -219,6 +219,9 @@ def refusal(name, given):
                 "would) is reserved to the compiler in C++")
     if name.upper() == "QX_FAMILY":
         return f"{given}: include/qx_family.h is the family's header"
+    if name in ("QX", "QX_MODEL", "QX_MODELS"):
+        return (f"{given}: the header's names {name}_STATUS_INFO_SIZE, {name}_EXPORTS, ... "
+                "are the family's own")
     if name in tree_models():
         return None
     if DEVICES.fullmatch(name):

@@ -1,0 +1,2 @@
+// both_models.c as C++.
+#include "both_models.c"
