@@ -70,7 +70,7 @@ def main(argv):
     top = configured(build, "QX_RELEASE_NAME")
     with tempfile.TemporaryDirectory(prefix="qx-dist-") as scratch:
         files = stage(build, Path(scratch) / top, model)
-    dist.mkdir(exist_ok=True)
+    dist.mkdir(parents=True, exist_ok=True)
     write_zip(dist / f"{top}.zip", top, files)
     print(dist / f"{top}.zip")
     return 0
