@@ -13,7 +13,15 @@ include(CMakePackageConfigHelpers)
 # The model's version, given once in its model.cmake: set(QX_MODEL_VERSION
 # 7.00), MAJOR.MINOR with two digits of minor, the spelling of the version
 # block. Read as text, as its name is.
-file(STRINGS ${QX_MODEL}/model.cmake qx_versions REGEX "^set\\(QX_MODEL_VERSION ")
+# A folder without one (as the importer writes them) builds and tests; only
+# its release is refused, at install, naming what is missing.
+file(STRINGS ${QX_MODEL}/model.cmake qx_versions REGEX "^set\\(QX_MODEL_VERSION")
+if(NOT qx_versions)
+    install(CODE "message(FATAL_ERROR \"${QX_MODEL}/model.cmake gives no version: add the line \"
+        \"set(QX_MODEL_VERSION MAJOR.MINOR) (two digits of minor, as 7.00) to release the model\")")
+    unset(QX_RELEASE_NAME CACHE)
+    return()
+endif()
 if(NOT qx_versions MATCHES "^set\\(QX_MODEL_VERSION ([0-9]+)\\.([0-9][0-9])\\)$")
     message(FATAL_ERROR "${QX_MODEL}/model.cmake: no one line set(QX_MODEL_VERSION MAJOR.MINOR) "
         "(two digits of minor, as 7.00) gives the model's version")

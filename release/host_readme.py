@@ -6,6 +6,7 @@ model. Usage: host_readme.py MODULE VERSION HEADER OUT"""
 import re
 import struct
 import sys
+import textwrap
 from pathlib import Path
 
 import pefile
@@ -43,6 +44,8 @@ def resources(module: Path):
         for entry in kind.directory.entries:
             if entry.id is None:
                 continue
+            for language in entry.directory.entries:
+                found.setdefault("languages", set()).add(language.id)
             if kind.id != 6:
                 found.setdefault(kind.id, []).append(entry.id)
                 continue
@@ -75,21 +78,32 @@ def main(argv):
     major, minor = version.split(".")
     images = len(found.get(3, []))
 
+    found_languages = sorted(found.get("languages", ()))
+    languages = ("All in language 1033 (English, United States)" if found_languages == [1033]
+                 else "In languages " + ", ".join(map(str, found_languages)))
     rows = []
     for kind, (label, how) in TYPES.items():
         if kind in found:
             ids = sorted(set(found[kind]))
             what = f"{len(ids)}: {ranges(ids)}"
             if kind == 14:
-                what += f" ({images} images)"
+                what += f" ({images} image{'s' if images != 1 else ''})"
             rows.append(f"| {label} ({kind}) | {what} | {how} |")
 
+    sized_text = textwrap.fill(
+        f"A sized-table getter ({', '.join(f'`{s}`' for s in sized)}) is called twice. With a null "
+        "buffer it is a size query: it stores the table's size in bytes in `*bufferSize` and its row "
+        "count in `*rowCount`, whatever `*bufferSize` held before, and returns 1 (0, storing nothing, "
+        "if either pointer is null). Then, with a buffer and `*bufferSize` exactly that size, it "
+        "copies the table and returns 1. Any other declared size returns 0 and writes nothing. The "
+        "header gives the same sizes (`QX_<TABLE>_SIZE`, `QX_<TABLE>_ROWS`) and says the same of "
+        "every other shape.", 76, break_long_words=False, break_on_hyphens=False)
     text = f"""# {name} {version} for a host team
 
-`{name}.dll` is the model data module of printer type {scalar.get('GetPrinterTypeID', '?')}
-({scalar.get('GetInkCount', '?')} inks) for a printer status-monitoring host: a 32-bit x86
-Windows DLL of pure data, 28 plain C exports (C calling convention, ordinals 1
-to 28) and its resources. It imports nothing and does nothing in `DllMain`.
+`{name}.dll` is the model data module of printer type
+{scalar.get('GetPrinterTypeID', '?')} ({scalar.get('GetInkCount', '?')} inks) for a printer status-monitoring host: a 32-bit
+x86 Windows DLL of pure data, 28 plain C exports (C calling convention,
+ordinals 1 to 28) and its resources. It imports nothing and does nothing in `DllMain`.
 
 | file | what it is |
 |---|---|
@@ -124,20 +138,15 @@ instead of setting it), or install it below a root
 as the target sees it.
 
 A C++ host links `-static` (`target_link_options(host PRIVATE -static)`), or
-ships `libgcc_s_dw2-1.dll`, `libstdc++-6.dll` and `libwinpthread-1.dll`
-beside its program: MinGW's g++ links them as DLLs by default, and a Windows
-machine does not have them. A C host needs neither.
+ships the MinGW DLLs it imports beside its program (`libgcc_s_dw2-1.dll`,
+`libstdc++-6.dll`, and `libwinpthread-1.dll` from the `-posix` compilers):
+MinGW's g++ links them as DLLs by default, and a Windows machine does not
+have them. A plain C host imports none of them (`objdump -p host.exe` lists
+what a program imports).
 
 ## Calling the getters
 
-A sized-table getter ({', '.join(f'`{s}`' for s in sized)}) is called twice. With a null buffer it is a size query: it
-stores the table's size in bytes in `*bufferSize` and its row count in
-`*rowCount`, whatever `*bufferSize` held before, and returns 1 (0, storing
-nothing, if either pointer is null).
-Then, with a buffer and `*bufferSize` exactly that size, it copies the table
-and returns 1. Any other declared size returns 0 and writes nothing. The
-header gives the same sizes (`QX_<TABLE>_SIZE`, `QX_<TABLE>_ROWS`) and says the
-same of every other shape.
+{sized_text}
 
 The getters keep no state and write only into what the caller hands them:
 a host may call any of them from any thread, from several at once.
@@ -165,7 +174,7 @@ if (getStatusInfo && getStatusInfo(NULL, &size, &rows) == 1) {{
 
 ## Resources
 
-All in language 1033 (English, United States); the numbers a host loads:
+{languages}; the numbers a host loads:
 
 | type | numbers | loaded with |
 |---|---|---|

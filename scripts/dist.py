@@ -67,6 +67,9 @@ def main(argv):
     model = configured(build, "QX_MODEL_NAME")
     if not (build / f"{model}.dll").is_file():
         sys.exit(f"dist: {build} holds no {model}.dll: run make first")
+    if not re.search(r"^QX_RELEASE_NAME:INTERNAL=", (build / "CMakeCache.txt").read_text(), re.M):
+        sys.exit(f"dist: model {model} gives no version: its model.cmake needs the line "
+                 "set(QX_MODEL_VERSION MAJOR.MINOR) (two digits of minor, as 7.00)")
     top = configured(build, "QX_RELEASE_NAME")
     with tempfile.TemporaryDirectory(prefix="qx-dist-") as scratch:
         files = stage(build, Path(scratch) / top, model)

@@ -166,6 +166,11 @@ def check_side_by_side(models, scratch: Path):
         ok((installed / "bin" / f"{model.name}.dll").read_bytes() == model.dll.read_bytes(),
            f"the installed {model.name}.dll is not the built one")
         check_readme(model, (installed / "share" / "doc" / model.name / "README.md").read_text())
+        major, minor = model.version.split(".")
+        version_file = installed / "lib" / "cmake" / model.name / f"{model.name}ConfigVersion.cmake"
+        stated = re.search(r'set\(PACKAGE_VERSION "([^"]*)"\)', version_file.read_text())
+        ok(stated and stated.group(1) == f"{major}.{int(minor)}",
+           f"{model.name}'s package states version {stated and stated.group(1)}, its model.cmake {model.version}")
 
     toolchain = SOURCE / "tests" / "consumer" / "toolchain-mingw.cmake"
     for way, given in (("below a root", [f"-DCMAKE_FIND_ROOT_PATH={root}", f"-DCMAKE_PREFIX_PATH={prefix}"]),
