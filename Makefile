@@ -152,11 +152,11 @@ clang: module
 	ctest --test-dir $(C) --output-on-failure -j $(JOBS)
 	QX_BUILD=$(B) $(S)/tools/qxdump --diff $(B)/$(model_name).dll $(C)/$(model_name).dll
 
-## dist/QX_TBL07-<version>.zip: module, header, import library, licence, changelog, checksums
+## dist/NAME-<version>.zip of the MODEL: module, headers, import library, package, licence, changelog, host README, checksums
 dist: module
 	/usr/bin/python3 $(S)/scripts/dist.py $(B) $(S)/dist
 
-## install header, module, import library and CMake package under $(DESTDIR)$(PREFIX)
+## install the MODEL's module, header, import library and CMake package NAME under $(DESTDIR)$(PREFIX)
 install: module
 	DESTDIR=$(call sq,$(DESTDIR)) cmake --install $(B) --prefix $(call sq,$(PREFIX))
 

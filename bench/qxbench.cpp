@@ -1,9 +1,12 @@
 // Benchmarks of the module through the loader. Each figure is a ratio to a
 // baseline measured in the same rounds, interleaved with it:
-//   size query  GetStatusInfo with a null buffer vs the least a size query
+// The table is the model's largest, asked of the module by a size query of
+// every sized-table getter its header lists (GetStatusInfo's 1768 bytes in
+// QX_TBL07):
+//   size query  its getter with a null buffer vs the least a size query
 //               can do (three pointer tests, two stores), and for
 //               information vs an empty call of the sized-table shape
-//   copy call   GetStatusInfo copying its 1768 bytes vs the faster of
+//   copy call   its getter copying the table vs the faster of
 //               rep movsb and rep movsd, the fastest copy every 32-bit x86
 //               processor has; for information vs SSE2 and AVX loops and
 //               the C library's memcpy
@@ -27,7 +30,7 @@
 #include <vector>
 
 #include "measure.h"
-#include "qx_tbl07.h"
+#include QX_MODEL_HEADER
 
 extern "C" {
 int emptySizedTable(void *, uint32_t *, int32_t *);
@@ -45,7 +48,7 @@ namespace {
 // spell of the machine.
 constexpr int rounds = 1001;
 constexpr long callRound = 50'000; // calls per round of the short calls
-constexpr long copyRound = 2'000;  // and of the 1768-byte copies
+constexpr long copyRound = 2'000;  // and of the table copies
 // A verdict needs this share of the rounds quiet, and at least ten: in a
 // run that is busy throughout, the fastest rounds are disturbed too, and
 // few of them come near one another.
@@ -53,6 +56,23 @@ constexpr double quietShare = 0.05;
 constexpr int threads = 8;
 constexpr int windows = 61;    // throughput windows of each thread count
 constexpr DWORD windowMs = 20; // and their length
+
+// The header's export list, to find the sized-table getters by name.
+struct Export {
+    const char *name, *shape;
+};
+#define QX_BENCH_EXPORT(ordinal, name, entry, shape) {#name, #shape},
+constexpr Export exportList[] = {QX_TBL07_EXPORTS(QX_BENCH_EXPORT)};
+#undef QX_BENCH_EXPORT
+
+// A buffer of size bytes starting on a cache line of its own.
+struct Buffer {
+    std::vector<unsigned char> bytes;
+    unsigned char *data;
+    explicit Buffer(uint32_t size) : bytes(size + 128) {
+        data = bytes.data() + (64 - reinterpret_cast<uintptr_t>(bytes.data()) % 64);
+    }
+};
 
 // Calls through volatile pointers, as a host calls resolved exports.
 template <typename F> F opaque(F f) {
@@ -121,14 +141,14 @@ Row row(const char *what, const char *baseline, const bench::Figure &f, double t
 // buffer of its own, over one window. The threads are not pinned: on a
 // machine busy elsewhere the scheduler finds the idle cores, which a fixed
 // choice would not.
-std::vector<double> ns_per_copy_call(QxSizedTableGetter getter, int count) {
+std::vector<double> ns_per_copy_call(QxSizedTableGetter getter, uint32_t tableSize, int count) {
     std::atomic<bool> go{false}, stop{false};
     std::atomic<int> ready{0};
     std::vector<long> calls(count, 0);
     std::vector<std::thread> pool;
     for (int t = 0; t < count; ++t)
         pool.emplace_back([&, t] {
-            alignas(64) unsigned char own[QX_STATUS_INFO_SIZE];
+            Buffer own(tableSize);
             uint32_t size;
             int32_t rows;
             long n = 0;
@@ -136,8 +156,8 @@ std::vector<double> ns_per_copy_call(QxSizedTableGetter getter, int count) {
             while (!go.load())
                 ;
             while (!stop.load(std::memory_order_relaxed)) {
-                size = QX_STATUS_INFO_SIZE;
-                getter(own, &size, &rows);
+                size = tableSize;
+                getter(own.data, &size, &rows);
                 ++n;
             }
             calls[t] = n;
@@ -161,7 +181,7 @@ std::vector<double> ns_per_copy_call(QxSizedTableGetter getter, int count) {
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: qxbench PATH-TO-QX_TBL07.dll\n");
+        std::fprintf(stderr, "usage: qxbench PATH-TO-MODULE.dll\n");
         return 2;
     }
     std::string path = argv[1];
@@ -172,19 +192,39 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "qxbench: cannot load %s\n", path.c_str());
         return 1;
     }
-    auto getStatusInfo = opaque(reinterpret_cast<QxSizedTableGetter>(
-        reinterpret_cast<void *>(GetProcAddress(module, "GetStatusInfo"))));
+    const char *tableName = nullptr;
+    QxSizedTableGetter largest = nullptr;
+    uint32_t tableSize = 0;
+    for (const Export &e : exportList) {
+        if (std::strcmp(e.shape, "SIZED") != 0)
+            continue;
+        auto getter = reinterpret_cast<QxSizedTableGetter>(reinterpret_cast<void *>(GetProcAddress(module, e.name)));
+        uint32_t n = 0;
+        int32_t c = 0;
+        if (getter && getter(nullptr, &n, &c) == 1 && n > tableSize) {
+            tableName = e.name, largest = getter, tableSize = n;
+        }
+    }
+    if (!largest) {
+        std::fprintf(stderr, "qxbench: %s answers no size query\n", path.c_str());
+        return 1;
+    }
+    auto getTable = opaque(largest);
     auto getPrinterTypeId = opaque(reinterpret_cast<QxScalarGetter>(
         reinterpret_cast<void *>(GetProcAddress(module, "GetPrinterTypeID"))));
     auto empty = opaque(&emptySizedTable);
     auto least = opaque(&leastSizeAnswer);
     auto emptyGetter = opaque(&emptyScalar);
 
-    alignas(64) static unsigned char buffer[QX_STATUS_INFO_SIZE], source[QX_STATUS_INFO_SIZE];
-    uint32_t size = 0;
+    // Destination and source on cache lines of their own, one after the
+    // other: a source a multiple of 4 KiB from its destination would stall
+    // the plain copies.
+    const uint32_t apart = (tableSize + 63) / 64 * 64;
+    Buffer both(2 * apart);
+    unsigned char *buffer = both.data, *source = both.data + apart;
+    uint32_t size = tableSize;
     int32_t rows = 0;
-    getStatusInfo(nullptr, &size, &rows);
-    getStatusInfo(source, &size, &rows);
+    getTable(source, &size, &rows);
 
     // The single-thread figures run on the core the scheduler gave us, and
     // stay there, so no migration lands inside a round; the clock speed
@@ -194,9 +234,13 @@ int main(int argc, char **argv) {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
     for (const double until = bench::now_ns() + 300e6; bench::now_ns() < until;)
         for (int i = 0; i < 1000; ++i)
-            getStatusInfo(nullptr, &size, &rows);
+            getTable(nullptr, &size, &rows);
 
-    std::printf("QX_TBL07 benchmark: %d rounds per single-thread figure on core %lu, %d windows of\n"
+    std::string model = path.substr(path.find_last_of("/\\:") + 1);
+    model = model.substr(0, model.rfind('.'));
+    std::printf("%s benchmark of %s, its largest table (%lu bytes).\n", model.c_str(), tableName,
+                static_cast<unsigned long>(tableSize));
+    std::printf("%d rounds per single-thread figure on core %lu, %d windows of\n"
                 "%lu ms for the threads. subject, baseline and ratio are medians over the quiet rounds\n"
                 "(within %.0f%% of the fastest); a verdict needs %.0f%% of the rounds quiet. \"all\" is\n"
                 "the median ratio of every round, its spread the interquartile range over the median.\n\n",
@@ -213,7 +257,7 @@ int main(int argc, char **argv) {
     // cost 1.2 times as much (as the copy's protocol may). Against an empty
     // call it also pays those tests and stores: for information.
     {
-        const auto ns = bench::interleave(rounds, {short_calls([&] { getStatusInfo(nullptr, &size, &rows); }),
+        const auto ns = bench::interleave(rounds, {short_calls([&] { getTable(nullptr, &size, &rows); }),
                                                    short_calls([&] { least(nullptr, &size, &rows); }),
                                                    short_calls([&] { empty(nullptr, &size, &rows); })});
         print(row("size query", "least size", bench::compare(ns[0], ns[1]), 1.2));
@@ -234,14 +278,14 @@ int main(int argc, char **argv) {
         };
         const auto copying = [&](const char *name, auto copy) {
             return Copy{name, [&, copy] {
-                            return bench::ns_per_call(copyRound, [&] { copy(buffer, source, QX_STATUS_INFO_SIZE); });
+                            return bench::ns_per_call(copyRound, [&] { copy(buffer, source, tableSize); });
                         }};
         };
         std::vector<Copy> copies = {
             {"copy call", [&] {
                  return bench::ns_per_call(copyRound, [&] {
-                     size = QX_STATUS_INFO_SIZE;
-                     getStatusInfo(buffer, &size, &rows);
+                     size = tableSize;
+                     getTable(buffer, &size, &rows);
                  });
              }},
             copying("memcpy", opaque(&std::memcpy)),
@@ -264,7 +308,7 @@ int main(int argc, char **argv) {
         for (size_t i = sse2At; i < ns.size(); ++i)
             print(row("copy call", copies[i].name, bench::compare(ns[0], ns[i]), 0, "needs CPUID first"));
         print(row("copy call", "memcpy", bench::compare(ns[0], ns[memcpyAt]), 0, "C library (msvcrt)"));
-        std::printf("  1768 bytes, quiet rounds:");
+        std::printf("  %lu bytes, quiet rounds:", static_cast<unsigned long>(tableSize));
         for (size_t i = 1; i < ns.size(); ++i)
             std::printf("%s %s %.1f ns", i == 1 ? "" : ",", copies[i].name,
                         bench::summarise(bench::quiet_rounds(ns[i])).median);
@@ -296,8 +340,8 @@ int main(int argc, char **argv) {
     const bench::OtherLoad threadLoad;
     std::vector<double> eachOfPool, alone, poolRatio;
     for (int w = 0; w < windows; ++w) {
-        const std::vector<double> pool = ns_per_copy_call(getStatusInfo, poolSize);
-        const double one = ns_per_copy_call(getStatusInfo, 1)[0];
+        const std::vector<double> pool = ns_per_copy_call(getTable, tableSize, poolSize);
+        const double one = ns_per_copy_call(getTable, tableSize, 1)[0];
         double perSecond = 0;
         for (double ns : pool)
             perSecond += 1e9 / ns;
