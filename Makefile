@@ -102,7 +102,9 @@ deps:
 	@$(S)/scripts/install-deps
 
 ## build module, test programs and inspector; no summary
-module: deps art-tool
+# (The drawing program is built only for what runs it: make art and the
+# tests, which redraw every picture and compare.)
+module: deps
 	$(if $(call configured,$(build_dir)),,$(call step,$(folder) mark $(S) $(B) && \
 	    cmake -S $(S) -B $(B) $(call configure_args,$(TOOLCHAIN))))
 	$(call step,cmake --build $(B) -j $(JOBS))
@@ -118,7 +120,7 @@ art: art-tool
 	$(B)/art/qxart --out $(S)/resources
 
 ## build, then run the whole test suite under Wine
-test: all
+test: all art-tool
 	ctest --test-dir $(B) --output-on-failure -j $(JOBS)
 
 ## per-call costs of the getters against baselines
