@@ -101,9 +101,9 @@ all: module
 deps:
 	@$(S)/scripts/install-deps
 
+# The drawing program is built only for what runs it: make art, and the
+# tests, which redraw every picture and compare.
 ## build module, test programs and inspector; no summary
-# (The drawing program is built only for what runs it: make art and the
-# tests, which redraw every picture and compare.)
 module: deps
 	$(if $(call configured,$(build_dir)),,$(call step,$(folder) mark $(S) $(B) && \
 	    cmake -S $(S) -B $(B) $(call configure_args,$(TOOLCHAIN))))

@@ -90,10 +90,13 @@ def check_goals(scratch: Path):
         (["-n", "BUILD=rel-build", "dump"], True,
          [f"QX_BUILD={q(rel)} {q(SOURCE)}/tools/qxdump {q(rel)}/QX_TBL07.dll"], []),
         (["-n", f"BUILD={odd}", "dump"], True, [f"QX_BUILD={q(odd)} "], []),
+        # The drawing program is built for what runs it, not for the module.
         (["-n", f"BUILD={fresh}", "module"], True,
+         [f"cmake -S {q(SOURCE)} -B {q(fresh)} "], [f"cmake -S {q(SOURCE)}/art "]),
+        (["-n", f"BUILD={fresh}", "test"], True,
          [f"cmake -S {q(SOURCE)} -B {q(fresh)} ", f"cmake -S {q(SOURCE)}/art -B {q(fresh)}/art "], []),
         (["-n", f"BUILD={configured}", "module"], True,
-         [f"cmake --build {q(configured)} ", f"cmake --build {q(configured)}/art "], ["cmake -S"]),
+         [f"cmake --build {q(configured)} "], ["cmake -S", f"cmake --build {q(configured)}/art "]),
         # explore shows its build steps; dump keeps them quiet.
         (["-n", f"BUILD={configured}", "explore"], True, [f"\ncmake --build {q(configured)} "], ["out=$("]),
         (["-n", f"BUILD={configured}", "dump"], True, [f"out=$(cmake --build {q(configured)} "], []),
