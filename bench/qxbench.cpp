@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "measure.h"
-#include "qx_tbl07.h"
+#include QX_MODEL_HEADER
 
 extern "C" {
 int emptySizedTable(void *, uint32_t *, int32_t *);

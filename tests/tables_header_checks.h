@@ -17,11 +17,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#ifdef QX_MODEL_HEADER
 #include QX_MODEL_HEADER
-#else
-#include "qx_tbl07.h"
-#endif
 
 #include "contract.h"
 

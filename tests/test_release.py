@@ -17,6 +17,7 @@ from qxtest import finish, ok  # noqa: E402
 from scratch_clone import run_to_end  # noqa: E402
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
+MODEL = Path(os.environ["QX_MODEL_DIR"])
 BUILD = Path(os.environ["QX_BUILD_DIR"])
 # Every file a host team is promised, under the archive's one folder and
 # under an install prefix.
@@ -31,7 +32,7 @@ def run(command, **kwargs):
 
 
 def version_text():
-    header = (SOURCE / "resources" / "version.h").read_text()
+    header = (MODEL / "resources" / "version.h").read_text()
     return re.search(r'^#define QX_VERSION_TEXT "([^"]+)"', header, re.M).group(1)
 
 
@@ -54,7 +55,7 @@ def check_dist(scratch: Path, dll: Path):
     for name in sorted(INSTALLED | DOCUMENTS | {"SHA256SUMS"}):
         ok(name in files, f"the archive has no {name}: {sorted(files)}")
     ok(files.get("bin/QX_TBL07.dll") == dll.read_bytes(), "the archive's module is not the built one")
-    ok(files.get("include/qx_tbl07.h") == (SOURCE / "include" / "qx_tbl07.h").read_bytes(),
+    ok(files.get("include/qx_tbl07.h") == (MODEL / "include" / "qx_tbl07.h").read_bytes(),
        "the archive's header is not include/qx_tbl07.h")
     ok(b"MIT License" in files.get("LICENSE", b""), "LICENSE is not the MIT licence")
     ok(f"## {version}".encode() in files.get("CHANGELOG.md", b""),
