@@ -1,3 +1,3 @@
-# QX_TBL07's model folder is the top of the tree: include/qx_tbl07.h,
-# tables/, resources/ and expected/ are its files (models/README.md).
+# QX_TBL07, the default model (the Makefile's DEFAULT_MODEL): printer type
+# 705, four inks, its pictures drawn by art/ (make art).
 set(QX_MODEL_NAME QX_TBL07)
