@@ -28,11 +28,13 @@ JOBS      ?= $(shell nproc)
 PREFIX    ?= /usr/local
 ## a staging root make install writes PREFIX under (GNU convention; default none)
 DESTDIR   ?=
-# The model folder to build (models/README.md); the checkout's own top is
-# QX_TBL07's. Given, it is relative to the folder make runs in.
+# The model folder to build (models/README.md). Given, it is relative to
+# the folder make runs in; the default, relative to the checkout, is named
+# here only (CMake reads this line for its own default).
+DEFAULT_MODEL := models/QX_TBL07
 model_origin := $(origin MODEL)
-## the model folder to build (default: the checkout itself, QX_TBL07)
-MODEL     ?= .
+## the model folder to build (default: models/QX_TBL07 of the checkout)
+MODEL     ?= $(DEFAULT_MODEL)
 
 commands := all deps module art-tool art test bench sheet dump explore clang dist install \
             clean clean-prefix help
@@ -58,7 +60,7 @@ B := $(call sq,$(build_dir))
 # The model: its folder, and its name from its model.cmake. A build folder
 # serves one model: one configured for another is refused.
 ifneq ($(filter-out help clean clean-prefix,$(or $(MAKECMDGOALS),all)),)
-model_dir := $(shell cd -- $(call sq,$(if $(filter undefined,$(model_origin)),$(src),$(value MODEL))) 2>/dev/null && pwd -P)
+model_dir := $(shell cd -- $(call sq,$(if $(filter undefined,$(model_origin)),$(src)/$(DEFAULT_MODEL),$(value MODEL))) 2>/dev/null && pwd -P)
 model_name := $(shell sed -n 's/^set(QX_MODEL_NAME \([A-Za-z0-9_]*\))$$/\1/p' $(call sq,$(model_dir))/model.cmake 2>/dev/null)
 ifeq ($(model_name),)
 $(error MODEL='$(value MODEL)' is no model folder: it has no model.cmake naming one (set(QX_MODEL_NAME NAME)))
@@ -115,9 +117,9 @@ art-tool: deps
 	    cmake -S $(S)/art -B $(B)/art -G Ninja -DCMAKE_BUILD_TYPE=Release))
 	$(call step,cmake --build $(B)/art -j $(JOBS))
 
-## redraw every picture into resources/
+## redraw every picture of the default model into its resources/
 art: art-tool
-	$(B)/art/qxart --out $(S)/resources
+	$(B)/art/qxart --out $(S)/$(DEFAULT_MODEL)/resources
 
 ## build, then run the whole test suite under Wine
 test: all art-tool

@@ -35,7 +35,7 @@ void print_help() {
                 "of the resource script (bitmaps/FAMILY.rc), icons/, banner/, and %s,\n"
                 "the libraries and font files that drew them.\n"
                 "\n"
-                "  --out DIR      where to write (make art gives resources/)\n"
+                "  --out DIR      where to write (make art gives models/QX_TBL07/resources/)\n"
                 "  --only FAMILY  draw only this family (repeatable); no manifest is written\n"
                 "  -h, --help     this text\n"
                 "\n",

@@ -31,7 +31,9 @@ math(EXPR qx_minor "1${CMAKE_MATCH_2} - 100")
 set(qx_package_version ${CMAKE_MATCH_1}.${qx_minor})
 # QX_TBL07's version block takes its number from resources/version.h: the
 # two must agree, or the release would name another version than its module.
-if(QX_MODEL STREQUAL CMAKE_SOURCE_DIR AND NOT QX_MODEL_VERSION STREQUAL QX_VERSION_TEXT)
+get_filename_component(qx_model_real ${QX_MODEL} REALPATH)
+get_filename_component(qx_default_real ${QX_DEFAULT_MODEL} REALPATH)
+if(qx_model_real STREQUAL qx_default_real AND NOT QX_MODEL_VERSION STREQUAL QX_VERSION_TEXT)
     message(FATAL_ERROR "model.cmake gives version ${QX_MODEL_VERSION}, but resources/version.h "
         "${QX_VERSION_TEXT}: the version block and the release must agree")
 endif()

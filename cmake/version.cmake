@@ -1,8 +1,9 @@
-# Reads the project's one version from resources/version.h, which the
+# Reads the project's one version from the default model's
+# resources/version.h (QX_DEFAULT_MODEL), which the
 # version block includes too: QX_VERSION_MAJOR, QX_VERSION_MINOR and
 # QX_VERSION_TEXT ("7.00", the spelling of the version block and of the
 # release's name). Included before project(), which takes MAJOR.MINOR.
-set(qx_version_header ${CMAKE_CURRENT_LIST_DIR}/../resources/version.h)
+set(qx_version_header ${QX_DEFAULT_MODEL}/resources/version.h)
 file(STRINGS ${qx_version_header} qx_version_lines REGEX "^#define QX_VERSION_")
 foreach(part MAJOR MINOR TEXT)
     if(NOT qx_version_lines MATCHES "#define QX_VERSION_${part} (\"[^\"]*\"|[0-9]+)")

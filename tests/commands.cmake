@@ -1,6 +1,6 @@
 # The tests of the commands around the build. test_release runs a host
 # project's program under Wine; test_make and test_paths run make in clones
 # of the checkout and skip where the sources are no git checkout to clone.
-if(TEST test_release) # only where QX_TBL07 is the model built
+if(TEST test_release) # only where the default model is the model built
     qx_test_needs(test_release WINE)
 endif()

@@ -17,11 +17,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#ifdef QX_MODEL_HEADER
 #include QX_MODEL_HEADER
-#else
-#include "qx_tbl07.h"
-#endif
 
 #include "contract.h"
 
@@ -414,7 +410,7 @@ static int qx_run_header_checks(const char *name, int argc, char **argv) {
     size_t i, length;
     HMODULE module;
     if (argc < 2) {
-        fprintf(stderr, "usage: %s PATH-TO-QX_TBL07.dll\n", argv[0]);
+        fprintf(stderr, "usage: %s PATH-TO-MODULE.dll\n", argv[0]);
         return 1;
     }
     length = strlen(argv[1]);

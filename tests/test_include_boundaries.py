@@ -15,14 +15,15 @@ from qxtest import ok, finish
 SOURCES = Path(__file__).resolve().parent.parent / "tools" / "qxdump-src"
 
 # folder: the folders (or single headers) its files may include, besides its
-# own; qx_tbl07.h is the family's public header, from include/ of the tree
+# own; qx_family.h is the family's header, from include/ of the tree (a
+# model's header is never the inspector's: it reads every model alike)
 ALLOWED = {
     "worker": {"protocol", "common/text.h"},
     "protocol": set(),
     "common": set(),
     "formats": {"common"},
-    "family": {"common", "qx_tbl07.h"},
-    "session": {"common", "family", "formats", "protocol", "qx_tbl07.h"},
+    "family": {"common", "qx_family.h"},
+    "session": {"common", "family", "formats", "protocol", "qx_family.h"},
     "checks": {"common", "family", "formats", "protocol", "session"},
     "reports": {"common", "family", "formats", "protocol", "session", "checks"},
     "cli": {"common", "family", "formats", "protocol", "session", "checks", "reports",
@@ -60,8 +61,10 @@ def check_scan():
         ("worker/b.cpp", '#include "common/failure.h"\n', [("worker/b.cpp", "common/failure.h")]),
         ("worker/c.cpp", '#include "common/text.h"\n#include "protocol/protocol.h"\n', []),
         ("formats/d.h", '  #  include "session/resources.h"\n', [("formats/d.h", "session/resources.h")]),
-        ("family/e.h", '#include "qx_tbl07.h"\n#include "common/text.h"\n', []),
-        ("worker/h.cpp", '#include "qx_tbl07.h"\n', [("worker/h.cpp", "qx_tbl07.h")]),
+        ("family/e.h", '#include "qx_family.h"\n#include "common/text.h"\n', []),
+        ("worker/h.cpp", '#include "qx_family.h"\n', [("worker/h.cpp", "qx_family.h")]),
+        ("family/i.cpp", '#include "qx_tbl07.h"\n', [("family/i.cpp", "qx_tbl07.h")]),
+        ("session/j.cpp", '#include "qx_mini3.h"\n', [("session/j.cpp", "qx_mini3.h")]),
         ("cli/f.cpp", '#include "worker/guarded.h"\n', [("cli/f.cpp", "worker/guarded.h")]),
         ("extra/g.cpp", '#include "common/text.h"\n', [("extra/g.cpp", "common/text.h")]),
     ]

@@ -97,6 +97,13 @@ def check_goals(scratch: Path):
          [f"cmake -S {q(SOURCE)} -B {q(fresh)} ", f"cmake -S {q(SOURCE)}/art -B {q(fresh)}/art "], []),
         (["-n", f"BUILD={configured}", "module"], True,
          [f"cmake --build {q(configured)} "], ["cmake -S", f"cmake --build {q(configured)}/art "]),
+        # The default model is models/QX_TBL07; make art draws into its resources/.
+        (["-n", f"BUILD={fresh}", "module"], True,
+         [f"-DQX_MODEL={q(SOURCE / 'models' / 'QX_TBL07')}"], []),
+        (["-n", f"BUILD={fresh}", "MODEL=models/QX_MINI3", "module"], True,
+         [f"-DQX_MODEL={q(SOURCE / 'models' / 'QX_MINI3')}"], []),
+        (["-n", f"BUILD={configured}", "art"], True,
+         [f"--out {q(SOURCE)}/models/QX_TBL07/resources"], [f"--out {q(SOURCE)}/resources"]),
         # explore shows its build steps; dump keeps them quiet.
         (["-n", f"BUILD={configured}", "explore"], True, [f"\ncmake --build {q(configured)} "], ["out=$("]),
         (["-n", f"BUILD={configured}", "dump"], True, [f"out=$(cmake --build {q(configured)} "], []),

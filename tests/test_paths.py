@@ -19,6 +19,8 @@ from scratch_clone import MAKE_ENV, run_to_end, scratch_clone, status  # noqa: E
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 BUILD = Path(os.environ["QX_BUILD_DIR"])
+# The model folder, as the tree holds it (a clone holds it at the same place).
+MODEL = Path(os.path.relpath(os.environ["QX_MODEL_DIR"], SOURCE))
 
 
 def make(clone: Path, *args, timeout=60):
@@ -41,13 +43,13 @@ def check_odd_path(clone: Path, dll: Path):
         ok(built.read_bytes() == dll.read_bytes(), f"the module built in {clone} differs from {dll}")
         # A picture deleted from resources/ is noticed by the next build
         # (its script still names it), not left in the old module.
-        picture = clone / "resources" / "bitmaps" / "510.bmp"
+        picture = clone / MODEL / "resources" / "bitmaps" / "510.bmp"
         picture.unlink()
         code, output = make(clone, "module", jobs, timeout=600)
         ok(code != 0 and "510.bmp" in output,
            f"make module after deleting resources/bitmaps/510.bmp: exit {code}, expected a failure "
            f"naming it\n{output[-3000:]}")
-        subprocess.run(["git", "checkout", "-q", "--", "resources/bitmaps/510.bmp"], cwd=clone, check=True)
+        subprocess.run(["git", "checkout", "-q", "--", str(picture)], cwd=clone, check=True)
         code, output = make(clone, "module", jobs, timeout=600)
         ok(code == 0 and built.read_bytes() == dll.read_bytes(),
            f"make module with the picture back: exit {code}\n{output[-3000:]}")

@@ -23,6 +23,7 @@ from qxtest import finish, ok  # noqa: E402
 from scratch_clone import run_to_end  # noqa: E402
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
+MODEL = Path(os.environ["QX_MODEL_DIR"])
 BUILD = Path(os.environ["QX_BUILD_DIR"])
 DOCUMENTS = {"LICENSE", "CHANGELOG.md", "README.md"}
 # The resource types a host loads by number, as the host README names them.
@@ -206,8 +207,8 @@ def build_mini(scratch: Path):
 
 
 def main():
-    tbl07 = Model("QX_TBL07", SOURCE, BUILD, Path(sys.argv[1]))
-    header = (SOURCE / "resources" / "version.h").read_text()
+    tbl07 = Model("QX_TBL07", MODEL, BUILD, Path(sys.argv[1]))
+    header = (MODEL / "resources" / "version.h").read_text()
     block = re.search(r'^#define QX_VERSION_TEXT "([^"]+)"', header, re.M).group(1)
     ok(tbl07.version == block, f"model.cmake gives {tbl07.version}, the version block {block}")
     with tempfile.TemporaryDirectory(prefix="qx-release-") as scratch:

@@ -56,7 +56,10 @@ from terminal import shown  # noqa: E402
 
 MODULE = Path(sys.argv[1])
 QXDUMP = qxrun.QXDUMP
-MODEL_FOLDERS = sorted(p.parent for p in (SOURCE / "models").glob("*/model.cmake"))
+# The tree's other model folders, each built and taken round; the module
+# under test (its model's, QX_MODEL_DIR) is taken round already.
+MODEL_FOLDERS = sorted(p.parent for p in (SOURCE / "models").glob("*/model.cmake")
+                       if p.parent.resolve() != Path(os.environ.get("QX_MODEL_DIR", "")).resolve())
 # The inspector and the resource compiler are the suite's build's.
 ENV = dict(os.environ, QX_BUILD=str(BUILD))
 

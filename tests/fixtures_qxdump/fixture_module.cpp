@@ -5,7 +5,7 @@
 // QXDUMP_FAULT_... definition (tests/qxdump.cmake lists them).
 #include <windows.h>
 
-#include "qx_tbl07.h"
+#include "qx_family.h"
 
 extern "C" void *memcpy(void *to, const void *from, size_t size) {
     auto *t = static_cast<volatile unsigned char *>(to);

@@ -8,8 +8,8 @@
  * What is the model's own comes from the model's public header, the
  * promise its module must keep: N and C of each sized table (its
  * QX_<TABLE>_SIZE and _ROWS) and which exports share an entry point (the
- * third column of its export list). QX_MODEL_HEADER names that header;
- * without it, QX_TBL07's. Plain C89 so that the C header tests read the
+ * third column of its export list). QX_MODEL_HEADER names that header.
+ * Plain C89 so that the C header tests read the
  * same table as the C++ tests.
  */
 #ifndef QX_TESTS_CONTRACT_H
@@ -17,11 +17,10 @@
 
 #include <string.h>
 
-#ifdef QX_MODEL_HEADER
-#include QX_MODEL_HEADER
-#else
-#include "qx_tbl07.h"
+#ifndef QX_MODEL_HEADER
+#error "QX_MODEL_HEADER must name the public header of the model under test"
 #endif
+#include QX_MODEL_HEADER
 
 enum QxShape { QX_SHAPE_SCALAR, QX_SHAPE_BITFIELD, QX_SHAPE_SIZED, QX_SHAPE_FIXED };
 

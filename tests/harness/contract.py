@@ -3,14 +3,15 @@ this file so that the C++ and the Python tests hold a module to one table:
 each export's ordinal, shape and record size there, and the model's N and
 C of each sized table from the constants its public header defines (the
 names contract.h gives for them)."""
+import os
 import re
 from pathlib import Path
 from typing import NamedTuple
 
 HARNESS = Path(__file__).resolve().parent
 CONTRACT_H = HARNESS / "contract.h"
-# QX_TBL07's header, as contract.h takes it without QX_MODEL_HEADER.
-MODEL_HEADER = HARNESS.parent.parent / "include" / "qx_tbl07.h"
+# qx_family.h's folder, where a model's header finds it.
+FAMILY_INCLUDE = HARNESS.parent.parent / "include"
 
 ROW = re.compile(r'\{\s*(\w+)\s*,\s*"(\w+)"\s*,\s*QX_SHAPE_(\w+)\s*,\s*(\w+)\s*,\s*(\w+)\s*,\s*(\w+)\s*\}')
 # A constant: a number or the name of another, as the headers write them.
@@ -40,7 +41,7 @@ def definitions(header):
             included = INCLUDE.match(line)
             defined = DEFINE.match(line)
             if included:
-                for folder in (path.parent, MODEL_HEADER.parent):
+                for folder in (path.parent, FAMILY_INCLUDE):
                     if (folder / included.group(1)).is_file():
                         if (folder / included.group(1)).resolve() not in read:
                             read_header(folder / included.group(1))
@@ -71,8 +72,21 @@ def constants(header):
     return values
 
 
-def exports(header=MODEL_HEADER):
-    """{name: Export} of the 28 exports, with the header's N and C."""
+def model_header():
+    """The public header of the model the test runs on (QX_MODEL_DIR, as the
+    build gives a host test): include/name.h, after model.cmake's name."""
+    folder = Path(os.environ.get("QX_MODEL_DIR", ""))
+    text = (folder / "model.cmake").read_text() if (folder / "model.cmake").is_file() else ""
+    named = re.search(r"^set\(QX_MODEL_NAME ([A-Za-z0-9_]+)\)$", text, re.M)
+    if not named:
+        raise ValueError(f"QX_MODEL_DIR={folder}: no model.cmake naming a model")
+    return folder / "include" / f"{named.group(1).lower()}.h"
+
+
+def exports(header=None):
+    """{name: Export} of the 28 exports, with the header's N and C (by
+    default the header of the model the test runs on)."""
+    header = header or model_header()
     defined = constants(header)
 
     def value(text):
@@ -90,6 +104,6 @@ def exports(header=MODEL_HEADER):
     return found
 
 
-def sized_tables(header=MODEL_HEADER):
+def sized_tables(header=None):
     """{getter: (N, C, record size)} of every sized-table getter."""
     return {e.name: (e.size, e.rows, e.record) for e in exports(header).values() if e.shape == "SIZED"}

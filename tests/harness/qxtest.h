@@ -84,7 +84,7 @@ inline std::string windows_path(const char *path) {
 // line, when it is missing.
 inline std::optional<std::string> module_path(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PATH-TO-QX_TBL07.dll\n", argv[0]);
+        std::fprintf(stderr, "usage: %s PATH-TO-MODULE.dll\n", argv[0]);
         return std::nullopt;
     }
     return windows_path(argv[1]);

@@ -64,7 +64,8 @@ def _sources():
 
 def _cmake_files():
     yield TREE / "CMakeLists.txt"
-    for folder in ("cmake", "tests", "tools", "bench", "expected"):
+    for folder in ("cmake", "tests", "tools", "bench",
+                   *sorted(p.relative_to(TREE) for p in (TREE / "models").glob("*/expected"))):
         yield from sorted((TREE / folder).glob("*.cmake"))
         yield from sorted((TREE / folder).glob("CMakeLists.txt"))
 
@@ -73,7 +74,7 @@ def tree_models():
     """The names of the tree's own model folders: each may be imported
     again under its own name (its header is its own)."""
     names = set()
-    for model in [TREE / "model.cmake", *sorted((TREE / "models").glob("*/model.cmake"))]:
+    for model in sorted((TREE / "models").glob("*/model.cmake")):
         found = re.search(r"set\(QX_MODEL_NAME (\w+)\)", _read(model))
         if found:
             names.add(found.group(1))
@@ -180,7 +181,7 @@ def build_targets():
     for path in _cmake_files():
         targets.update(TARGET_CALL.findall(_cmake(path)))
     models = sorted((TREE / "models").glob("*/expected"))
-    for folder in (TREE / "tests", TREE / "expected", *models):
+    for folder in (TREE / "tests", *models):
         targets.update(p.stem for p in folder.glob("test_*.cpp"))
         targets.update(p.stem for p in folder.glob("test_*.c"))
     build = windres.build_folder()

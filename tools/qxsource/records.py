@@ -6,8 +6,7 @@ import struct
 from pathlib import Path
 
 INCLUDE = Path(__file__).resolve().parent.parent.parent / "include"
-# The family's header, or the one header that held everything before it.
-HEADERS = ("qx_family.h", "qx_tbl07.h")
+HEADERS = ("qx_family.h",)
 TYPES = {"int8_t": "b", "uint8_t": "B", "int16_t": "h", "uint16_t": "H", "int32_t": "i",
          "uint32_t": "I", "int64_t": "q", "uint64_t": "Q"}
 STRUCT = re.compile(r"typedef struct (\w+) \{(.*?)\} \1;", re.S)

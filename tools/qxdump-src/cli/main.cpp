@@ -1,4 +1,4 @@
-// qxdump: shows what a host sees of a model data module of the QX_TBL07
+// qxdump: shows what a host sees of a model data module of the
 // family, reading it only through the loader, its exports and the resource
 // API, as a host does, in a worker process of its own.
 #include <windows.h>

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "qx_tbl07.h"
+#include "qx_family.h"
 
 namespace qxdump {
 
@@ -22,8 +22,8 @@ const std::vector<ExportName> &export_names() {
 #define QXDUMP_SHAPE_BITFIELD Shape::BitField
 #define QXDUMP_SHAPE_SIZED Shape::Sized
 #define QXDUMP_SHAPE_FIXED Shape::Fixed
-#define QXDUMP_EXPORT(ordinal, name, entry, shape) {ordinal, #name, #entry, QXDUMP_SHAPE_##shape},
-    static const std::vector<ExportName> names = {QX_TBL07_EXPORTS(QXDUMP_EXPORT)};
+#define QXDUMP_EXPORT(ordinal, name, shape, record) {ordinal, #name, QXDUMP_SHAPE_##shape},
+    static const std::vector<ExportName> names = {QX_FAMILY_EXPORTS(QXDUMP_EXPORT)};
 #undef QXDUMP_EXPORT
     return names;
 }

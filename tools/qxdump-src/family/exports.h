@@ -1,4 +1,4 @@
-// The family's export list, from the public header.
+// The family's export list, from qx_family.h.
 #pragma once
 
 #include <vector>
@@ -11,11 +11,10 @@ const char *shape_name(Shape shape);
 struct ExportName {
     int ordinal;
     const char *name;
-    const char *entry; // the name whose entry point it shares (itself if none)
     Shape shape;
 };
 
-// The 28 names of the family, from the public header's export list.
+// The 28 names of the family, from qx_family.h's export list.
 const std::vector<ExportName> &export_names();
 // One of them by name (the first for a name outside the family).
 const ExportName &export_named(const char *name);

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "qx_tbl07.h"
+#include "qx_family.h"
 
 
 namespace qxdump {

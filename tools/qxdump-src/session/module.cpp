@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/text.h"
-#include "qx_tbl07.h"
+#include "qx_family.h"
 #include "session/open.h"
 
 namespace qxdump {
@@ -134,7 +134,7 @@ const FileFacts &Module::file_facts() {
 void Module::resolve_exports(const LoadReply &reply) {
     if (!reply.exportProblem.empty()) {
         findings_.push_back(reply.exportProblem + ": none of the " +
-                            decimal(QX_TBL07_EXPORT_COUNT) + " names can be resolved");
+                            decimal(QX_FAMILY_EXPORT_COUNT) + " names can be resolved");
         return;
     }
     for (const auto &x : reply.exports)

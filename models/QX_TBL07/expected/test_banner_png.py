@@ -14,7 +14,7 @@ import zlib
 from pathlib import Path
 
 # The family's test harness: $QX_HARNESS (set by ctest), else the tree's own.
-sys.path.insert(0, os.environ.get("QX_HARNESS") or str(Path(__file__).resolve().parent.parent / "tests" / "harness"))
+sys.path.insert(0, os.environ.get("QX_HARNESS") or str(Path(__file__).resolve().parents[3] / "tests" / "harness"))
 from PIL import Image
 from qxresources import resources_of
 from qxtest import finish, ok, skip
@@ -114,7 +114,7 @@ def main(dll):
     png = resources_of(dll, ENGLISH_US).get((RT_RCDATA, 17541))
     if not ok(png is not None, "RT_RCDATA 17541 in language 1033 not found"):
         return 1
-    committed = Path(os.environ.get("QX_SOURCE_DIR", ".")) / "resources" / "banner" / "17541.png"
+    committed = Path(os.environ.get("QX_MODEL_DIR") or Path(__file__).resolve().parents[1]) / "resources" / "banner" / "17541.png"
     if committed.exists():
         ok(png == committed.read_bytes(), "the module's banner differs from resources/banner/17541.png")
 

@@ -13,7 +13,7 @@ import sys
 from pathlib import Path
 
 # The family's test harness: $QX_HARNESS (set by ctest), else the tree's own.
-sys.path.insert(0, os.environ.get("QX_HARNESS") or str(Path(__file__).resolve().parent.parent / "tests" / "harness"))
+sys.path.insert(0, os.environ.get("QX_HARNESS") or str(Path(__file__).resolve().parents[3] / "tests" / "harness"))
 from qxdib import decode_dib, decode_icon
 from qxresources import resources_by_language
 from qxtest import Checks

@@ -16,7 +16,7 @@ import tempfile
 from pathlib import Path
 
 # The family's test harness: $QX_HARNESS (set by ctest), else the tree's own.
-sys.path.insert(0, os.environ.get("QX_HARNESS") or str(Path(__file__).resolve().parent.parent / "tests" / "harness"))
+sys.path.insert(0, os.environ.get("QX_HARNESS") or str(Path(__file__).resolve().parents[3] / "tests" / "harness"))
 from qxtest import SKIP, Checks  # noqa: E402
 
 MANIFEST = "art-manifest.txt"
@@ -65,7 +65,7 @@ def skip(reasons):
 
 def main():
     art = os.environ["QX_ART"]
-    resources = Path(os.environ["QX_SOURCE_DIR"]) / "resources"
+    resources = Path(os.environ["QX_MODEL_DIR"]) / "resources"
     checks = Checks("art_regen")
     with tempfile.TemporaryDirectory() as scratch:
         out = Path(scratch)
