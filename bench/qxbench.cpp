@@ -62,7 +62,7 @@ struct Export {
     const char *name, *shape;
 };
 #define QX_BENCH_EXPORT(ordinal, name, entry, shape) {#name, #shape},
-constexpr Export exportList[] = {QX_TBL07_EXPORTS(QX_BENCH_EXPORT)};
+constexpr Export exportList[] = {QX_MODEL_EXPORTS(QX_BENCH_EXPORT)};
 #undef QX_BENCH_EXPORT
 
 // A buffer of size bytes starting on a cache line of its own.

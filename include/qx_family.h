@@ -1,5 +1,5 @@
 /*
- * qx_family.h - what every model data module of the QX_TBL07 family hands
+ * qx_family.h - what every model data module of the family hands
  * a host: the record structs, the two fixed blocks, the calling shapes and
  * their pointer types, the 28 export names with their ordinals, and the
  * prototypes. It stands alone: a host that loads modules at run time needs
