@@ -126,6 +126,8 @@ int run(const Options &options) {
 int wmain(int argc, wchar_t **argv) {
     if (argc == 3 && std::wstring(argv[1]) == protocol::workerOption)
         return worker_main(user_path(argv[2]).windows);
+    if (argc == 3 && std::wstring(argv[1]) == protocol::workerHostOption)
+        return worker_host(user_path(argv[2]).windows, argv[2]);
     // Bytes out as they are: no CR before LF, UTF-8 on a console too.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);

@@ -28,6 +28,9 @@ namespace qxdump::protocol {
 // The hidden option that starts a worker, followed by the path of the file
 // of the shared memory; the channel is its standard input and output.
 constexpr const wchar_t *workerOption = L"--worker";
+// The worker's host: started the same way, it starts the worker (with its
+// own standard handles and path) and waits for it, to state its exit code.
+constexpr const wchar_t *workerHostOption = L"--worker-host";
 
 enum class Kind : uint32_t {
     // qxdump to the worker, on the channel: each a batch of steps
@@ -100,6 +103,11 @@ struct Shared {
     volatile LONG callerEnded;       // 1: the calling thread ended (the module ended it)
     volatile LONG threadsStarted;    // threads started in the worker other than its own
     uint32_t moduleBase, moduleSize; // where the module lies, as soon as it is loaded
+    // Written by the worker's host process when the worker has ended: its
+    // exit code as Windows states it (the Unix side's status is only 8 bits,
+    // and a process that ends itself may still fault on its way out).
+    volatile LONG workerEnded;
+    uint32_t workerExitCode;
 };
 constexpr size_t sharedSize = 96u << 20;
 

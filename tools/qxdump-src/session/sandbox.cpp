@@ -190,6 +190,8 @@ bool Sandbox::start(std::string &why) {
         closesocket(channel[1]);
         return false;
     }
+    shared_->workerEnded = 0;
+    shared_->workerExitCode = 0;
     std::wstring command = quoted(launcher) + L" " + mode + L" " + quoted(exeUnix) + L" " +
                            quoted(sharedUnix) + L" " + quoted(copyUnix);
     STARTUPINFOW startup{};
@@ -263,6 +265,13 @@ bool Sandbox::ended(DWORD waitMs) {
         exitCode_ = 0;
     }
     return true;
+}
+
+// The worker's exit code as Windows states it, from its host; else the
+// launcher's (the Unix side's status: the host was ended too).
+DWORD Sandbox::exit_code() const {
+    MemoryBarrier();
+    return shared_ && shared_->workerEnded ? shared_->workerExitCode : exitCode_;
 }
 
 void Sandbox::stop() {
@@ -389,7 +398,7 @@ Batch Sandbox::exchange(const std::vector<uint8_t> &request) {
     }
     if (batch.how == Batch::How::Ended && started()) {
         if (ended(1000))
-            batch.exitCode = exitCode_;
+            batch.exitCode = exit_code();
         MemoryBarrier();
         if (shared_->threadFault) {
             batch.how = Batch::How::Crashed;
@@ -400,7 +409,7 @@ Batch Sandbox::exchange(const std::vector<uint8_t> &request) {
     }
     if (batch.how != Batch::How::Done) {
         if (batch.how == Batch::How::Ended && started() && ended(1000))
-            batch.exitCode = exitCode_; // the report came later than the first wait
+            batch.exitCode = exit_code(); // the report came later than the first wait
         // No worker ran at all: the sandbox could not be made.
         if (batch.how == Batch::How::Ended && !unstarted_.empty()) {
             batch.how = Batch::How::Unstarted;
@@ -468,7 +477,7 @@ Batch Sandbox::linger(DWORD ms) {
             batch.thread = true;
         } else {
             batch.how = Batch::How::Ended;
-            batch.exitCode = exitCode_;
+            batch.exitCode = exit_code();
         }
         stop();
     }

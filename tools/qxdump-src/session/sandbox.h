@@ -75,6 +75,7 @@ private:
     bool share(std::string &why);
     bool start(std::string &why);
     bool ended(DWORD waitMs);
+    DWORD exit_code() const;
     // A Winsock SOCKET, kept so that this header needs no winsock2.h.
     using Socket = uintptr_t;
     static constexpr Socket noSocket = ~Socket(0);

@@ -535,11 +535,9 @@ template <typename M> void serve(const Message &request, void (*steps)(const M &
 
 } // namespace
 
-int worker_main(const std::wstring &sharedPath) {
-    // The channel is the socket the sandbox's launcher gave as standard
-    // input and output; the shared memory, a file bound into the sandbox.
-    channel = GetStdHandle(STD_INPUT_HANDLE);
-    output = GetStdHandle(STD_OUTPUT_HANDLE);
+namespace {
+
+Shared *mapped(const std::wstring &sharedPath) {
     HANDLE file = CreateFileW(sharedPath.c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
@@ -547,8 +545,49 @@ int worker_main(const std::wstring &sharedPath) {
                         ? nullptr
                         : CreateFileMappingW(file, nullptr, PAGE_READWRITE, 0,
                                              static_cast<DWORD>(sharedSize), nullptr);
-    shared = memory ? static_cast<Shared *>(MapViewOfFile(memory, FILE_MAP_WRITE, 0, 0, sharedSize))
-                    : nullptr;
+    return memory ? static_cast<Shared *>(MapViewOfFile(memory, FILE_MAP_WRITE, 0, 0, sharedSize))
+                  : nullptr;
+}
+
+} // namespace
+
+int worker_host(const std::wstring &sharedPath, const std::wstring &argument) {
+    Shared *memory = mapped(sharedPath);
+    if (!memory || argument.find(L'"') != std::wstring::npos)
+        return 1;
+    wchar_t exe[32768];
+    const DWORD length = GetModuleFileNameW(nullptr, exe, 32768);
+    std::wstring command = L"\"" + std::wstring(exe, length) + L"\" " + workerOption + L" \"" +
+                           argument + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &info))
+        return 1;
+    CloseHandle(info.hThread);
+    // Only the worker may hold the channel: its end is the worker's end.
+    CloseHandle(startup.hStdInput);
+    CloseHandle(startup.hStdOutput);
+    WaitForSingleObject(info.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(info.hProcess, &code);
+    memory->workerExitCode = code;
+    MemoryBarrier();
+    memory->workerEnded = 1;
+    return static_cast<int>(code);
+}
+
+int worker_main(const std::wstring &sharedPath) {
+    // The channel is the socket the sandbox's launcher gave as standard
+    // input and output; the shared memory, a file bound into the sandbox.
+    channel = GetStdHandle(STD_INPUT_HANDLE);
+    output = GetStdHandle(STD_OUTPUT_HANDLE);
+    shared = mapped(sharedPath);
     if (shared == nullptr || channel == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE)
         return 1;
     caller = GetCurrentThreadId();

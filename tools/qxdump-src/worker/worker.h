@@ -12,5 +12,7 @@ namespace qxdump {
 // Started with protocol::workerOption and the Windows path of the file of
 // the shared memory.
 int worker_main(const std::wstring &sharedPath);
+// Started with protocol::workerHostOption and the same argument, as given.
+int worker_host(const std::wstring &sharedPath, const std::wstring &argument);
 
 } // namespace qxdump
