@@ -102,6 +102,11 @@ def check_goals(scratch: Path):
          [f"-DQX_MODEL={q(SOURCE / 'models' / 'QX_TBL07')}"], []),
         (["-n", f"BUILD={fresh}", "MODEL=models/QX_MINI3", "module"], True,
          [f"-DQX_MODEL={q(SOURCE / 'models' / 'QX_MINI3')}"], []),
+        # Another model's release: its module built, then packed by dist.py
+        # (test_release packs QX_MINI3's and checks the archive).
+        (["-n", f"BUILD={fresh}", "MODEL=models/QX_MINI3", "dist"], True,
+         [f"-DQX_MODEL={q(SOURCE / 'models' / 'QX_MINI3')}",
+          f"scripts/dist.py {q(fresh)} {q(SOURCE)}/dist"], []),
         (["-n", f"BUILD={configured}", "art"], True,
          [f"--out {q(SOURCE)}/models/QX_TBL07/resources"], [f"--out {q(SOURCE)}/resources"]),
         # explore shows its build steps; dump keeps them quiet.
