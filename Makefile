@@ -68,7 +68,13 @@ endif
 configured_model := $(shell sed -n 's/^QX_MODEL:PATH=//p' $(B)/CMakeCache.txt 2>/dev/null)
 ifneq ($(configured_model),)
 ifneq ($(configured_model),$(model_dir))
+# A folder configured when the default model was the top of the tree is
+# the default model's: it is configured again for the model's own folder.
+ifeq ($(configured_model)|$(model_dir),$(shell cd -- $(call sq,$(src)) && pwd -P)|$(shell cd -- $(call sq,$(src)/$(DEFAULT_MODEL)) && pwd -P))
+moved_default := 1
+else
 $(error $(build_dir) is configured for the model in $(configured_model), not $(model_dir): name another BUILD=, or make clean first)
+endif
 endif
 endif
 endif
@@ -107,7 +113,7 @@ deps:
 # tests, which redraw every picture and compare.
 ## build module, test programs and inspector; no summary
 module: deps
-	$(if $(call configured,$(build_dir)),,$(call step,$(folder) mark $(S) $(B) && \
+	$(if $(and $(call configured,$(build_dir)),$(if $(moved_default),,yes)),,$(call step,$(folder) mark $(S) $(B) && \
 	    cmake -S $(S) -B $(B) $(call configure_args,$(TOOLCHAIN))))
 	$(call step,cmake --build $(B) -j $(JOBS))
 

@@ -52,6 +52,14 @@ def check_goals(scratch: Path):
     (configured / "build.ninja").touch()
     (configured / "art" / "build.ninja").touch()
     (configured / ".qx_tbl07-build").touch()
+    # Folders configured for the top of the tree, QX_TBL07's place before
+    # models/QX_TBL07, and for another model.
+    moved, elsewhere = scratch / "moved", scratch / "elsewhere"
+    for folder, model in ((moved, SOURCE.resolve()), (elsewhere, SOURCE.resolve() / "models" / "QX_MINI3")):
+        folder.mkdir()
+        (folder / "build.ninja").touch()
+        (folder / ".qx_tbl07-build").touch()
+        (folder / "CMakeCache.txt").write_text(f"QX_MODEL:PATH={model}\n")
     other = scratch / "not-a-build"
     other.mkdir()
     (other / "notes.txt").touch()
@@ -109,6 +117,12 @@ def check_goals(scratch: Path):
           f"scripts/dist.py {q(fresh)} {q(SOURCE)}/dist"], []),
         (["-n", f"BUILD={configured}", "art"], True,
          [f"--out {q(SOURCE)}/models/QX_TBL07/resources"], [f"--out {q(SOURCE)}/resources"]),
+        # A folder of QX_TBL07's from before the move is configured again
+        # for its new place; one of another model is refused.
+        (["-n", f"BUILD={moved}", "module"], True,
+         [f"-DQX_MODEL={q(SOURCE.resolve() / 'models' / 'QX_TBL07')}"], []),
+        (["-n", f"BUILD={elsewhere}", "module"], False,
+         ["is configured for the model in", "make clean first"], ["cmake"]),
         # explore shows its build steps; dump keeps them quiet.
         (["-n", f"BUILD={configured}", "explore"], True, [f"\ncmake --build {q(configured)} "], ["out=$("]),
         (["-n", f"BUILD={configured}", "dump"], True, [f"out=$(cmake --build {q(configured)} "], []),
