@@ -22,4 +22,12 @@ UserPath user_path(const std::wstring &argument, const std::wstring &shownAs) {
     return path;
 }
 
+std::wstring z_drive(const std::wstring &unixPath) {
+    std::wstring path = L"Z:" + unixPath;
+    for (auto &c : path)
+        if (c == L'/')
+            c = L'\\';
+    return path;
+}
+
 } // namespace qxdump

@@ -14,5 +14,8 @@ struct UserPath {
     std::wstring windows;
 };
 UserPath user_path(const std::wstring &argument, const std::wstring &shownAs = {});
+// An absolute Unix path as Wine's Z: drive names it (Z:\x\y for /x/y),
+// without \\?\: for paths the program makes itself, of a bounded length.
+std::wstring z_drive(const std::wstring &unixPath);
 
 } // namespace qxdump

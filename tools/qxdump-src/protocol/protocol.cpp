@@ -119,4 +119,12 @@ void In::name(std::wstring &s, uint32_t &cut) {
                " is cut to that many");
 }
 
+Shared *map_shared(HANDLE file, HANDLE &mapping) {
+    mapping = CreateFileMappingW(file, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(sharedSize),
+                                 nullptr);
+    return mapping
+               ? static_cast<Shared *>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sharedSize))
+               : nullptr;
+}
+
 } // namespace qxdump::protocol

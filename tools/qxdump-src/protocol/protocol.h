@@ -110,6 +110,10 @@ struct Shared {
     uint32_t workerExitCode;
 };
 constexpr size_t sharedSize = 96u << 20;
+// The shared memory as either side maps it: the file (the parent's, beside
+// the private copy) as sharedSize bytes, which extends a new file to that
+// size. `mapping` receives the mapping's handle; null where it fails.
+Shared *map_shared(HANDLE file, HANDLE &mapping);
 
 // Bounds of the worker's work: a larger size is a finding, never an
 // allocation. The largest table of the family is 1768 bytes, the largest

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "common/paths.h"
 #include "common/text.h"
 #include "formats/pe.h"
 
@@ -58,10 +59,7 @@ std::wstring copy_folder() {
     wchar_t given[MAX_PATH];
     const DWORD size = GetEnvironmentVariableW(L"QXDUMP_TEMP", given, MAX_PATH);
     if (size && size < 200 && given[0] == L'/') {
-        std::wstring folder = L"Z:" + std::wstring(given, size);
-        for (auto &c : folder)
-            if (c == L'/')
-                c = L'\\';
+        const std::wstring folder = z_drive(std::wstring(given, size));
         const DWORD attributes = GetFileAttributesW(folder.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
             return folder.back() == L'\\' ? folder : folder + L"\\";

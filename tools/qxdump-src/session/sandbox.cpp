@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/paths.h"
 #include "common/text.h"
 
 namespace qxdump {
@@ -45,16 +46,6 @@ std::wstring unix_path(const std::wstring &windows) {
         return {};
     std::wstring path = widen(unix);
     HeapFree(GetProcessHeap(), 0, unix);
-    return path;
-}
-
-// The path by which the worker, in the sandbox, finds a file bound there
-// at its own Unix path.
-std::wstring seen_from_sandbox(const std::wstring &unix) {
-    std::wstring path = L"Z:" + unix;
-    for (auto &c : path)
-        if (c == L'/')
-            c = L'\\';
     return path;
 }
 
@@ -148,11 +139,7 @@ bool Sandbox::share(std::string &why) {
         why = "cannot create the worker's shared memory (error " + decimal(GetLastError()) + ")";
         return false;
     }
-    memory_ = CreateFileMappingW(sharedFile_, nullptr, PAGE_READWRITE, 0,
-                                 static_cast<DWORD>(sharedSize), nullptr);
-    shared_ = memory_
-                  ? static_cast<Shared *>(MapViewOfFile(memory_, FILE_MAP_WRITE, 0, 0, sharedSize))
-                  : nullptr;
+    shared_ = map_shared(sharedFile_, memory_);
     if (!shared_) {
         why = "cannot map the worker's shared memory (error " + decimal(GetLastError()) + ")";
         return false;
@@ -178,7 +165,7 @@ bool Sandbox::start(std::string &why) {
         why = "cannot name qxdump.exe, the module's copy or the shared memory as Unix paths";
         return false;
     }
-    loadPath_ = mode == L"sandbox" ? seen_from_sandbox(copyUnix) : copy_;
+    loadPath_ = mode == L"sandbox" ? z_drive(copyUnix) : copy_;
     SOCKET channel[2], control[2];
     if (!socket_pair(channel)) {
         why = "cannot make the worker's channel (error " + decimal(WSAGetLastError()) + ")";
@@ -202,7 +189,7 @@ bool Sandbox::start(std::string &why) {
     startup.hStdOutput = reinterpret_cast<HANDLE>(control[1]);
     startup.hStdError = nullptr;
     PROCESS_INFORMATION info{};
-    const BOOL started = CreateProcessW(seen_from_sandbox(launcher).c_str(), command.data(),
+    const BOOL started = CreateProcessW(z_drive(launcher).c_str(), command.data(),
                                         nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
                                         nullptr, &startup, &info);
     const DWORD error = GetLastError();
@@ -229,9 +216,7 @@ bool Sandbox::start(std::string &why) {
 // What the launcher said of the worker, when it has said it: false while
 // the worker runs. A launcher that could not make the sandbox says why.
 bool Sandbox::ended(DWORD waitMs) {
-    if (ended_)
-        return true;
-    if (control_ == INVALID_SOCKET)
+    if (ended_ || !started())
         return true;
     const ULONGLONG until = GetTickCount64() + waitMs;
     for (;;) {
@@ -257,13 +242,10 @@ bool Sandbox::ended(DWORD waitMs) {
         std::memcpy(&kind, report_.data(), 4);
         std::memcpy(&value, report_.data() + 4, 4);
     }
-    if (kind == 1) {
+    if (kind == 1)
         exitCode_ = value;
-    } else if (kind == 2 && value <= report_.size() - 8) {
+    else if (kind == 2 && value <= report_.size() - 8)
         unstarted_ = std::string(report_.begin() + 8, report_.begin() + 8 + value);
-    } else {
-        exitCode_ = 0;
-    }
     return true;
 }
 
@@ -275,17 +257,17 @@ DWORD Sandbox::exit_code() const {
 }
 
 void Sandbox::stop() {
-    if (control_ != INVALID_SOCKET) {
+    if (started()) {
         // The launcher kills the sandbox, every process in it, when this
         // line ends, and says so when they are gone.
         shutdown(control_, SD_SEND);
         ended(5000);
         closesocket(control_);
-        control_ = INVALID_SOCKET;
+        control_ = noSocket;
     }
-    if (channel_ != INVALID_SOCKET) {
+    if (channel_ != noSocket) {
         closesocket(channel_);
-        channel_ = INVALID_SOCKET;
+        channel_ = noSocket;
     }
     report_.clear();
 }
@@ -397,7 +379,7 @@ Batch Sandbox::exchange(const std::vector<uint8_t> &request) {
         imageSize_ = shared_->moduleSize;
     }
     if (batch.how == Batch::How::Ended && started()) {
-        if (ended(1000))
+        if (ended(2000))
             batch.exitCode = exit_code();
         MemoryBarrier();
         if (shared_->threadFault) {
@@ -408,8 +390,6 @@ Batch Sandbox::exchange(const std::vector<uint8_t> &request) {
         batch.callerEnded = shared_->callerEnded != 0;
     }
     if (batch.how != Batch::How::Done) {
-        if (batch.how == Batch::How::Ended && started() && ended(1000))
-            batch.exitCode = exit_code(); // the report came later than the first wait
         // No worker ran at all: the sandbox could not be made.
         if (batch.how == Batch::How::Ended && !unstarted_.empty()) {
             batch.how = Batch::How::Unstarted;

@@ -533,20 +533,13 @@ template <typename M> void serve(const Message &request, void (*steps)(const M &
     steps(decode<M>(request));
 }
 
-} // namespace
-
-namespace {
-
+// The memory the parent made, mapped for the worker's life.
 Shared *mapped(const std::wstring &sharedPath) {
     HANDLE file = CreateFileW(sharedPath.c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
-    HANDLE memory = file == INVALID_HANDLE_VALUE
-                        ? nullptr
-                        : CreateFileMappingW(file, nullptr, PAGE_READWRITE, 0,
-                                             static_cast<DWORD>(sharedSize), nullptr);
-    return memory ? static_cast<Shared *>(MapViewOfFile(memory, FILE_MAP_WRITE, 0, 0, sharedSize))
-                  : nullptr;
+    HANDLE mapping = nullptr;
+    return file == INVALID_HANDLE_VALUE ? nullptr : map_shared(file, mapping);
 }
 
 } // namespace
