@@ -143,7 +143,7 @@ dump: module
 
 ## $(BUILD)/contact-sheet.png: every resource, read back
 sheet: module
-	@QX_BUILD=$(B) /usr/bin/python3 $(S)/tools/contact_sheet.py \
+	@QX_BUILD=$(B) PYTHONPATH=$(S)/tools /usr/bin/python3 -P -B -m qxview.contact_sheet \
 	    $(B)/$(model_name).dll $(B)/contact-sheet.png
 
 ## $(BUILD)/explore/index.html: the explorer page of the built module

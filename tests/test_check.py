@@ -10,7 +10,6 @@ family passes; the inspector's findings are printed when it does not."""
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from qxrun import qxdump
 from qxtest import Checks
 

@@ -21,8 +21,6 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
-sys.path.insert(0, str(Path(__file__).resolve().parent / "fixtures_qxview"))
 import pefile
 from PIL import Image
 from hostile import Hostile

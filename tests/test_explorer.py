@@ -25,8 +25,6 @@ import time
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
-sys.path.insert(0, str(Path(__file__).resolve().parent / "fixtures_qxview"))
 import hostile
 from PIL import Image
 from contract import sized_tables

@@ -26,8 +26,6 @@ from collections import Counter
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
-sys.path.insert(0, str(Path(__file__).resolve().parent / "fixtures_qxview"))
 import hostile
 import standin
 from mutations import mutate, regions
@@ -316,7 +314,7 @@ def check_standins(dll, document, scratch):
                                      export_answer)
             page = scratch / "standin" / name / "page"
             for mode, args in STANDIN_MODES.items():
-                runs[name, mode] = pool.submit(Run, ["/usr/bin/python3", qxview, *args(page, dll)], measure=True)
+                runs[name, mode] = pool.submit(Run, [*qxview, *args(page, dll)], measure=True)
         runs = {k: v.result() for k, v in runs.items()}
     for name, (_, _, code, message) in cases.items():
         page = scratch / "standin" / name / "page" / "index.html"

@@ -9,7 +9,6 @@ import sys
 import tempfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from qxtest import ok, finish
 
 SOURCES = Path(__file__).resolve().parent.parent / "tools" / "qxdump-src"

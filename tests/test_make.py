@@ -15,10 +15,9 @@ import tempfile
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
-from qxrun import qxdump  # noqa: E402
-from qxtest import finish, ok, skip  # noqa: E402
-from scratch_clone import MAKE_ENV, scratch_clone, status  # noqa: E402
+from qxrun import qxdump
+from qxtest import finish, ok, skip
+from scratch_clone import MAKE_ENV, scratch_clone, status
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"]).resolve()
 

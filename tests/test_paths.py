@@ -13,9 +13,8 @@ import sys
 import tempfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
-from qxtest import finish, ok, skip  # noqa: E402
-from scratch_clone import MAKE_ENV, run_to_end, scratch_clone, status  # noqa: E402
+from qxtest import finish, ok, skip
+from scratch_clone import MAKE_ENV, run_to_end, scratch_clone, status
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 BUILD = Path(os.environ["QX_BUILD_DIR"])

@@ -8,8 +8,7 @@ import sys
 import tempfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
-from qxtest import Checks  # noqa: E402
+from qxtest import Checks
 
 FAMILIES = ("banner", "cartridges", "gauges", "icons", "marks", "notification",
             "paper", "printers", "singles", "small")

@@ -20,7 +20,6 @@ import zlib
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
 from PIL import Image
 from contract import sized_tables
 from qxdib import decode_dib, decode_icon

@@ -17,10 +17,9 @@ import tempfile
 import zipfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
-from qxresources import leaves, parse  # noqa: E402
-from qxtest import finish, ok  # noqa: E402
-from scratch_clone import run_to_end  # noqa: E402
+from qxresources import leaves, parse
+from qxtest import finish, ok
+from scratch_clone import run_to_end
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 MODEL = Path(os.environ["QX_MODEL_DIR"])

@@ -28,9 +28,8 @@ import threading
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
-import qxrun  # noqa: E402
-from qxtest import finish, ok, skip  # noqa: E402
+import qxrun
+from qxtest import finish, ok, skip
 
 ATTACK = Path(os.environ["QXDUMP_ATTACK"])
 LOADER = Path(os.environ["QXDUMP_ATTACK_LOADER"])

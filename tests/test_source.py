@@ -35,24 +35,20 @@ import pefile
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 BUILD = Path(os.environ["QX_BUILD_DIR"])
-sys.path.insert(0, str(SOURCE / "tests" / "harness"))
-sys.path.insert(0, str(SOURCE / "tests" / "fixtures_qxview"))
-sys.path.insert(0, str(SOURCE / "tools" / "qxsource"))
-sys.path.insert(1, str(SOURCE / "tools" / "qxview"))
-import qxrun  # noqa: E402
-import hostile as hostile_modules  # noqa: E402
-from patches import Patch  # noqa: E402
-import qxresources  # noqa: E402
-from qxresources import resources_by_language  # noqa: E402
-from qxtest import finish, ok  # noqa: E402
+import qxrun
+import hostile as hostile_modules
+from patches import Patch
+import qxresources
+from qxresources import resources_by_language
+from qxtest import finish, ok
 
-import bitfield  # noqa: E402
-import identity  # noqa: E402
-import place as placement  # noqa: E402
-import rcscript  # noqa: E402
-import readme  # noqa: E402
-import versioninfo  # noqa: E402
-from terminal import shown  # noqa: E402
+from qxsource import bitfield
+from qxsource import identity
+from qxsource import place as placement
+from qxsource import rcscript
+from qxsource import readme
+from qxsource import versioninfo
+from qxview.terminal import shown
 
 MODULE = Path(sys.argv[1])
 QXDUMP = qxrun.QXDUMP

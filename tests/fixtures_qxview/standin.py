@@ -37,7 +37,7 @@ def answer(code, out=b"", err="", files=None):
 
 def install(source_tools, folder, json_answer, export_answer):
     """tools/qxview copied into folder/tools, the stand-in beside it;
-    returns the path of the copy's qxview (run it with python3)."""
+    returns the command that runs the copy (add qxview's own arguments)."""
     tools = Path(folder) / "tools"
     shutil.copytree(Path(source_tools) / "qxview", tools / "qxview",
                     ignore=shutil.ignore_patterns("__pycache__"))
@@ -46,4 +46,4 @@ def install(source_tools, folder, json_answer, export_answer):
     script.chmod(0o755)
     (tools / "behaviour.json").write_text(json.dumps({"json": json_answer,
                                                        "export": export_answer}))
-    return tools / "qxview"
+    return ["/usr/bin/env", f"PYTHONPATH={tools}", "/usr/bin/python3", "-P", "-B", "-m", "qxview"]

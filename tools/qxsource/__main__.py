@@ -33,20 +33,11 @@ import sys
 import tempfile
 from pathlib import Path
 
-sys.dont_write_bytecode = True  # nothing left behind in the source tree
-HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE))
-sys.path.insert(1, str(HERE.parent / "qxview"))
-import identity  # noqa: E402
-import names  # noqa: E402
-import readme  # noqa: E402
-import rcscript  # noqa: E402
-import versioninfo  # noqa: E402
-import windres  # noqa: E402
-from model import Model, Refused  # noqa: E402
-from place import Target, Unplaced, given_text  # noqa: E402
-from reader import NotRun, Unusable, file_facts, reasons, run_qxdump  # noqa: E402
-from terminal import shown  # noqa: E402
+from qxsource import identity, names, rcscript, readme, versioninfo, windres
+from qxsource.model import Model, Refused
+from qxsource.place import Target, Unplaced, given_text
+from qxview.reader import NotRun, Unusable, file_facts, reasons, run_qxdump
+from qxview.terminal import shown
 
 SCHEMA = "qxdump-source/1"
 

@@ -5,8 +5,8 @@ spells), and what else the folder keeps that may still name the old
 module is listed. Under the module's own name nothing is touched."""
 import struct
 
-from rctext import quoted
-from versioninfo import FIXED, Unstated, _node
+from qxsource.rctext import quoted
+from qxsource.versioninfo import FIXED, Unstated, _node
 
 NAMED = ("InternalName", "OriginalFilename")
 

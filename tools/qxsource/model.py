@@ -4,9 +4,9 @@ bit-fields. Whatever the module did not give is written as a placeholder
 that cannot be built, and said so."""
 import re
 
-import bitfield
-import records
-from terminal import shown
+from qxsource import bitfield
+from qxsource import records
+from qxview.terminal import shown
 
 # The tables in the family's order: getter, file, array, record, size macro.
 # Two size macros may be left out where they equal another's (the family's

@@ -11,8 +11,8 @@ import re
 import subprocess
 from pathlib import Path
 
-import rcscript
-import windres
+from qxsource import rcscript
+from qxsource import windres
 
 TREE = Path(__file__).resolve().parent.parent.parent
 IDENTIFIER = re.compile(r"[A-Za-z][A-Za-z0-9_]*", re.A)

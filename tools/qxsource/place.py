@@ -11,7 +11,7 @@ import secrets
 import shutil
 import stat
 
-from terminal import shown
+from qxview.terminal import shown
 
 RENAME_NOREPLACE = 1
 DIRECTORY = os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW | os.O_CLOEXEC

@@ -6,10 +6,10 @@ resource compared with the module's before anything is written."""
 import hashlib
 import struct
 
-import versioninfo
-import windres
-from rctext import Unstatable, identifier, quoted
-from terminal import shown
+from qxsource import versioninfo
+from qxsource import windres
+from qxsource.rctext import Unstatable, identifier, quoted
+from qxview.terminal import shown
 
 ENGLISH = 1033
 RT = {2: "bitmap", 3: "icon image", 6: "string block", 10: "rcdata", 14: "icon group",

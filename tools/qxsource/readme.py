@@ -5,7 +5,7 @@ only part that names the file it was read from. Every text of the module
 so that no Markdown or HTML it holds is rendered."""
 import re
 
-from terminal import shown
+from qxview.terminal import shown
 
 ORIGIN = "## Where it came from"
 

@@ -5,7 +5,7 @@ as they are); whether the source gives the same bytes back is the resource
 compiler's to show."""
 import struct
 
-from rctext import quoted
+from qxsource.rctext import quoted
 
 FIXED_SIGNATURE = 0xFEEF04BD
 FIXED = ("signature", "strucVersion", "fileVersionMS", "fileVersionLS", "productVersionMS",

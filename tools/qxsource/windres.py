@@ -8,7 +8,7 @@ import shutil
 import subprocess
 from pathlib import Path
 
-import resfile
+from qxsource import resfile
 
 TOOLS = Path(__file__).resolve().parent.parent
 FALLBACK = "i686-w64-mingw32-windres"

@@ -19,14 +19,12 @@ import traceback
 import tempfile
 from pathlib import Path
 
-sys.dont_write_bytecode = True  # nothing left behind in the source tree
-sys.path.insert(0, str(Path(__file__).resolve().parent))
-import diff as module_diff  # noqa: E402
-import diffpage  # noqa: E402
-import page  # noqa: E402
-from pagefolder import PageFolder  # noqa: E402
-from reader import Module, NotRun, Unusable, read_both  # noqa: E402
-from terminal import shown  # noqa: E402
+from qxview import diff as module_diff
+from qxview import diffpage
+from qxview import page
+from qxview.pagefolder import PageFolder
+from qxview.reader import Module, NotRun, Unusable, read_both
+from qxview.terminal import shown
 
 
 class Usage(Exception):

@@ -8,10 +8,10 @@ import difflib
 import filecmp
 import json
 
-from family import RESOURCE_TYPES, number_of
-from pictures import changed_pixels, rgba
-from roads import MOST_ROWS, worded_road
-from terminal import shown
+from qxview.family import RESOURCE_TYPES, number_of
+from qxview.pictures import changed_pixels, rgba
+from qxview.roads import MOST_ROWS, worded_road
+from qxview.terminal import shown
 
 SECTIONS = ("exports", "tables", "resources")
 # The report's order: a road follows the tables it runs through. The roads

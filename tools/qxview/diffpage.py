@@ -1,9 +1,9 @@
 """The diff page: DIR/index.html listing every change of the module diff,
 with each changed picture shown old, new, and with its changed pixels
 highlighted, side by side."""
-from diff import REPORTED, describe, describe_file, details, identity, not_shown, roads_count, summary
-from markup import document, esc, facts, figure, img, link, scale_for, table
-from pictures import highlight, save_light
+from qxview.diff import REPORTED, describe, describe_file, details, identity, not_shown, roads_count, summary
+from qxview.markup import document, esc, facts, figure, img, link, scale_for, table
+from qxview.pictures import highlight, save_light
 
 KINDS = {"RT_BITMAP": "bitmap", "RT_ICON": "icon", "RT_RCDATA": "rcdata"}
 TITLES = {"exports": "Exports", "tables": "Tables and fixed blocks", "roads": "Status roads",

@@ -4,11 +4,11 @@ and fixed block, the status roads, bitmaps, icon groups, banner, strings and
 version block, reached from a table of contents."""
 import shutil
 
-from family import COMPRESSION, PNG_COLOUR_TYPES, number_of
-from markup import document, esc, facts, figure, img, link, scale_for, table
-from pictures import MOST_COLOURS, distinct_colours, save_light
-from reader import undecodable
-from roads import MOST_ROWS, worded_road
+from qxview.family import COMPRESSION, PNG_COLOUR_TYPES, number_of
+from qxview.markup import document, esc, facts, figure, img, link, scale_for, table
+from qxview.pictures import MOST_COLOURS, distinct_colours, save_light
+from qxview.reader import undecodable
+from qxview.roads import MOST_ROWS, worded_road
 
 def row_anchor(table_name, row):
     return f"table-{table_name}-row-{row}"

@@ -18,7 +18,7 @@ import re
 import secrets
 import stat
 
-from markup import HEAD
+from qxview.markup import HEAD
 # The pictures a page of either kind writes beside its index.html.
 PICTURE = re.compile(r"((old|new|changed)-)?(bitmap|icon|rcdata)-[0-9]+\.png")
 PRIVATE = ".qxview-"  # the private folder's name begins so

@@ -3,7 +3,7 @@ light copies of exported pictures for a page (a PNG's chunks are the
 inspector's, in its document)."""
 from PIL import Image, ImageChops
 
-from family import MAGENTA
+from qxview.family import MAGENTA
 
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 HIGHLIGHT = (255, 0, 0, 255)

@@ -12,9 +12,9 @@ from pathlib import Path
 
 from PIL import Image
 
-from document import Broken, export_index, qxdump_document
-from pictures import PNG_SIGNATURE
-from terminal import shown
+from qxview.document import Broken, export_index, qxdump_document
+from qxview.pictures import PNG_SIGNATURE
+from qxview.terminal import shown
 
 QXDUMP = Path(__file__).resolve().parent.parent / "qxdump"
 # The inspector decodes and exports no picture of more pixels than this

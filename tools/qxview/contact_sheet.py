@@ -6,7 +6,7 @@ each labelled with its number, size and depth. Every pointer-arrow group is
 also shown laid over the printer picture the module draws arrows over (the
 document's arrow backdrop).
 
-usage: contact_sheet.py MODULE.dll OUT.png   (QX_BUILD names the build
+usage: python3 -m qxview.contact_sheet MODULE.dll OUT.png   (QX_BUILD names the build
 whose qxdump.exe reads the module)
 """
 import sys
@@ -15,12 +15,10 @@ from pathlib import Path
 
 from PIL import Image, ImageDraw, ImageFont
 
-HERE = Path(__file__).resolve().parent
-sys.dont_write_bytecode = True  # nothing left behind in the source tree
-sys.path.insert(0, str(HERE / "qxview"))
 # The explorer's reading of a module: checked documents, bounded pictures.
-from family import PNG_COLOUR_TYPES  # noqa: E402
-from reader import Module, NotRun, Unusable  # noqa: E402
+from qxview.family import PNG_COLOUR_TYPES
+from qxview.reader import Module, NotRun, Unusable
+
 SCALE = 3
 WIDTH = 1800
 MARGIN = 16

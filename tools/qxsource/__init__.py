@@ -1,0 +1,1 @@
+"""The importer: qxdump --source, a module read back as a model folder."""
