@@ -38,7 +38,7 @@ def resources(module: Path):
     pe = pefile.PE(str(module), fast_load=True)
     pe.parse_data_directories(directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
     found = {}
-    for kind in getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None).entries if hasattr(pe, "DIRECTORY_ENTRY_RESOURCE") else []:
+    for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries if hasattr(pe, "DIRECTORY_ENTRY_RESOURCE") else []:
         if kind.id is None:
             continue
         for entry in kind.directory.entries:
@@ -183,7 +183,7 @@ if (getStatusInfo && getStatusInfo(NULL, &size, &rows) == 1) {{
 
 | type | numbers | loaded with |
 |---|---|---|
-""" + "\n".join(rows) + "\n"
+""" + "\n".join(rows) + "\n"  # noqa: E501 - a markdown table row is one line
     out.parent.mkdir(parents=True, exist_ok=True)
     out.write_text(text)
     return 0

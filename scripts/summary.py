@@ -21,7 +21,7 @@ def main(path):
         pair = exports[i:i + 2]
         print("  " + "    ".join(f"{e.ordinal:>2} {e.name.decode():<{width}}" for e in pair))
     counts = []
-    for entry in getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None).entries if hasattr(pe, "DIRECTORY_ENTRY_RESOURCE") else []:
+    for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries if hasattr(pe, "DIRECTORY_ENTRY_RESOURCE") else []:
         name = RESOURCE_TYPES.get(entry.id, str(entry.id))
         counts.append(f"{name} {len(entry.directory.entries)}")
     print("resources: " + (", ".join(counts) if counts else "none"))

@@ -8,7 +8,6 @@ in language 1033, icon images numbered without gaps each in one group, and
 every resource decodable. Whatever the model's counts, a module of the
 family passes; the inspector's findings are printed when it does not."""
 import sys
-from pathlib import Path
 
 from qxrun import qxdump
 from qxtest import Checks

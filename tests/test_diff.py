@@ -469,10 +469,10 @@ def main(dll):
                 runs[tuple(map(str, args))] = pool.submit(qxdump, *args)
             # Each fault a fixture holds costs a deadline: 1 s, not 5.
             inspector_fixtures = {(name, mode): pool.submit(qxdump, "--timeout", "1", *args)
-                        for name, module in fixture_modules().items()
-                        for mode, args in (("check", ["--check", module]),
-                                           ("json", ["--diff", "--json", dll, module]),
-                                           ("itself", ["--diff", module, module]))}
+                                  for name, module in fixture_modules().items()
+                                  for mode, args in (("check", ["--check", module]),
+                                                     ("json", ["--diff", "--json", dll, module]),
+                                                     ("itself", ["--diff", module, module]))}
         runs = {k: v.result() for k, v in runs.items()}
         check_fixtures({k: v.result() for k, v in inspector_fixtures.items()})
 

@@ -220,7 +220,7 @@ def check_fixture_roads(folder, runs):
     --json --status all does: its status code rows and, per picture class,
     the printer picture row and the bitmap, present or not."""
     for name in sorted({n for n, _ in runs}):
-        page_run, status_run = runs[name, "html"], runs[name, "status"]
+        status_run = runs[name, "status"]
         if name in TIMED or not (folder / name / "index.html").exists():
             continue
         shown = page_roads(folder / name)

@@ -77,7 +77,7 @@ def check_run(name, mode, run, documented=(0, 1, 2)):
     running the inspector, is no verdict on a module)."""
     where = f"{name}, {mode}"
     ok(run.code in documented, f"{where}: exit {run.code}, not one its mode documents: "
-                              f"{run.text('err')[-300:]!r}")
+       f"{run.text('err')[-300:]!r}")
     for stream in ("out", "err"):
         try:
             text = getattr(run, stream).decode("utf-8")
@@ -119,8 +119,8 @@ def check_variant(name, runs, scratch):
            f"{name}: --export wrote no valid index.json")
     page = runs["--html"]
     written = (scratch / "page" / "index.html").is_file()
-    ok(written == (page.code in (0, 1)) and (not written or page.text("out").strip() ==
-                                            str((scratch / "page" / "index.html").resolve())),
+    ok(written == (page.code in (0, 1)) and (not written or page.text("out").strip()
+                                             == str((scratch / "page" / "index.html").resolve())),
        f"{name}: --html exits {page.code}, page written: {written}, prints {page.text('out')!r}")
     again = runs["--json again"]
     ok((again.code, again.out, again.err) == (runs["--json"].code, runs["--json"].out,
@@ -208,7 +208,7 @@ def expect(name, doc, runs, scratch):
            f"{name}: exit {code}, {len(others)} other exports, the first {others[:1]}")
     elif name == "imports past those listed":
         text = runs["text"].out.decode("utf-8")
-        line = next((l for l in text.splitlines() if l.startswith("Imports: ")), "")
+        line = next((row for row in text.splitlines() if row.startswith("Imports: ")), "")
         ok(doc["imports"] == ["KERNEL32.dll"] * 64 and doc["importsMore"] == 6
            and line == "Imports: " + ", ".join(["KERNEL32.dll"] * 64) + " and 6 more",
            f"{name}: exit {code}, imports {len(doc['imports'])} and {doc['importsMore']} more")

@@ -29,6 +29,7 @@ ALLOWED = {
             "worker/worker.h"},
 }
 
+
 def crossings(root: Path):
     """(file, include) for every quoted include its folder may not make."""
     found = []

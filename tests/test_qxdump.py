@@ -31,6 +31,7 @@ SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 FIXTURES = Path(os.environ["QXDUMP_FIXTURES"])
 QXDUMP = qxrun.QXDUMP
 
+
 def qxdump(*args, env=None, cwd=None):
     # Bytes that are not UTF-8 come through as lone surrogates, for the
     # checks to name (NOT_SHOWN).
@@ -337,6 +338,7 @@ def test_bad_input(dll):
                 ok(code == 2 and message in err and out == "",
                    f"{what} {mode}: exit {code}, stderr {err!r}, stdout {out[:60]!r}; "
                    f"expected exit 2 and {message!r}")
+
 
 # The command line, one case a row: arguments (SCRATCH and MODULE stand
 # for a scratch folder, also the working folder, and the module), the exit
@@ -772,6 +774,7 @@ def png_frame(width, height):
     given frame, a few kilobytes that decode to width x height pixels."""
     def change(pe, image):
         data, raw = resource_entry(pe, 10, pick=lambda b: b[:4] == b"\x89PNG")
+
         def chunk(kind, body):
             return (struct.pack(">I", len(body)) + kind + body +
                     struct.pack(">I", zlib.crc32(kind + body)))
@@ -1327,8 +1330,8 @@ def test_one_road(dll):
         ok(out.rstrip("\n").endswith("\n".join(["Findings: 3"] + [f"  {f}" for f in ROADS_FINDINGS])),
            f"the text dump's findings: {out[-600:]!r}")
         code, out, err = qxdump("--check", module)
-        ok(code == 1 and [l.removeprefix(CHECK_FAILED) for l in err.splitlines()
-                          if l.startswith(CHECK_FAILED)] == ROADS_FINDINGS,
+        ok(code == 1 and [line.removeprefix(CHECK_FAILED) for line in err.splitlines()
+                          if line.startswith(CHECK_FAILED)] == ROADS_FINDINGS,
            f"--check: exit {code}, {err!r}")
 
         code, page = page_of(module, Path(scratch) / "page")
@@ -1372,6 +1375,7 @@ def test_roads_agree(dll):
            and doc["roads"]["keyedNotYielded"] == status.get("keyedNotYielded")
            and doc["findings"] == status.get("findings"),
            f"{module.name}: the document's roads of {codes} differ from --status all's")
+
 
 # Each table's terminator row as its last row holds the family's terminator:
 # the built module's (its row count less one, where it has one), and the
@@ -1462,8 +1466,8 @@ def test_unwritten_copies(dll):
             code, out, err = qxdump(module)
             # Its header line, then at most its problem in brackets.
             lines = out[out.find(f"\n{getter}: ") + 1:].splitlines()[1:]
-            below = [l for l in itertools.takewhile(lambda l: l.startswith(" "), lines)]
-            ok(code == 1 and all(l.strip().startswith("(") for l in below)
+            below = [line for line in itertools.takewhile(lambda line: line.startswith(" "), lines)]
+            ok(code == 1 and all(line.strip().startswith("(") for line in below)
                and not any(f in out for f in FILL),
                f"{name}: the text dump shows of {getter}: {below}")
             code, page = page_of(module, Path(scratch) / str(i))
@@ -1507,7 +1511,8 @@ def test_png_chunks(dll, resources):
         crcs.append(zlib.crc32(data[at + 4:at + 8 + length]))
         at += 12 + length
     ok([c["crc"] for c in chunks] == crcs, f"the banner's chunk CRCs {[c['crc'] for c in chunks]}, "
-                                            f"computed {crcs}")
+       f"computed {crcs}")
+
 
 def test_json_with_export(dll):
     """--json --export DIR: one inspection gives the document of --json and

@@ -178,7 +178,7 @@ def run_mode(label, scratch):
         return label, None, b"", b"", out_dir, False
     try:
         shown = done.code in (0, 1) and usual(done.code, done.text("out"), done.text("err"),
-                                               out_dir)
+                                              out_dir)
     except (OSError, ValueError):
         shown = False
     return label, done.code, done.out, done.err, out_dir, shown

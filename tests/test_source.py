@@ -33,8 +33,6 @@ from pathlib import Path
 
 import pefile
 
-SOURCE = Path(os.environ["QX_SOURCE_DIR"])
-BUILD = Path(os.environ["QX_BUILD_DIR"])
 import qxrun
 import hostile as hostile_modules
 from patches import Patch
@@ -50,6 +48,8 @@ from qxsource import readme
 from qxsource import versioninfo
 from qxview.terminal import shown
 
+SOURCE = Path(os.environ["QX_SOURCE_DIR"])
+BUILD = Path(os.environ["QX_BUILD_DIR"])
 MODULE = Path(sys.argv[1])
 QXDUMP = qxrun.QXDUMP
 # The tree's other model folders, each built and taken round; the module
@@ -126,7 +126,7 @@ def round_trip(label, module, scratch, expect=None):
     code, out = run(QXDUMP, "--diff", module, rebuilt)
     checks.append((code == 0 and
                    "same: every export, table and resource that a host sees" in out.splitlines(),
-        f"{label}: the module diff calls the rebuilt module the same (exit {code}):\n{out}"))
+                   f"{label}: the module diff calls the rebuilt module the same (exit {code}):\n{out}"))
     old, new = resources_by_language(module), resources_by_language(rebuilt)
     differing = sorted(str(k) for k in set(old) | set(new) if old.get(k) != new.get(k))
     checks.append((not differing,
@@ -303,7 +303,7 @@ def parsers():
         block = version_block(depth) if depth < 1000 else empty_nest(depth)
         try:
             got = (versioninfo.too_deep(block), versioninfo.source("1", block) is None)
-        except Exception as e:  # noqa: BLE001 - what fails is the point
+        except Exception as e:  # what fails is the point
             got = repr(e)
         ok(got == (deeper, deeper or depth >= 1000),
            f"a version block nesting {depth} deep: deeper than the family's "
@@ -318,7 +318,7 @@ def parsers():
     block = rcscript.Resource(16, 1, 1033, crowded)
     try:
         got = identity.rename([block], "Q" * 64)
-    except Exception as e:  # noqa: BLE001
+    except Exception as e:
         got = repr(e)
     ok(len(crowded) < 0x10000 and block.data == crowded and isinstance(got, tuple) and
        any("as stored" in item for item in got[1]),
@@ -343,7 +343,7 @@ def parsers():
                                 [rcscript.Resource(16, 1, 1033, d)], "QX_NEW"))):
             try:
                 parse(data)
-            except Exception as e:  # noqa: BLE001
+            except Exception as e:
                 failures.append(f"{name}: {type(e).__name__} on {data[:48].hex()}")
     ok(not failures, f"4000 random and mutated blocks parse without an exception; "
        f"{len(failures)} did not, first {failures[:3]}")

@@ -15,7 +15,7 @@ def regions(data):
     """name -> (start, end) file offsets of each region of a module."""
     pe = pefile.PE(data=bytes(data), fast_load=True)
     sections = {s.Name.rstrip(b"\0").decode(): (s.PointerToRawData,
-                                               s.PointerToRawData + s.SizeOfRawData)
+                                                s.PointerToRawData + s.SizeOfRawData)
                 for s in pe.sections}
     rsrc_start, rsrc_end = sections[".rsrc"]
     # The directories come first in .rsrc, then the resources' bytes: the

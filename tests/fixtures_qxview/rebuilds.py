@@ -75,7 +75,7 @@ class Rebuild(Patch):
         top left) another colour-table entry; its AND mask is left as is."""
         offset, _ = self.resource(RT_ICON, number)
         size, width, height, _, bits, compression = struct.unpack_from("<IiiHHI", self.data,
-                                                                        offset)
+                                                                       offset)
         assert (bits, compression) == (4, 0), "a 4-bit uncompressed icon image"
         rows = height // 2  # the DIB holds the colour rows and the mask's
         stride = (width * 4 + 31) // 32 * 4

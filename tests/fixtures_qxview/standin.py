@@ -45,5 +45,5 @@ def install(source_tools, folder, json_answer, export_answer):
     script.write_text(SCRIPT)
     script.chmod(0o755)
     (tools / "behaviour.json").write_text(json.dumps({"json": json_answer,
-                                                       "export": export_answer}))
+                                                      "export": export_answer}))
     return ["/usr/bin/env", f"PYTHONPATH={tools}", "/usr/bin/python3", "-P", "-B", "-m", "qxview"]

@@ -195,7 +195,7 @@ def source(options):
         origin = (given_text(module), *file_facts(module))
         commands = tuple(shown(shlex.quote(given_text(p))) for p in (options["source"], module))
         files["README.md"] = readme.text(name, commands, origin, model, resource_forms(script),
-                                          (old, kept))
+                                         (old, kept))
         target.place({path: encoded(data) for path, data in files.items()})
     finally:
         target.close()

@@ -130,7 +130,7 @@ class Model:
     def header(self):
         guard = re.sub(r"\W", "_", self.name.upper()) + "_H"
         lines = [f"/* {self.name}: the public header a host of this model includes: the",
-                 f" * size (N) and row count (C) of every sized table, and the exports, named",
+                 " * size (N) and row count (C) of every sized table, and the exports, named",
                  f" * {self.name}_*. */",
                  f"#ifndef {guard}", f"#define {guard}", "", '#include "qx_family.h"', ""]
         for stem in (t[4] for t in TABLES):
@@ -170,7 +170,7 @@ class Model:
         else:
             size = (t["size"], t["rowCount"])
             note = [f"// {getter}" + ("" if t["terminatorRow"] is not None else
-                                     ": no terminator row")]
+                                      ": no terminator row")]
         lines = note + [f"constexpr {record} {array}[] = {{",
                         *_rows_text(fields, rows, t["terminatorRow"]), "};", ""]
         return lines, size

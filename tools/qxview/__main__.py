@@ -121,7 +121,7 @@ def main(args):
         return 130  # as the inspector's wrapper ends on an interrupt
     except OSError as e:
         print(f"qxdump: {shown(e.filename or '')}: {shown(e.strerror)}", file=sys.stderr)
-    except Exception as e:  # noqa: BLE001 - a fault of ours: said in one line, not a traceback
+    except Exception as e:  # a fault of ours: said in one line, not a traceback
         where = traceback.extract_tb(e.__traceback__)[-1]
         print(f"qxdump: internal error of the page and diff ({type(e).__name__} at "
               f"{Path(where.filename).name}:{where.lineno}: {shown(e)}); please report it",

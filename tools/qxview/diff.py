@@ -61,6 +61,7 @@ def _renames(ea, eb):
     at_ordinal = {eb[n]["ordinal"]: n for n in come if eb[n]["ordinal"] is not None}
     renamed = {n: at_ordinal[ea[n]["ordinal"]] for n in gone
                if ea[n]["ordinal"] is not None and ea[n]["ordinal"] in at_ordinal}
+
     def by_entry(exports, names, taken):
         at = {}
         for n in names:

@@ -27,7 +27,7 @@ img.px{image-rendering:crisp-edges;image-rendering:pixelated;display:block;borde
 :target{outline:3px solid #f0a020;outline-offset:2px}
 section.picture{display:inline-block;vertical-align:top;margin:0 2em 1.5em 0}
 section.picture dl.facts dd{max-width:34em}
-"""
+"""  # noqa: E501 - rules kept in groups of a line
 POLICY = "default-src 'none'; style-src 'unsafe-inline'; img-src 'self' file: data:"
 
 

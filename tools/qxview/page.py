@@ -10,6 +10,7 @@ from qxview.pictures import MOST_COLOURS, distinct_colours, save_light
 from qxview.reader import undecodable
 from qxview.roads import MOST_ROWS, worded_road
 
+
 def row_anchor(table_name, row):
     return f"table-{table_name}-row-{row}"
 

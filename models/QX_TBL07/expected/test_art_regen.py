@@ -17,7 +17,7 @@ from pathlib import Path
 
 # The family's test harness: $QX_HARNESS (set by ctest), else the tree's own.
 sys.path.insert(0, os.environ.get("QX_HARNESS") or str(Path(__file__).resolve().parents[3] / "tests" / "harness"))
-from qxtest import SKIP, Checks  # noqa: E402
+from qxtest import SKIP, Checks
 
 MANIFEST = "art-manifest.txt"
 # Folders of resources/ that hold only drawn files.

@@ -28,6 +28,7 @@ SRGB_SIZE, SRGB_CRC32, SRGB_ADLER32 = 3144, 0x182EA552, 0xF784F3FB
 SRGB_TAGS = ["cprt", "desc", "wtpt", "bkpt", "rXYZ", "gXYZ", "bXYZ", "dmnd", "dmdd",
              "vued", "view", "lumi", "meas", "tech", "rTRC", "gTRC", "bTRC"]
 
+
 def chunks_of(png):
     at, chunks = 8, []
     while at + 12 <= len(png):
@@ -114,7 +115,8 @@ def main(dll):
     png = resources_of(dll, ENGLISH_US).get((RT_RCDATA, 17541))
     if not ok(png is not None, "RT_RCDATA 17541 in language 1033 not found"):
         return 1
-    committed = Path(os.environ.get("QX_MODEL_DIR") or Path(__file__).resolve().parents[1]) / "resources" / "banner" / "17541.png"
+    model = Path(os.environ.get("QX_MODEL_DIR") or Path(__file__).resolve().parents[1])
+    committed = model / "resources" / "banner" / "17541.png"
     if committed.exists():
         ok(png == committed.read_bytes(), "the module's banner differs from resources/banner/17541.png")
 

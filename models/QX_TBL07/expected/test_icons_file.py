@@ -293,7 +293,7 @@ def check_dots(t, pictures):
 
 def check_marks(t, pictures, bitmaps):
     for (four, true), mark, mask, size in (((107, 108), 15000, 15002, 30),
-                                            ((109, 110), 15001, 15003, 28)):
+                                           ((109, 110), 15001, 15003, 28)):
         if mark not in bitmaps or mask not in bitmaps:
             t.ok(False, f"bitmaps {mark} and {mask} missing")
             continue
