@@ -33,7 +33,8 @@ def definitions(header):
     includes with quotes (beside it, or in the tree's include/) read where
     it includes them, each once. The first definition of a name stands: the
     family's header defines a constant only where the model's has not."""
-    found, read = {}, set()
+    found: dict[str, str] = {}
+    read: set[Path] = set()
 
     def read_header(path):
         read.add(path.resolve())

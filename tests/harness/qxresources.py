@@ -72,7 +72,7 @@ def find(pe, kind, number=None, pick=None):
 
 def resources_by_language(path):
     """{(type, number): {language: bytes}}."""
-    found = {}
+    found: dict[tuple[int | None, int | None], dict[int, bytes]] = {}
     for leaf in leaves(parse(path)):
         found.setdefault(leaf.key, {})[leaf.language.id] = leaf.bytes
     return found

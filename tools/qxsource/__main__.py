@@ -25,6 +25,7 @@ bit-field extraction, a resource cannot be stated in a script, the name
 cannot be taken, DIR is not empty, is a link or another user's, changed
 meanwhile or cannot be written, or the command line is wrong; 3 Wine or
 the resource compiler could not run."""
+import io
 import json
 import re
 import shlex
@@ -32,6 +33,7 @@ import struct
 import sys
 import tempfile
 from pathlib import Path
+from typing import cast
 
 from qxsource import identity, names, rcscript, readme, versioninfo, windres
 from qxsource.model import Model, Refused
@@ -159,7 +161,7 @@ def listed(items, limit=4):
 
 def resource_forms(files):
     """README lines: each resource folder with what it holds."""
-    counts = {}
+    counts: dict[tuple[str, str], int] = {}
     for path in files:
         if "/" in path:
             folder, _, leaf = path.rpartition("/")
@@ -222,7 +224,7 @@ def main(args):
     # Whatever the terminal's encoding, a message reaches it (what it cannot
     # show, escaped) and the exit status is the import's.
     for stream in (sys.stdout, sys.stderr):
-        stream.reconfigure(errors="backslashreplace")
+        cast(io.TextIOWrapper, stream).reconfigure(errors="backslashreplace")
     try:
         return source(parse(args))
     except Usage as e:
@@ -253,5 +255,5 @@ try:
     sys.stdout.flush()
 except OSError:
     pass
-sys.stdout = None  # nothing left to flush at exit, whatever the terminal
+sys.stdout = None  # type: ignore[assignment]  # nothing left to flush at exit, whatever the terminal
 sys.exit(status)

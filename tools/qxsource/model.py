@@ -242,7 +242,7 @@ class Model:
 
     def files(self):
         """{path: text} of every source file of the folder but the resources."""
-        by_file = {name: [] for name in FILES}
+        by_file: dict[str, list[str]] = {name: [] for name in FILES}
         for getter, file, array, record, stem in TABLES:
             lines, size = self._table(getter, array, record)
             by_file[file] += lines

@@ -64,8 +64,9 @@ def _sources():
 
 def _cmake_files():
     yield TREE / "CMakeLists.txt"
-    for folder in ("cmake", "tests", "tools", "bench",
-                   *sorted(p.relative_to(TREE) for p in (TREE / "models").glob("*/expected"))):
+    folders: list[str | Path] = ["cmake", "tests", "tools", "bench",
+                                 *sorted(p.relative_to(TREE) for p in (TREE / "models").glob("*/expected"))]
+    for folder in folders:
         yield from sorted((TREE / folder).glob("*.cmake"))
         yield from sorted((TREE / folder).glob("CMakeLists.txt"))
 
@@ -86,7 +87,7 @@ class Headers:
     lower case: what it is}."""
 
     def __init__(self):
-        self.found = {}
+        self.found: dict[str, str] = {}
         angle = []
         for path in _sources():
             for kind, name in INCLUDE.findall(_read(path)):

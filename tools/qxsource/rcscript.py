@@ -157,8 +157,8 @@ class Resource:
 def script(resources, top_name, heading):
     """{path: bytes} of the script and its files, paths relative to the
     resources folder; `top_name` is the script that includes the rest."""
-    files = {}
-    fragments = {}
+    files: dict[str, bytes] = {}
+    fragments: dict[str, list[str]] = {}
     for r in sorted(resources, key=Resource.sort_key):
         lines = fragments.setdefault(r.fragment(), [])
         body = r.statement(files)

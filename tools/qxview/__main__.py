@@ -12,12 +12,14 @@ status) or DIR cannot take the page (it must be new, an empty folder of
 yours, or hold only an earlier page of qxdump's), 3 when Wine could not run
 the inspector."""
 import contextlib
+import io
 import json
 import os
 import sys
 import traceback
 import tempfile
 from pathlib import Path
+from typing import Any, cast
 
 from qxview import diff as module_diff
 from qxview import diffpage
@@ -33,8 +35,8 @@ class Usage(Exception):
 
 def parse(args):
     """{"html": DIR, "diff": bool, "json": bool, "timeout": S, "budget": S, "paths": [...]}."""
-    options = {"html": None, "diff": False, "json": False, "timeout": None, "budget": None,
-               "paths": []}
+    options: dict[str, Any] = {"html": None, "diff": False, "json": False, "timeout": None,
+                               "budget": None, "paths": []}
     seen = set()
     it = iter(args)
     for arg in it:
@@ -132,5 +134,5 @@ def main(args):
 # The inspector writes UTF-8 whatever the locale; so does this side, and a
 # string that cannot be encoded is written escaped rather than stopping it.
 for stream in (sys.stdout, sys.stderr):
-    stream.reconfigure(encoding="utf-8", errors="backslashreplace")
+    cast(io.TextIOWrapper, stream).reconfigure(encoding="utf-8", errors="backslashreplace")
 sys.exit(main(sys.argv[1:]))

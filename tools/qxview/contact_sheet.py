@@ -110,7 +110,7 @@ class Sheet:
             else:
                 big = payload.resize((payload.width * SCALE, payload.height * SCALE),
                                      Image.NEAREST)
-                draw.rectangle([x, y, x + big.width + 1, y + big.height + 1], outline=FRAME)
+                draw.rectangle((x, y, x + big.width + 1, y + big.height + 1), outline=FRAME)
                 sheet.paste(big, (x + 1, y + 1), big)
         return sheet
 

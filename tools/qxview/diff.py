@@ -63,7 +63,7 @@ def _renames(ea, eb):
                if ea[n]["ordinal"] is not None and ea[n]["ordinal"] in at_ordinal}
 
     def by_entry(exports, names, taken):
-        at = {}
+        at: dict[str, list[str]] = {}
         for n in names:
             if n not in taken and exports[n].get("entry") is not None:
                 at.setdefault(exports[n]["entry"], []).append(n)
@@ -200,7 +200,7 @@ def _aligned(old, new):
         return ([(r, r) for r in range(common)] + [(r, None) for r in range(common, len(old))]
                 + [(None, r) for r in range(common, len(new))])
     keys = lambda rows: [json.dumps(r, sort_keys=True) for r in rows]
-    pairs = []
+    pairs: list[tuple[int | None, int | None]] = []
     matcher = difflib.SequenceMatcher(None, keys(old), keys(new), autojunk=False)
     for _, i0, i1, j0, j1 in matcher.get_opcodes():
         common = min(i1 - i0, j1 - j0)

@@ -1,6 +1,7 @@
 """The diff page: DIR/index.html listing every change of the module diff,
 with each changed picture shown old, new, and with its changed pixels
 highlighted, side by side."""
+from qxview.document import JsonObject
 from qxview.diff import REPORTED, describe, describe_file, details, identity, not_shown, roads_count, summary
 from qxview.markup import document, esc, facts, figure, img, link, scale_for, table
 from qxview.pictures import highlight, save_light
@@ -15,11 +16,11 @@ def changed_pictures(changes):
     """(kind, number) of every picture with a change, in report order (not
     one whose stored bytes alone differ: the pictures are the same), each
     with its changes."""
-    seen = {}
+    seen: dict[tuple[str, int], list[JsonObject]] = {}
     for c in changes["resources"]:
-        key = (KINDS.get(c["type"]), c.get("id"))
-        if key[0] and c["change"] == "changed" and c.get("field") != "sha256":
-            seen.setdefault(key, []).append(c)
+        kind = KINDS.get(c["type"])
+        if kind and c["change"] == "changed" and c.get("field") != "sha256":
+            seen.setdefault((kind, c.get("id")), []).append(c)
     return seen
 
 
@@ -36,7 +37,7 @@ def swatch(colour):
 
 def samples_table(found):
     """The first changed pixels with their old and new colours."""
-    samples = next((c.get("samples", []) for c in found if c.get("field") == "pixels"), [])
+    samples: list[JsonObject] = next((c.get("samples", []) for c in found if c.get("field") == "pixels"), [])
     if not samples:
         return ""
     rows = [[esc(p["x"]), esc(p["y"]), (swatch(p["old"]), "text nowrap"),
@@ -54,16 +55,17 @@ def picture_section(a, b, kind, number, found, folder):
         name = f"{label}-{kind}-{number}.png"
         with folder.create(name) as target:
             save_light(picture, target)
-        figures.append(figure(img(name, *picture.size, f"{label} {kind} {number}", checker=True),
+        figures.append(figure(img(name, picture.width, picture.height, f"{label} {kind} {number}",
+                                  checker=True),
                               f"{label}: {picture.width} \u00d7 {picture.height}"))
     if old.size == new.size:
         name = f"changed-{kind}-{number}.png"
         with folder.create(name) as target:
             save_light(highlight(old, new), target)
-        figures.append(figure(img(name, *new.size, f"changed pixels of {kind} {number}"),
+        figures.append(figure(img(name, new.width, new.height, f"changed pixels of {kind} {number}"),
                               "changed pixels in red over the new picture"))
     scale = scale_for(*new.size)
-    groups = next((c["groups"] for c in found if c.get("groups")), [])
+    groups: list[int] = next((c["groups"] for c in found if c.get("groups")), [])
     named = f" of icon group{'s' if len(groups) > 1 else ''} {', '.join(map(str, groups))}" \
         if groups else ""
     return (f'<section class="picture" id="diff-{esc(kind)}-{esc(number)}">'

@@ -5,26 +5,35 @@ short or off its schema is then named as the inspector's fault, instead of
 stopping a page halfway."""
 import json
 import re
+from typing import Any
 
 INT, STR, BOOL, NULL = int, str, bool, type(None)
 FILE_NAME = re.compile(r"(bitmap|icon|rcdata)-[0-9]+\.png")
+# A JSON object of a document once checked: its keys and types are the schema's.
+JsonObject = dict[str, Any]
 
 
 class Mapping:
     """An object whose every value has one shape (its keys are names)."""
 
-    def __init__(self, shape):
+    def __init__(self, shape: "Shape"):
         self.shape = shape
 
 
 class Items:
     """A list of exactly these shapes, in order (a pair, say)."""
 
-    def __init__(self, *shapes):
+    def __init__(self, *shapes: "Shape"):
         self.shapes = shapes
 
 
-def _check(value, shape, where):
+# A value's shape: a type or a tuple of types (one of them, by isinstance),
+# [shape] (a list of it), {key: shape} ("key?" optional), a Mapping, Items, a
+# tuple of shapes (one of them), or object (anything).
+Shape = Any
+
+
+def _check(value: object, shape: Shape, where: str) -> str | None:
     """The first place (a path of keys) where value does not have shape, or None."""
     if isinstance(shape, list):
         if not isinstance(value, list):
@@ -67,16 +76,18 @@ def _check(value, shape, where):
     return None if isinstance(value, kinds) else where
 
 
-ID = {"id?": INT, "name?": STR}
-RESOURCE = {**ID, "languages?": [INT], "bytes?": (INT, NULL), "sha256?": (STR, NULL),
-            "problem?": (STR, NULL)}
-DIB = {**RESOURCE, "width?": INT, "height?": INT, "planes?": INT, "bitCount?": INT,
-       "compression?": INT, "imageSize?": INT, "colorsUsed?": INT, "colorTable?": INT}
+ID: dict[str, Shape] = {"id?": INT, "name?": STR}
+RESOURCE: dict[str, Shape] = {**ID, "languages?": [INT], "bytes?": (INT, NULL),
+                              "sha256?": (STR, NULL), "problem?": (STR, NULL)}
+DIB: dict[str, Shape] = {**RESOURCE, "width?": INT, "height?": INT, "planes?": INT,
+                         "bitCount?": INT, "compression?": INT, "imageSize?": INT,
+                         "colorsUsed?": INT, "colorTable?": INT}
 GROUP_ENTRY = {"id": INT, "width": INT, "height": INT, "colorCount?": INT, "reserved?": INT,
                "planes?": INT, "bitCount": INT, "bytesInRes?": INT}
-VERSION = {**RESOURCE, "fileVersion?": STR, "productVersion?": STR, "fileFlagsMask?": INT,
-           "fileFlags?": INT, "fileOS?": INT, "fileType?": INT, "fileSubtype?": INT,
-           "translations?": [Items(INT, INT)], "strings?": Mapping(STR)}
+VERSION: dict[str, Shape] = {**RESOURCE, "fileVersion?": STR, "productVersion?": STR,
+                             "fileFlagsMask?": INT, "fileFlags?": INT, "fileOS?": INT,
+                             "fileType?": INT, "fileSubtype?": INT,
+                             "translations?": [Items(INT, INT)], "strings?": Mapping(STR)}
 QXDUMP = {
     "schema": STR, "module": STR, "findings": [STR],
     "exports": [{"name": STR, "ordinal": (INT, NULL), "shape": STR, "entry": (STR, NULL),
@@ -122,7 +133,7 @@ class Broken(Exception):
     """The inspector's output is not the document it should be."""
 
 
-def _load(text, shape, what):
+def _load(text: str, shape: Shape, what: str) -> Any:
     if not text.strip():
         raise Broken(f"{what} is empty")
     try:
@@ -135,12 +146,12 @@ def _load(text, shape, what):
     return doc
 
 
-def qxdump_document(text):
+def qxdump_document(text: str) -> JsonObject:
     """The qxdump/1 document of --json, checked."""
     return _load(text, QXDUMP, "the inspector's --json document")
 
 
-def export_index(text):
+def export_index(text: str) -> JsonObject:
     """--export's index.json, checked; every file a plain name of its own."""
     index = _load(text, INDEX, "the inspector's index.json")
     for f in index["files"]:

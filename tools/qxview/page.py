@@ -233,9 +233,9 @@ class Page:
         lines = worded_road(steps, text=esc,
                             row=lambda r: self.row_link("GetPrinterBmpTable", r), bitmap=bitmap,
                             problem=lambda t: f'<span class="problem">{esc(t)}</span>')
-        lines = [f"<li>{line}</li>" if whole else f'<li class="problem">{line}</li>'
+        items = [f"<li>{line}</li>" if whole else f'<li class="problem">{line}</li>'
                  for line, whole in lines]
-        return f"<p>Printer picture (GetPrinterBmpTable):</p><ul>{''.join(lines)}</ul>"
+        return f"<p>Printer picture (GetPrinterBmpTable):</p><ul>{''.join(items)}</ul>"
 
     def bitmap_sections(self):
         parts = []
@@ -243,7 +243,7 @@ class Page:
             picture = self.m.picture("bitmap", number) if ("bitmap", number) in self.written else None
             if picture:
                 colours, magenta = distinct_colours(picture)
-                shown = img(self.m.files[("bitmap", number)]["file"], *picture.size,
+                shown = img(self.m.files[("bitmap", number)]["file"], picture.width, picture.height,
                             f"bitmap {number}")
                 pixel_facts = [("colours in the pixels",
                                 str(colours) if colours is not None else f"more than {MOST_COLOURS}"),

@@ -116,8 +116,11 @@ class PageFolder:
         self.given = str(given)
         self.made = []          # names created in the private folder
         self.parents_made = []  # folders on the way this run made
-        self.parent_fd = self.private_fd = None
-        self.private = None
+        # DIR's parent's and the private folder's descriptors and the private
+        # folder's name: set up below, None once the page is placed or discarded.
+        self.parent_fd: int | None = None
+        self.private_fd: int | None = None
+        self.private: str | None = None
         path = self.given.rstrip("/") or "/"
         try:
             facts = os.stat(path, follow_symlinks=False)
@@ -199,6 +202,7 @@ class PageFolder:
                 self.earlier = names
         finally:
             os.close(fd)
+        assert self.parent_fd is not None
         if facts.st_dev != os.fstat(self.parent_fd).st_dev:
             raise Refused(self.given, REASONS[errno.EXDEV])
 
@@ -241,6 +245,7 @@ class PageFolder:
             facts = os.stat(name, dir_fd=self.parent_fd, follow_symlinks=False)
         except OSError:
             return False
+        assert self.old is not None  # asked only where DIR was there
         return (facts.st_dev, facts.st_ino) == (self.old.st_dev, self.old.st_ino) and \
             stat.S_ISDIR(facts.st_mode)
 
@@ -248,6 +253,7 @@ class PageFolder:
         """Puts the page in DIR's place; returns DIR/index.html as the user
         named it."""
         changed = Refused(self.given, "changed while the page was written (left as it is)")
+        assert self.private is not None and self.private_fd is not None  # placed once
         try:
             os.fchmod(self.private_fd, self.mode)
             if self.old is None:
@@ -273,6 +279,7 @@ class PageFolder:
         return self.shown("index.html")
 
     def _place_new(self):
+        assert self.private is not None
         if renameat2(self.parent_fd, self.private, self.parent_fd, self.name, RENAME_NOREPLACE):
             return
         # rename(2) alone replaces only an empty folder, never a file or a link.
@@ -282,6 +289,7 @@ class PageFolder:
 
     def _swap_earlier(self, changed):
         """The earlier page swapped out whole, checked again, then removed."""
+        assert self.private is not None
         if renameat2(self.parent_fd, self.private, self.parent_fd, self.name, RENAME_EXCHANGE):
             out = self.private
         else:
@@ -329,7 +337,7 @@ class PageFolder:
 
     def discard(self):
         """Removes what this run made, and only that."""
-        if self.private_fd is not None:
+        if self.private_fd is not None and self.private is not None:
             for name in self.made:
                 try:
                     os.unlink(name, dir_fd=self.private_fd)

@@ -7,6 +7,9 @@ from qxview.family import MAGENTA
 
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 HIGHLIGHT = (255, 0, 0, 255)
+Colour = tuple[int, ...]  # a pixel's: RGBA, or RGB without its alpha
+Box = tuple[int, int, int, int]  # x0, y0, x1, y1, all inclusive
+Sample = tuple[int, int, Colour, Colour]  # x, y, old colour, new colour
 
 
 # Pictures are compared and drawn in bands of about this many pixels, so
@@ -26,10 +29,11 @@ def _band(image, top, bottom):
     return image.crop((0, top, image.width, bottom))
 
 
-def distinct_colours(image):
+def distinct_colours(image: Image.Image) -> tuple[int | None, bool]:
     """(number of opaque colours, whether MAGENTA is one), the number None
     when there are more than MOST_COLOURS (RGBA input)."""
-    colours, magenta = set(), False
+    colours: set[Colour] | None = set()
+    magenta = False
     for top, bottom in _bands(image):
         band = _band(image, top, bottom)
         # Pillow sizes its table by maxcolors: no band has more colours than pixels.
@@ -53,7 +57,9 @@ def changed_pixels(old, new):
     Colour is ignored where both pixels are fully transparent."""
     if old.size != new.size:
         return None
-    count, box, samples = 0, None, []
+    count = 0
+    box: Box | None = None
+    samples: list[Sample] = []
     for top, bottom in _bands(old):
         mask = _difference(_band(old, top, bottom), _band(new, top, bottom))
         found = mask.getbbox()
@@ -70,7 +76,8 @@ def changed_pixels(old, new):
 
 def _samples(old, new, mask, top, most):
     """The first `most` pixels a band's mask marks, with both colours."""
-    marks, width, at, out = mask.tobytes(), mask.width, 0, []
+    marks, width, at = mask.tobytes(), mask.width, 0
+    out: list[Sample] = []
     while len(out) < most and (at := marks.find(b"\xff", at)) >= 0:
         x, y = at % width, top + at // width
         out.append((x, y, old.getpixel((x, y)), new.getpixel((x, y))))

@@ -8,11 +8,13 @@ import struct
 import subprocess
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
+from os import PathLike
 from pathlib import Path
+from typing import Sequence
 
 from PIL import Image
 
-from qxview.document import Broken, export_index, qxdump_document
+from qxview.document import Broken, JsonObject, export_index, qxdump_document
 from qxview.pictures import PNG_SIGNATURE
 from qxview.terminal import shown
 
@@ -23,6 +25,12 @@ QXDUMP = Path(__file__).resolve().parent.parent / "qxdump"
 PICTURE_PIXELS = 16777216
 Image.MAX_IMAGE_PIXELS = PICTURE_PIXELS
 PNG_HEAD = struct.Struct(">8sI4sII")  # signature, IHDR length and type, width, height
+# A path as the user gave it (a str from the command line) or as made here.
+PathArg = str | PathLike[str]
+# An inspector option's number of seconds, as given on the command line or as a number.
+Seconds = str | int | float | None
+# A picture of the module: (its resource kind, "bitmap", "icon" or "rcdata"; its number).
+PictureKey = tuple[str, int]
 
 
 class Unusable(Exception):
@@ -32,11 +40,12 @@ class Unusable(Exception):
 class NotRun(Exception):
     """Wine could not run the inspector (its wrapper's exit status 3)."""
 
-    def __init__(self, err):
+    def __init__(self, err: str):
         super().__init__("\n".join(f"qxdump: {line}" for line in reasons(err)))
 
 
-def run_qxdump(args, timeout=None, budget=None):
+def run_qxdump(args: Sequence[object], timeout: Seconds = None,
+               budget: Seconds = None) -> tuple[int, bytes, str]:
     """Exit code, stdout (bytes) and stderr of one inspector run. Files, not
     pipes: Wine's helpers would hold a pipe open for seconds after it ends."""
     if budget is not None:
@@ -50,13 +59,13 @@ def run_qxdump(args, timeout=None, budget=None):
         return code, out.read(), err.read().decode("utf-8", "replace")
 
 
-def reasons(err):
+def reasons(err: str) -> list[str]:
     """The inspector's messages, one line each, escaped for the terminal."""
     lines = [shown(line.removeprefix("qxdump: ").strip()) for line in err.split("\n")]
     return [line for line in lines if line and not line.startswith("finding: ")]
 
 
-def refusal(path, err):
+def refusal(path: PathArg, err: str) -> str:
     """The inspector's reasons, after the path as the user gave it."""
     name = shown(Path(path).name)
     said = []
@@ -66,7 +75,7 @@ def refusal(path, err):
     return f"{shown(path)}: " + ("; ".join(said) or "the inspector could not read it")
 
 
-def failure(path, mode, code, err, why=None):
+def failure(path: PathArg, mode: str, code: int, err: str, why: str | None = None) -> str:
     """An inspector run that ended without what it owes: which, and why."""
     said = reasons(err)
     return (f"{shown(path)}: the inspector's {mode} "
@@ -74,7 +83,7 @@ def failure(path, mode, code, err, why=None):
             + (f" ({said[-1]})" if said else ""))
 
 
-def file_facts(path):
+def file_facts(path: PathArg) -> tuple[int, str]:
     """Size and SHA-256, read a piece at a time (a module may be any size)."""
     digest, size = hashlib.sha256(), 0
     with open(path, "rb") as f:
@@ -87,7 +96,8 @@ def file_facts(path):
 class Module:
     """Everything the page and the diff know about one module."""
 
-    def __init__(self, path, folder, timeout=None, budget=None):
+    def __init__(self, path: PathArg, folder: PathArg, timeout: Seconds = None,
+                 budget: Seconds = None):
         self.path = Path(path)
         self.folder = Path(folder)
         if not self.path.exists():
@@ -110,7 +120,7 @@ class Module:
         if code not in (0, 1):
             raise Unusable(failure(path, mode, code, err))
         try:
-            self.doc = qxdump_document(out.decode("utf-8"))
+            self.doc: JsonObject = qxdump_document(out.decode("utf-8"))
         except UnicodeDecodeError as e:
             raise Unusable(failure(path, mode, code, "",
                                    f"document is not UTF-8 (byte {e.start})")) from None
@@ -124,22 +134,23 @@ class Module:
         except (Broken, UnicodeDecodeError) as e:
             raise Unusable(failure(path, mode, code, err,
                                    f"gave no usable index.json ({e})")) from None
-        self.files = {(f["kind"], f["id"]): f for f in self.index["files"]}
+        self.files: dict[PictureKey, JsonObject] = {(f["kind"], f["id"]): f
+                                                    for f in self.index["files"]}
         doc = self.doc
         self.findings, self.other_exports = doc["findings"], doc["otherExports"]
         self.tables, self.blocks, self.resources = (doc["tables"], doc["fixedBlocks"],
                                                     doc["resources"])
         # The 28 family names in the family's order, present or not, each
         # with the ordinal the module exports it at (None: not listed).
-        self.exports = doc["exports"]
-        # (kind, number) -> why an exported picture was not decoded here
-        self.undecoded = {}
+        self.exports: list[JsonObject] = doc["exports"]
+        # why an exported picture was not decoded here
+        self.undecoded: dict[PictureKey, str] = {}
 
-    def picture_file(self, kind, number):
+    def picture_file(self, kind: str, number: int) -> Path | None:
         entry = self.files.get((kind, number))
         return self.folder / entry["file"] if entry else None
 
-    def picture(self, kind, number):
+    def picture(self, kind: str, number: int) -> Image.Image | None:
         """The exported picture as RGBA, or None when it was not exported or
         cannot be decoded (the reason kept in self.undecoded)."""
         path = self.picture_file(kind, number)
@@ -158,7 +169,7 @@ class Module:
         return None
 
 
-def undecodable(path):
+def undecodable(path: Path) -> str | None:
     """Why a PNG file is not to be decoded, from its header alone, or None."""
     if not path.is_file():
         return "the file the inspector lists is not there"
@@ -174,7 +185,8 @@ def undecodable(path):
     return None
 
 
-def read_both(old, new, scratch, timeout=None, budget=None):
+def read_both(old: PathArg, new: PathArg, scratch: PathArg, timeout: Seconds = None,
+              budget: Seconds = None) -> list[Module]:
     """Both modules at once (each inspector run is mostly Wine starting)."""
     scratch = Path(scratch)
     with ThreadPoolExecutor(2) as pool:

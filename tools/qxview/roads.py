@@ -1,5 +1,6 @@
 """How a status road is told, the one wording the page and the diff use,
 and how many rows and roads either shows at most."""
+from typing import Any, Callable
 
 # A table shows at most this many rows, and the status roads at most this
 # many codes (the family's largest table has 34 rows): a hostile module's
@@ -7,14 +8,16 @@ and how many rows and roads either shows at most."""
 MOST_ROWS = 1024
 
 
-def worded_road(steps, text=str, row=str, bitmap=lambda n: f"bitmap {n}", problem=str):
+def worded_road(steps: list[dict[str, Any]], text: Callable[[str], str] = str,
+                row: Callable[[int], str] = str, bitmap: Callable[[int], str] = lambda n: f"bitmap {n}",
+                problem: Callable[[str], str] = str) -> list[tuple[str, bool]]:
     """A status's printer picture road as every mode words it: one line per
     picture class its status information rows name, in class order, each
     (line, whether a printer picture row has the class). text, row, bitmap
     and problem give their form to the words, a printer row's number, a
     bitmap that is there and one missing or unchecked (the page escapes and
     links them; the diff's text takes them as they are)."""
-    by_class = {}
+    by_class: dict[int, dict[str, Any]] = {}  # the first step of each picture class
     for step in steps:
         by_class.setdefault(step["pictureClass"], step)
     lines = []

@@ -9,10 +9,10 @@ _CONTROL = re.compile("[\x00-\x1f\x7f-\x9f\ud800-\udfff]")
 _NAMED = {"\n": "\\n", "\t": "\\t", "\r": "\\r"}
 
 
-def _escape(ch):
+def _escape(ch: str) -> str:
     code = ord(ch)
     return _NAMED.get(ch, f"\\u{code:04X}" if code > 0xFF else f"\\x{code:02X}")
 
 
-def shown(text):
+def shown(text: object) -> str:
     return _CONTROL.sub(lambda m: _escape(m.group()), str(text))
