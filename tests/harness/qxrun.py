@@ -8,7 +8,9 @@ import subprocess
 import sys
 import tempfile
 import time
+from os import PathLike
 from pathlib import Path
+from typing import Any, Iterable, Mapping
 
 HARNESS = Path(__file__).resolve().parent
 # The wrapper of the tree these tests are part of.
@@ -21,7 +23,9 @@ class Run:
     merge, stderr is in stdout), seconds, and with measure the largest
     resident size of its process tree in KiB."""
 
-    def __init__(self, args, env=None, cwd=None, merge=False, measure=False, timeout=None):
+    def __init__(self, args: Iterable[object], env: Mapping[str, str] | None = None,
+                 cwd: str | PathLike[str] | None = None, merge: bool = False, measure: bool = False,
+                 timeout: float | None = None):
         command = [str(a) for a in args]
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err, \
                 tempfile.NamedTemporaryFile("r") as peak:
@@ -37,11 +41,11 @@ class Run:
             err.seek(0)
             self.out, self.err = out.read(), err.read()
 
-    def text(self, stream, errors="replace"):
+    def text(self, stream: str, errors: str = "replace") -> str:
         return getattr(self, stream).decode("utf-8", errors)
 
 
-def run(*args, errors="strict", **options):
+def run(*args: object, errors: str = "strict", **options: Any) -> tuple[int, str, str]:
     """Exit code, stdout and stderr as text, of any command. Output that is
     not UTF-8 fails the test, unless errors says how to take it
     ("surrogateescape": such bytes come through as lone surrogates, for the
@@ -50,17 +54,17 @@ def run(*args, errors="strict", **options):
     return done.code, done.text("out", errors), done.text("err", errors)
 
 
-def qxdump(*args, **options):
+def qxdump(*args: object, **options: Any) -> tuple[int, str, str]:
     """Exit code, stdout and stderr of one run of the inspector."""
     return run(QXDUMP, *args, **options)
 
 
-def measured(*args, **options):
+def measured(*args: object, **options: Any) -> Run:
     """One run of the inspector, as a Run with its peak size measured."""
     return Run([QXDUMP, *args], measure=True, **options)
 
 
-def front_end_failed(err):
+def front_end_failed(err: str) -> bool:
     """Whether stderr shows the page's or the diff's own fault: a Python
     traceback, or the one line the front end gives in its place."""
     return "Traceback" in err or "internal error" in err
@@ -69,13 +73,13 @@ def front_end_failed(err):
 CHECK_FAILED = "qxdump: check failed: "
 
 
-def check_lines(err):
+def check_lines(err: str) -> list[str]:
     """The findings --check names on stderr, one a line."""
     return [line.removeprefix(CHECK_FAILED) for line in err.split("\n")
             if line.startswith(CHECK_FAILED)]
 
 
-def page_findings(folder):
+def page_findings(folder: str | PathLike[str]) -> tuple[list[str], bool] | tuple[None, None]:
     """(the findings a page's check section lists, whether it says the check
     passed), or (None, None) when it has no check section."""
     page = (Path(folder) / "index.html").read_text(encoding="utf-8")
@@ -92,7 +96,7 @@ def page_findings(folder):
 TIMED = {"qxdump_fault_thread_crash", "qxdump_fault_thread_crash_now"}
 
 
-def fixture_modules():
+def fixture_modules() -> dict[str, Path]:
     """The inspector's fixture modules (built with the suite), by name."""
     folder = Path(os.environ["QXDUMP_FIXTURES"])
     return {p.stem: p for p in sorted(folder.glob("*.dll"))}

@@ -6,6 +6,7 @@ import re
 
 from qxsource import bitfield
 from qxsource import records
+from qxview.document import JsonObject
 from qxview.terminal import shown
 
 # The tables in the family's order: getter, file, array, record, size macro.
@@ -52,7 +53,7 @@ class Refused(Exception):
     """No model folder can state this module (the message says why)."""
 
 
-def c_string(text):
+def c_string(text: str) -> str:
     out = []
     for ch in text:
         if ch in '"\\':
@@ -97,21 +98,21 @@ def _rows_text(fields, rows, terminator):
 class Model:
     """The source of one module, from its qxdump-source/1 document."""
 
-    def __init__(self, name, facts):
+    def __init__(self, name: str, facts: JsonObject):
         self.name = name
         self.doc = facts["inspection"]
         self.helpers = facts["helpers"]
         self.layouts = records.layouts()
         self.findings = list(self.doc["findings"])  # the module's, then the import's own
-        self.placeholders = []
-        self.sizes = {}  # size macro stem -> (N, C)
+        self.placeholders: list[str] = []
+        self.sizes: dict[str, tuple[int, int]] = {}  # size macro stem -> (N, C)
 
-    def note(self, text):
+    def note(self, text: str) -> None:
         if text not in self.findings:
             self.findings.append(text)
 
     # -- exports ---------------------------------------------------------
-    def entries(self):
+    def entries(self) -> dict[str, str]:
         """{name: the name whose entry point it shares (itself if none)}:
         the first of the family's names at the entry, as the inspector
         names those that share it."""
@@ -127,7 +128,7 @@ class Model:
             shared[e["name"]] = owner["name"]
         return shared
 
-    def header(self):
+    def header(self) -> str:
         guard = re.sub(r"\W", "_", self.name.upper()) + "_H"
         lines = [f"/* {self.name}: the public header a host of this model includes: the",
                  " * size (N) and row count (C) of every sized table, and the exports, named",
@@ -229,7 +230,7 @@ class Model:
         lines += [i + " \\" for i in items[:-1]] + items[-1:]
         return lines
 
-    def stoppers(self):
+    def stoppers(self) -> str | None:
         """tables/findings.cpp: a static_assert for each finding that the
         frame's own checks do not name (None: there is none)."""
         lines = [f"static_assert(false, {c_string('imported module: ' + finding)});"
@@ -240,7 +241,7 @@ class Model:
                           "stops", "// the build until the source is repaired; then delete this "
                           "file.", "", *lines, ""])
 
-    def files(self):
+    def files(self) -> dict[str, str]:
         """{path: text} of every source file of the folder but the resources."""
         by_file: dict[str, list[str]] = {name: [] for name in FILES}
         for getter, file, array, record, stem in TABLES:

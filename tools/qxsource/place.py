@@ -13,6 +13,9 @@ import stat
 
 from qxview.terminal import shown
 
+# A path as given on the command line: text, or bytes that are no UTF-8.
+GivenPath = str | bytes | os.PathLike[str] | os.PathLike[bytes]
+
 RENAME_NOREPLACE = 1
 DIRECTORY = os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW | os.O_CLOEXEC
 NEW_FILE = os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC
@@ -23,7 +26,7 @@ class Unplaced(Exception):
     message names DIR as given and says why."""
 
 
-def given_text(path):
+def given_text(path: GivenPath) -> str:
     """A path as the user typed it, as text (bytes that are no UTF-8 as \\xHH)."""
     return shown(os.fsencode(path).decode("utf-8", "backslashreplace"))
 
@@ -55,7 +58,7 @@ class Target:
     """DIR as it was found before anything was read: its parent (held
     open), its name in it, and the empty folder it was, if any."""
 
-    def __init__(self, path):
+    def __init__(self, path: GivenPath):
         self.shown = given_text(path)
         text = os.fsdecode(path)
         trimmed = text.rstrip("/")
@@ -111,10 +114,10 @@ class Target:
         self.mode = stat.S_IMODE(st.st_mode)
         return st.st_dev, st.st_ino
 
-    def close(self):
+    def close(self) -> None:
         os.close(self.parent)
 
-    def place(self, files):
+    def place(self, files: dict[str, bytes]) -> None:
         """Writes {path: bytes} and puts the folder in place as DIR."""
         private = f".{self.name[:64]}.qxsource-{secrets.token_hex(8)}"
         try:
