@@ -4,6 +4,7 @@
 // between tables that a host follows. A model that breaks one does not
 // build; the message names what is broken. Nothing here emits code.
 #include "model.h"
+#include "model_tables.h"
 
 #include "cartridges.h"
 #include "fixed_blocks.h"
@@ -15,27 +16,13 @@
 
 namespace {
 
-#define QX_CHECK_TABLE(getter, rows, size, count)                                \
-    static_assert(sizeof(model::rows) == (size), #getter ": table size");        \
-    static_assert(qx::rows_of(model::rows) == (count), #getter ": row count")
-
-QX_CHECK_TABLE(GetCartColorCode, cartColorCodes, QX_CART_COLOR_CODE_SIZE, QX_CART_COLOR_CODE_ROWS);
-QX_CHECK_TABLE(GetInkStatusInfo, inkStatusInfo, QX_INK_STATUS_INFO_SIZE, QX_INK_STATUS_INFO_ROWS);
-QX_CHECK_TABLE(GetColorNotifyTable, colorNotify, QX_COLOR_NOTIFY_SIZE, QX_COLOR_NOTIFY_ROWS);
-QX_CHECK_TABLE(GetCsicCheck, csicCheck, QX_CSIC_CHECK_SIZE, QX_CSIC_CHECK_ROWS);
-QX_CHECK_TABLE(GetInkCartTable, inkCart, QX_INK_CART_SIZE, QX_INK_CART_ROWS);
-QX_CHECK_TABLE(GetInkCsicCartTable, inkCsicCart, QX_INK_CSIC_CART_SIZE, QX_INK_CSIC_CART_ROWS);
-QX_CHECK_TABLE(GetInkIOCartSxTable, inkIOCartSx, QX_INK_IO_CART_SX_SIZE, QX_INK_IO_CART_SX_ROWS);
-QX_CHECK_TABLE(GetInkIOCartTable, inkIOCart, QX_INK_IO_CART_SIZE, QX_INK_IO_CART_ROWS);
-QX_CHECK_TABLE(GetInkConditionIDTable, inkCondition, QX_INK_CONDITION_SIZE, QX_INK_CONDITION_ROWS);
-QX_CHECK_TABLE(GetInkErrReportIDTable, inkErrReport, QX_INK_ERR_REPORT_SIZE, QX_INK_ERR_REPORT_ROWS);
-QX_CHECK_TABLE(GetInkWrnReportIDTable, inkWrnReport, QX_INK_WRN_REPORT_SIZE, QX_INK_WRN_REPORT_ROWS);
-QX_CHECK_TABLE(GetStatusCode, statusCodes, QX_STATUS_CODE_SIZE, QX_STATUS_CODE_ROWS);
-QX_CHECK_TABLE(GetStatusInfo, statusInfo, QX_STATUS_INFO_SIZE, QX_STATUS_INFO_ROWS);
-QX_CHECK_TABLE(GetMonitorSettingInfo, monitorSettings, QX_MONITOR_SETTING_SIZE, QX_MONITOR_SETTING_ROWS);
-QX_CHECK_TABLE(GetPrinterBmpTable, printerBitmaps, QX_PRINTER_BMP_SIZE, QX_PRINTER_BMP_ROWS);
-static_assert(sizeof model::checkBeforePrinting == QX_CHECK_BEFORE_PRINTING_SIZE);
-static_assert(sizeof model::compileSw == QX_COMPILE_SW_SIZE);
+#define QX_CHECK_TABLE(getter, header, rows, stem)                                   \
+    static_assert(sizeof(model::rows) == (QX_##stem##_SIZE), #getter ": table size");    \
+    static_assert(qx::rows_of(model::rows) == (QX_##stem##_ROWS), #getter ": row count");
+QX_MODEL_TABLES(QX_CHECK_TABLE)
+#define QX_CHECK_BLOCK(getter, header, variable, stem) \
+    static_assert(sizeof model::variable == QX_##stem##_SIZE);
+QX_MODEL_BLOCKS(QX_CHECK_BLOCK)
 
 // ---- The export list -------------------------------------------------------
 

@@ -1,25 +1,13 @@
 // The getters of the cartridge tables.
 #include "model.h"
-#include "protocol.h"
+#include "table_getters.h"
 
 #include "cartridges.h"
 
+#define QX_GETTERS_OF_cartridges QX_THIS_HEADER
+
 extern "C" {
 
-int GetInkCartTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<model::inkCart>(buffer, bufferSize, rowCount);
-}
-
-int GetInkCsicCartTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<model::inkCsicCart>(buffer, bufferSize, rowCount);
-}
-
-int GetInkIOCartSxTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<model::inkIOCartSx>(buffer, bufferSize, rowCount);
-}
-
-int GetInkIOCartTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<model::inkIOCart>(buffer, bufferSize, rowCount);
-}
+QX_MODEL_TABLES(QX_SIZED_GETTER)
 
 } // extern "C"

@@ -1,18 +1,14 @@
 // The getters of the two fixed blocks, copied whole with no size or row
 // count.
 #include "model.h"
-#include "protocol.h"
+#include "table_getters.h"
 
 #include "fixed_blocks.h"
 
+#define QX_GETTERS_OF_fixed_blocks QX_THIS_HEADER
+
 extern "C" {
 
-int GetCheckBeforePrintingTable(void *buffer) {
-    return qx::serve_fixed_block(&model::checkBeforePrinting, sizeof model::checkBeforePrinting, buffer);
-}
-
-int GetCompileSw(void *buffer) {
-    return qx::serve_fixed_block(&model::compileSw, sizeof model::compileSw, buffer);
-}
+QX_MODEL_BLOCKS(QX_FIXED_GETTER)
 
 } // extern "C"

@@ -1,21 +1,13 @@
 // The getters of the ink condition and report tables.
 #include "model.h"
-#include "protocol.h"
+#include "table_getters.h"
 
 #include "ink_reports.h"
 
+#define QX_GETTERS_OF_ink_reports QX_THIS_HEADER
+
 extern "C" {
 
-int GetInkConditionIDTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<model::inkCondition>(buffer, bufferSize, rowCount);
-}
-
-int GetInkErrReportIDTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<model::inkErrReport>(buffer, bufferSize, rowCount);
-}
-
-int GetInkWrnReportIDTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<model::inkWrnReport>(buffer, bufferSize, rowCount);
-}
+QX_MODEL_TABLES(QX_SIZED_GETTER)
 
 } // extern "C"

@@ -1,13 +1,13 @@
 // The getter of the monitor settings.
 #include "model.h"
-#include "protocol.h"
+#include "table_getters.h"
 
 #include "monitor_settings.h"
 
+#define QX_GETTERS_OF_monitor_settings QX_THIS_HEADER
+
 extern "C" {
 
-int GetMonitorSettingInfo(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<model::monitorSettings>(buffer, bufferSize, rowCount);
-}
+QX_MODEL_TABLES(QX_SIZED_GETTER)
 
 } // extern "C"

@@ -1,21 +1,13 @@
 // The getters of the status road's three tables.
 #include "model.h"
-#include "protocol.h"
+#include "table_getters.h"
 
 #include "status_road.h"
 
+#define QX_GETTERS_OF_status_road QX_THIS_HEADER
+
 extern "C" {
 
-int GetStatusCode(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<model::statusCodes>(buffer, bufferSize, rowCount);
-}
-
-int GetStatusInfo(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<model::statusInfo>(buffer, bufferSize, rowCount);
-}
-
-int GetPrinterBmpTable(void *buffer, uint32_t *bufferSize, int32_t *rowCount) {
-    return qx::serve_sized_table<model::printerBitmaps>(buffer, bufferSize, rowCount);
-}
+QX_MODEL_TABLES(QX_SIZED_GETTER)
 
 } // extern "C"
