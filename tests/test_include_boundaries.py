@@ -15,13 +15,15 @@ SOURCES = Path(__file__).resolve().parent.parent / "tools" / "qxdump-src"
 
 # folder: the folders (or single headers) its files may include, besides its
 # own; qx_family.h is the family's header, from include/ of the tree (a
-# model's header is never the inspector's: it reads every model alike)
+# model's header is never the inspector's: it reads every model alike), and
+# frame/model_tables.h the frame's list of where a model folder states each
+# table, which the document hands to the importer
 ALLOWED = {
     "worker": {"protocol", "common/text.h"},
     "protocol": set(),
     "common": set(),
     "formats": {"common"},
-    "family": {"common", "qx_family.h"},
+    "family": {"common", "qx_family.h", "frame/model_tables.h"},
     "session": {"common", "family", "formats", "protocol", "qx_family.h"},
     "checks": {"common", "family", "formats", "protocol", "session"},
     "reports": {"common", "family", "formats", "protocol", "session", "checks"},

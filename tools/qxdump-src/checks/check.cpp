@@ -23,25 +23,27 @@ std::string list(const std::vector<int64_t> &values) {
     return text;
 }
 
+// Findings of one kind: the count of those not listed is one of that kind too.
 class Findings {
 public:
-    explicit Findings(CheckResult &result) : problems_(result.problems) {}
+    Findings(CheckResult &result, FindingCode code) : problems_(result.problems), code_(code) {}
     ~Findings() {
         if (unlisted_)
-            problems_.push_back("... and " + decimal(static_cast<int64_t>(unlisted_)) +
-                                " more like it");
+            problems_.push_back({code_, "... and " + decimal(static_cast<int64_t>(unlisted_)) +
+                                            " more like it"});
     }
     void add(std::string text) {
         if (listed_ < mostListed) {
             ++listed_;
-            problems_.push_back(std::move(text));
+            problems_.push_back({code_, std::move(text)});
         } else {
             ++unlisted_;
         }
     }
 
 private:
-    std::vector<std::string> &problems_;
+    std::vector<Finding> &problems_;
+    FindingCode code_;
     size_t listed_ = 0, unlisted_ = 0;
 };
 
@@ -58,14 +60,16 @@ void check_sizes(const Inspection &in, CheckResult &result) {
             continue;
         }
         if (r.size % t.layout->recordSize != 0) {
-            result.problems.push_back(name + ": N " + decimal(r.size) +
-                                      " is not a multiple of its " +
-                                      decimal(t.layout->recordSize) + "-byte record");
+            result.problems.push_back({FindingCode::TableSizeMismatch,
+                                       name + ": N " + decimal(r.size) +
+                                           " is not a multiple of its " +
+                                           decimal(t.layout->recordSize) + "-byte record"});
         } else if (r.size / t.layout->recordSize != static_cast<uint32_t>(r.rows)) {
-            result.problems.push_back(name + ": N " + decimal(r.size) + " holds " +
-                                      decimal(r.size / t.layout->recordSize) + " records of " +
-                                      decimal(t.layout->recordSize) + " bytes, but C is " +
-                                      decimal(r.rows));
+            result.problems.push_back({FindingCode::TableSizeMismatch,
+                                       name + ": N " + decimal(r.size) + " holds " +
+                                           decimal(r.size / t.layout->recordSize) +
+                                           " records of " + decimal(t.layout->recordSize) +
+                                           " bytes, but C is " + decimal(r.rows)});
         }
     }
     if (allRead && result.problems.size() == before)
@@ -83,7 +87,7 @@ void check_status_road(const Inspection &in, const Resources &resources, CheckRe
     for (const auto &info : roads.infos())
         keys.insert(info.statusCode);
     {
-        Findings found(result);
+        Findings found(result, FindingCode::StatusCodeUnkeyed);
         for (const auto &[code, rows] : yieldingRows)
             if (!keys.count(code))
                 found.add("status code " + decimal(code) + ", yielded by status code table row" +
@@ -104,7 +108,7 @@ void check_status_road(const Inspection &in, const Resources &resources, CheckRe
             unresolved[c].push_back(static_cast<int64_t>(r));
     }
     {
-        Findings found(result);
+        Findings found(result, FindingCode::PictureClassUnresolved);
         for (const auto &[c, rows] : unresolved)
             found.add("picture class " + decimal(c) + ", named by status information row" +
                       (rows.size() > 1 ? "s " : " ") + list(rows) + ", has no printer picture row");
@@ -120,7 +124,7 @@ void check_bitmap_numbers(const Inspection &in, const Resources &resources, Chec
     Roads roads(in, resources);
     bool found = false;
     {
-        Findings named(result);
+        Findings named(result, FindingCode::BitmapMissing);
         for (size_t r = 0; r < roads.printers().size(); ++r) {
             const auto &p = roads.printers()[r];
             if (roads.isTerminator(r))
@@ -142,7 +146,8 @@ void check_bitmap_numbers(const Inspection &in, const Resources &resources, Chec
             }
     }
     if (!found)
-        result.problems.push_back("the monitor setting table has no setting 1004");
+        result.problems.push_back(
+            {FindingCode::BitmapSettingMissing, "the monitor setting table has no setting 1004"});
     if (result.problems.size() == before)
         result.passed.push_back(decimal(references) +
                                 " bitmap numbers named by tables, each an RT_BITMAP in 1033");
@@ -162,11 +167,12 @@ void check_icons(const Inspection &in, CheckResult &result) {
         if (!images.count(n))
             gaps.push_back(n);
     if (!gaps.empty())
-        result.problems.push_back("icon images are not numbered 1 to " + decimal(highest) +
-                                  " without gaps: missing " + list(gaps));
+        result.problems.push_back({FindingCode::IconNumbering,
+                                   "icon images are not numbered 1 to " + decimal(highest) +
+                                       " without gaps: missing " + list(gaps)});
     std::map<int64_t, std::vector<int64_t>> owners;
     {
-        Findings found(result);
+        Findings found(result, FindingCode::IconGroupImageMissing);
         for (const auto &g : in.groups) {
             for (const auto &e : g.group.entries) {
                 owners[e.id].push_back(g.entry->name.id);
@@ -177,7 +183,7 @@ void check_icons(const Inspection &in, CheckResult &result) {
         }
     }
     {
-        Findings found(result);
+        Findings found(result, FindingCode::IconImageGroups);
         for (int64_t image : images) {
             const auto &groups = owners[image];
             if (groups.size() != 1)
@@ -210,11 +216,13 @@ CheckResult check_module(const Inspection &in, const Resources &resources) {
         if (resources.unread().empty())
             check_bitmap_numbers(in, resources, result);
         else
-            result.problems.push_back("the bitmap numbers named by tables cannot be checked: " +
-                                      resources.unread());
+            result.problems.push_back(
+                {FindingCode::BitmapsUnchecked,
+                 "the bitmap numbers named by tables cannot be checked: " + resources.unread()});
     } else {
-        result.problems.push_back("the status road and the bitmap numbers cannot be checked: " +
-                                  unreadable + ", which they need, is unreadable");
+        result.problems.push_back({FindingCode::RoadUnchecked,
+                                   "the status road and the bitmap numbers cannot be checked: " +
+                                       unreadable + ", which they need, is unreadable"});
     }
     // Unread resources (the budget spent) would read as images no group lists.
     if (resources.unread().empty())

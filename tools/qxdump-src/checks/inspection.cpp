@@ -57,28 +57,34 @@ std::string bytes_text(uint32_t n) { return decimal(n) + (n == 1 ? " byte" : " b
 // What a call did wrong besides its result: the calling convention, the
 // registers it must keep, writes around its buffer and integers.
 void call_faults(const std::string &what, const CallReply &r, const std::string &declared,
-                 std::vector<std::string> &out) {
+                 std::vector<Finding> &out) {
     if (r.popped)
-        out.push_back(what + " removed " + bytes_text(r.popped) +
-                      " of arguments itself: the wrong calling convention (exports are C "
-                      "functions; the caller removes the arguments)");
+        out.push_back({FindingCode::CallingConvention,
+                       what + " removed " + bytes_text(r.popped) +
+                           " of arguments itself: the wrong calling convention (exports are C "
+                           "functions; the caller removes the arguments)"});
     if (r.registers & 16)
-        out.push_back(what + " returned with the direction flag set (a C function must leave it "
-                             "clear)");
+        out.push_back({FindingCode::DirectionFlag,
+                       what + " returned with the direction flag set (a C function must leave "
+                              "it clear)"});
     if (r.registers & 15) {
         std::string names;
         const char *all[] = {"ebx", "esi", "edi", "ebp"};
         for (int i = 0; i < 4; ++i)
             if (r.registers & (1u << i))
                 names += (names.empty() ? "" : ", ") + std::string(all[i]);
-        out.push_back(what + " changed " + names + ", which a C function must preserve");
+        out.push_back({FindingCode::PreservedRegisters,
+                       what + " changed " + names + ", which a C function must preserve"});
     }
     if (r.before)
-        out.push_back(what + " wrote " + bytes_text(r.before) + " before its buffer");
+        out.push_back({FindingCode::WroteBeforeBuffer,
+                       what + " wrote " + bytes_text(r.before) + " before its buffer"});
     if (r.past)
-        out.push_back(what + " wrote " + bytes_text(r.past) + " past " + declared);
+        out.push_back(
+            {FindingCode::WrotePastBuffer, what + " wrote " + bytes_text(r.past) + " past " + declared});
     if (r.outsPast)
-        out.push_back(what + " wrote " + bytes_text(r.outsPast) + " past the rowCount integer");
+        out.push_back({FindingCode::WrotePastRowCount,
+                       what + " wrote " + bytes_text(r.outsPast) + " past the rowCount integer"});
 }
 
 const char *phase_name(uint32_t phase) {
@@ -86,20 +92,20 @@ const char *phase_name(uint32_t phase) {
 }
 
 // The two calls of the protocol, and a copy call it must refuse.
-TableRead table_read(const char *name, const CallResult &call, std::vector<std::string> &findings) {
+TableRead table_read(const char *name, const CallResult &call, std::vector<Finding> &findings) {
     TableRead t;
     const size_t first = findings.size();
-    auto fail = [&](const std::string &text) {
-        findings.push_back(std::string(name) + " " + text);
+    auto fail = [&](FindingCode code, const std::string &text) {
+        findings.push_back({code, std::string(name) + " " + text});
     };
     // A fault the three calls share (the calling convention, say) is named once.
     std::vector<std::string> seen;
     auto faults = [&](const std::string &what, const protocol::CallReply &r,
                       const std::string &declared) {
-        std::vector<std::string> found;
+        std::vector<Finding> found;
         call_faults(what, r, declared, found);
         for (const auto &f : found) {
-            std::string kind = f.substr(what.size());
+            std::string kind = f.text.substr(what.size());
             if (std::find(seen.begin(), seen.end(), kind) == seen.end()) {
                 seen.push_back(kind);
                 findings.push_back(f);
@@ -109,7 +115,7 @@ TableRead table_read(const char *name, const CallResult &call, std::vector<std::
     if (call.skipped)
         t.problem = call.failure;
     else if (!call.replied && !call.failure.empty())
-        fail(std::string(phase_name(call.phase)) + ": " + call.failure);
+        fail(FindingCode::CallFailed, std::string(phase_name(call.phase)) + ": " + call.failure);
     const auto &replies = call.replies;
     if (!replies.empty()) {
         const auto &q = replies[0];
@@ -118,12 +124,15 @@ TableRead table_read(const char *name, const CallResult &call, std::vector<std::
         t.size = q.sizeOut;
         t.rows = static_cast<int32_t>(q.rowsOut);
         if (t.queryResult != 1)
-            fail("size query returned " + decimal(t.queryResult) + ", expected 1");
+            fail(FindingCode::SizeQueryResult,
+                 "size query returned " + decimal(t.queryResult) + ", expected 1");
         else if (t.size == 0)
-            fail("size query reports N = 0: an empty table");
+            fail(FindingCode::EmptyTable, "size query reports N = 0: an empty table");
         else if (t.size > protocol::largestCopy)
-            fail("size query reports N = " + decimal(t.size) + ", over the limit of " +
-                 decimal(protocol::largestCopy) + " bytes: not copied");
+            fail(FindingCode::TableTooLarge, "size query reports N = " + decimal(t.size) +
+                                                 ", over the limit of " +
+                                                 decimal(protocol::largestCopy) +
+                                                 " bytes: not copied");
     }
     if (replies.size() >= 2) {
         const auto &r = replies[1];
@@ -132,20 +141,23 @@ TableRead table_read(const char *name, const CallResult &call, std::vector<std::
         t.copyResult = r.result;
         t.copiedRows = static_cast<int32_t>(r.rowsOut);
         if (r.result != 1) {
-            fail("copy call declaring " + decimal(t.size) + " bytes returned " + decimal(r.result) +
-                 ", expected 1");
+            fail(FindingCode::CopyResult, "copy call declaring " + decimal(t.size) +
+                                              " bytes returned " + decimal(r.result) +
+                                              ", expected 1");
         } else if (r.changed == 0) {
             // Its rows would be the fill pattern, read as data.
-            fail("copy call returned 1 but left its buffer of " + bytes_text(t.size) +
-                 " untouched (still the 0xCD fill): nothing of it is decoded");
+            fail(FindingCode::CopyUntouched,
+                 "copy call returned 1 but left its buffer of " + bytes_text(t.size) +
+                     " untouched (still the 0xCD fill): nothing of it is decoded");
         } else {
             t.image = r.image;
             if (t.copiedRows != t.rows)
-                fail("copy call reports " + decimal(t.copiedRows) + " rows, size query " +
-                     decimal(t.rows));
+                fail(FindingCode::CopyRowCount, "copy call reports " + decimal(t.copiedRows) +
+                                                    " rows, size query " + decimal(t.rows));
             if (r.sizeOut != t.size)
-                fail("copy call changed bufferSize from " + decimal(t.size) + " to " +
-                     decimal(r.sizeOut));
+                fail(FindingCode::CopyBufferSize, "copy call changed bufferSize from " +
+                                                      decimal(t.size) + " to " +
+                                                      decimal(r.sizeOut));
         }
     }
     if (replies.size() >= 3) {
@@ -154,7 +166,8 @@ TableRead table_read(const char *name, const CallResult &call, std::vector<std::
         const std::string what = "copy call declaring " + decimal(wrong) + " bytes (N + 1)";
         faults(std::string(name) + " " + what, r, "the " + decimal(wrong) + " bytes it declared");
         if (r.result != 0)
-            fail(what + " returned " + decimal(r.result) + ", expected 0");
+            fail(FindingCode::OversizeCopyResult,
+                 what + " returned " + decimal(r.result) + ", expected 0");
         std::string wrote;
         if (r.changed)
             wrote = bytes_text(r.changed) + " of its buffer";
@@ -163,10 +176,10 @@ TableRead table_read(const char *name, const CallResult &call, std::vector<std::
         if (r.sizeOut != wrong)
             wrote += (wrote.empty() ? "" : ", ") + std::string("bufferSize");
         if (!wrote.empty())
-            fail(what + " failed but wrote " + wrote);
+            fail(FindingCode::OversizeCopyWrote, what + " failed but wrote " + wrote);
     }
     if (findings.size() > first)
-        t.problem = findings[first].substr(std::strlen(name) + 1);
+        t.problem = findings[first].text.substr(std::strlen(name) + 1);
     if (t.copyResult != 1)
         t.image.clear();
     return t;
@@ -213,7 +226,7 @@ void read_calls(Module &module, Inspection &in) {
                 value = c->replies[0].result;
                 call_faults(e.name, c->replies[0], "", findings);
             } else if (!c->failure.empty() && !c->skipped) {
-                findings.push_back(std::string(e.name) + ": " + c->failure);
+                findings.push_back({FindingCode::CallFailed, std::string(e.name) + ": " + c->failure});
             }
         }
         in.scalars.emplace_back(e.name, value);
@@ -232,11 +245,12 @@ void read_calls(Module &module, Inspection &in) {
                 if (findings.size() == before) {
                     call_faults(what, c->replies[0], "", findings);
                     if (*value < 0 || *value > 15)
-                        findings.push_back(what + " returned " + decimal(*value) +
-                                           ", not a 4-bit field");
+                        findings.push_back({FindingCode::BitFieldRange,
+                                            what + " returned " + decimal(*value) +
+                                                ", not a 4-bit field"});
                 }
             } else if (c && !c->failure.empty() && !c->skipped) {
-                findings.push_back(what + ": " + c->failure);
+                findings.push_back({FindingCode::CallFailed, what + ": " + c->failure});
             }
             probe.results.push_back(value);
         }
@@ -246,20 +260,23 @@ void read_calls(Module &module, Inspection &in) {
         if (const CallResult *c = result_of(CallShape::FixedCopy, layout.getter, 0)) {
             if (!c->replied) {
                 if (!c->failure.empty() && !c->skipped)
-                    findings.push_back(std::string(layout.getter) + ": " + c->failure);
+                    findings.push_back(
+                        {FindingCode::CallFailed, std::string(layout.getter) + ": " + c->failure});
             } else {
                 const auto &r = c->replies[0];
                 block.result = r.result;
                 call_faults(layout.getter, r, "its " + decimal(layout.size) + "-byte block",
                             findings);
                 if (r.result != 1)
-                    findings.push_back(std::string(layout.getter) + " returned " +
-                                       decimal(r.result) + ", expected 1");
+                    findings.push_back({FindingCode::BlockResult,
+                                        std::string(layout.getter) + " returned " +
+                                            decimal(r.result) + ", expected 1"});
                 else if (r.changed == 0)
-                    findings.push_back(std::string(layout.getter) +
-                                       " returned 1 but left its block of " +
-                                       bytes_text(layout.size) + " untouched (still the 0xCD " +
-                                       "fill): nothing of it is decoded");
+                    findings.push_back({FindingCode::BlockUntouched,
+                                        std::string(layout.getter) +
+                                            " returned 1 but left its block of " +
+                                            bytes_text(layout.size) + " untouched (still the " +
+                                            "0xCD fill): nothing of it is decoded"});
                 // A block that failed, or that was left as the 0xCD fill,
                 // holds nothing of the module's: none of it is decoded.
                 if (r.result == 1 && r.changed)
@@ -281,7 +298,7 @@ void read_calls(Module &module, Inspection &in) {
         in.tables.push_back({&layout, std::move(read), terminator});
     }
     if (!module.calls_stopped().empty())
-        findings.push_back(module.calls_stopped());
+        findings.push_back({FindingCode::CallsStopped, module.calls_stopped()});
 
 }
 
@@ -367,24 +384,28 @@ void read_resources(const Resources &resources, Inspection &in) {
         }
     }
     // What the budget left unread is told once, in its own finding.
-    auto add = [&](const std::string &kind, const ResourceEntry &e, const std::string &problem) {
+    auto add = [&](FindingCode code, const std::string &kind, const ResourceEntry &e,
+                   const std::string &problem) {
         if (!problem.empty() && problem != budgetUnread)
-            in.findings.push_back(kind + " " + e.name.shown() + ": " + problem);
+            in.findings.push_back({code, kind + " " + e.name.shown() + ": " + problem});
     };
     for (const auto &b : in.bitmaps)
-        add("bitmap", *b.entry, b.problem);
+        add(FindingCode::BitmapBroken, "bitmap", *b.entry, b.problem);
     for (const auto &i : in.icons)
-        add("icon image", *i.entry, i.problem);
+        add(FindingCode::IconImageBroken, "icon image", *i.entry, i.problem);
     for (const auto &g : in.groups)
-        add("icon group", *g.entry, g.problem);
+        add(FindingCode::IconGroupBroken, "icon group", *g.entry, g.problem);
     for (const auto &r : in.rcdata)
-        add(r.png.valid ? "rcdata (PNG)" : "rcdata", *r.entry, r.problem);
+        add(FindingCode::RcdataBroken, r.png.valid ? "rcdata (PNG)" : "rcdata", *r.entry,
+            r.problem);
     for (const auto &s : in.stringBlocks)
-        add("string block", *s.entry, s.problem);
+        add(FindingCode::StringBlockBroken, "string block", *s.entry, s.problem);
     if (in.version)
-        add("version block", *in.version->entry, in.version->problem);
+        add(FindingCode::VersionBlockBroken, "version block", *in.version->entry,
+            in.version->problem);
     for (const auto &o : in.others)
-        add("resource of type " + o.entry->type.shown(), *o.entry, o.problem);
+        add(FindingCode::ResourceBroken, "resource of type " + o.entry->type.shown(), *o.entry,
+            o.problem);
 }
 
 } // namespace
@@ -444,16 +465,23 @@ void share_entries(Inspection &in) {
                                                          : Sharing{});
 }
 
+// What the session found, each of one kind.
+void add_all(std::vector<Finding> &findings, FindingCode code,
+             const std::vector<std::string> &texts) {
+    for (const auto &text : texts)
+        findings.push_back({code, text});
+}
+
 } // namespace
 
 Inspection inspect(Module &module, const Resources &resources) {
     Inspection in;
     in.path = module.shown();
     in.otherExports = module.other_exports();
-    in.findings = module.findings();
+    add_all(in.findings, FindingCode::Load, module.findings());
     read_calls(module, in);
     share_entries(in);
-    in.findings.insert(in.findings.end(), resources.findings().begin(), resources.findings().end());
+    add_all(in.findings, FindingCode::ResourceDirectory, resources.findings());
     read_resources(resources, in);
     // Each image's owners once, by number: a hostile group may list a
     // million entries.
@@ -470,8 +498,8 @@ Inspection inspect(Module &module, const Resources &resources) {
     // again during the calls, and the unloading.
     const std::vector<std::string> late = module.linger();
     if (!module.thread_fault().empty())
-        in.findings.push_back(module.thread_fault());
-    in.findings.insert(in.findings.end(), late.begin(), late.end());
+        in.findings.push_back({FindingCode::ThreadFault, module.thread_fault()});
+    add_all(in.findings, FindingCode::AfterCalls, late);
     in.findings.insert(in.findings.end(), in.check.problems.begin(), in.check.problems.end());
     // Facts of the file, from the one read of its headers that opened it;
     // asked for last, so that hashing its sections overlaps all the rest.

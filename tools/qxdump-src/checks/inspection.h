@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "checks/finding.h"
 #include "family/tables.h"
 #include "formats/file_layout.h"
 #include "formats/validate.h"
@@ -105,7 +106,7 @@ struct OtherResource {
 };
 
 struct CheckResult {
-    std::vector<std::string> problems;
+    std::vector<Finding> problems;
     std::vector<std::string> passed; // one line per kind of check, for the summary
 };
 
@@ -132,7 +133,7 @@ struct Inspection {
     std::vector<OtherResource> others;
 
     CheckResult check;
-    std::vector<std::string> findings; // every finding, the check's problems last
+    std::vector<Finding> findings; // every finding, the check's problems last
 
     const TableResult *table(const char *getter) const;
 };

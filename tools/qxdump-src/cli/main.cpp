@@ -69,7 +69,7 @@ int run(const Options &options) {
 
     if (options.check) {
         for (const auto &finding : in.findings)
-            err("qxdump: check failed: " + finding + "\n");
+            err("qxdump: check failed: " + finding.text + "\n");
         if (found) {
             err("qxdump: " + in.path + ": " + decimal(static_cast<int64_t>(in.findings.size())) +
                 " problem" + (in.findings.size() > 1 ? "s" : "") + "\n");
@@ -84,7 +84,7 @@ int run(const Options &options) {
     // terminal (where progress lines show at once) as in a pipe.
     auto tell = [&] {
         for (const auto &finding : in.findings)
-            err("qxdump: finding: " + finding + "\n");
+            err("qxdump: finding: " + finding.text + "\n");
     };
     int code = 0;
     try {

@@ -27,8 +27,32 @@ struct Cell {
 
 struct Column {
     const char *name;
+    const char *type; // the member's C type, an array's of its elements
+    uint32_t count;   // an array's elements; 0 for a member of one value
     std::function<Cell(const uint8_t *record)> read;
 };
+
+// The fixed-width types the records are made of, by the header's names.
+template <typename T> constexpr const char *c_type_name() {
+    if constexpr (std::is_same_v<T, int8_t>)
+        return "int8_t";
+    else if constexpr (std::is_same_v<T, uint8_t>)
+        return "uint8_t";
+    else if constexpr (std::is_same_v<T, int16_t>)
+        return "int16_t";
+    else if constexpr (std::is_same_v<T, uint16_t>)
+        return "uint16_t";
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return "int32_t";
+    else if constexpr (std::is_same_v<T, uint32_t>)
+        return "uint32_t";
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return "int64_t";
+    else if constexpr (std::is_same_v<T, uint64_t>)
+        return "uint64_t";
+    else
+        static_assert(sizeof(T) == 0, "a record member of a type the document cannot name");
+}
 
 inline Cell to_cell(uint64_t value) {
     Cell cell;
@@ -67,7 +91,8 @@ template <size_t K> Cell to_cell(const uint16_t (&units)[K]) {
 // of the byte image first, so the image needs no alignment.
 template <typename Record, typename Member>
 Column column(const char *name, Member Record::*member) {
-    return {name, [member](const uint8_t *bytes) {
+    return {name, c_type_name<std::remove_extent_t<Member>>(),
+            static_cast<uint32_t>(std::extent_v<Member>), [member](const uint8_t *bytes) {
                 Record record;
                 std::memcpy(&record, bytes, sizeof record);
                 return to_cell(record.*member);
@@ -76,7 +101,8 @@ Column column(const char *name, Member Record::*member) {
 
 struct TableLayout {
     const char *getter;
-    uint32_t recordSize; // the header's QX_..._RECORD
+    const char *record;  // the header's struct
+    uint32_t recordSize; // its size, the header's QX_..._RECORD
     std::vector<Column> columns;
     // The columns that tell a reader which row it is: what the host looks
     // a row up by, or what the row is about. A row's number alone says
@@ -86,13 +112,26 @@ struct TableLayout {
 
 struct BlockLayout {
     const char *getter;
-    uint32_t size; // the header's QX_..._SIZE
+    const char *record; // the header's struct
+    uint32_t size;      // its size, the header's QX_..._SIZE
     std::vector<Column> columns;
 };
 
 // All 15 sized tables and both fixed blocks, in ordinal order.
 const std::vector<TableLayout> &table_layouts();
 const std::vector<BlockLayout> &block_layouts();
+
+// Where a model folder states a table or a block (frame/model_tables.h).
+struct ModelPlace {
+    const char *getter;
+    const char *file;     // the folder's header tables/FILE.h
+    const char *name;     // the table's array, the block's variable
+    const char *sizeStem; // of its size names: QX_<STEM>_SIZE, a table's QX_<STEM>_ROWS
+};
+
+// In the order a model folder states them.
+const std::vector<ModelPlace> &model_tables();
+const std::vector<ModelPlace> &model_blocks();
 
 // What the two protocol calls gave.
 struct TableRead {

@@ -1,9 +1,11 @@
 #include "reports/report_json.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "common/text.h"
 #include "formats/sha256.h"
+#include "formats/validate.h"
 #include "reports/file_json.h"
 #include "reports/road_json.h"
 
@@ -29,7 +31,14 @@ Value cell_json(const Cell &cell) {
 Value findings_json(const Inspection &in) {
     Value list = Value::array();
     for (const auto &f : in.findings)
-        list.push(f);
+        list.push(f.text);
+    return list;
+}
+
+Value finding_codes_json(const Inspection &in) {
+    Value list = Value::array();
+    for (const auto &f : in.findings)
+        list.push(code_name(f.code));
     return list;
 }
 
@@ -108,6 +117,62 @@ Value table_json(const TableResult &t) {
     o.set("terminatorRow", t.terminatorRow ? Value(static_cast<unsigned long long>(*t.terminatorRow))
                                            : Value());
     return o;
+}
+
+Value fields_json(const std::vector<Column> &columns) {
+    Value list = Value::array();
+    for (const auto &c : columns) {
+        Value field = Value::object();
+        field.set("name", c.name);
+        field.set("type", c.type);
+        field.set("count", c.count ? Value(c.count) : Value());
+        list.push(std::move(field));
+    }
+    return list;
+}
+
+// What the family is, whatever the module holds: each table's and block's
+// record, and where a model folder states it, in the folder's order.
+Value family_json() {
+    Value tables = Value::array();
+    for (const auto &place : model_tables())
+        for (const auto &layout : table_layouts())
+            if (std::string_view(layout.getter) == place.getter) {
+                Value o = Value::object();
+                o.set("getter", layout.getter);
+                o.set("record", layout.record);
+                o.set("recordSize", layout.recordSize);
+                o.set("fields", fields_json(layout.columns));
+                o.set("file", place.file);
+                o.set("array", place.name);
+                o.set("sizeStem", place.sizeStem);
+                tables.push(std::move(o));
+            }
+    Value blocks = Value::array();
+    for (const auto &place : model_blocks())
+        for (const auto &layout : block_layouts())
+            if (std::string_view(layout.getter) == place.getter) {
+                Value o = Value::object();
+                o.set("getter", layout.getter);
+                o.set("record", layout.record);
+                o.set("size", layout.size);
+                o.set("fields", fields_json(layout.columns));
+                o.set("file", place.file);
+                o.set("variable", place.name);
+                o.set("sizeStem", place.sizeStem);
+                blocks.push(std::move(o));
+            }
+    Value family = Value::object();
+    family.set("tables", std::move(tables));
+    family.set("blocks", std::move(blocks));
+    return family;
+}
+
+// The inspector's own limits, where a reader of its output needs them.
+Value limits_json() {
+    Value limits = Value::object();
+    limits.set("picturePixels", static_cast<unsigned long long>(largestPicture));
+    return limits;
 }
 
 Value names_json(const std::vector<std::string> &names) {
@@ -259,6 +324,7 @@ Value inspection_json(const Inspection &in, const Resources &resources) {
     doc.set("schema", jsonSchema);
     doc.set("module", in.path);
     doc.set("findings", findings_json(in));
+    doc.set("findingCodes", finding_codes_json(in));
 
     Value exports = Value::array();
     for (const auto &e : in.exports) {
@@ -331,6 +397,8 @@ Value inspection_json(const Inspection &in, const Resources &resources) {
     doc.set("resources", resources_json(in, resources));
     doc.set("roads", road_facts_json(std::make_shared<const Roads>(in, resources)));
     doc.set("file", file_json(in.file));
+    doc.set("family", family_json());
+    doc.set("limits", limits_json());
     return doc;
 }
 

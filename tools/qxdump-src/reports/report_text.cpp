@@ -333,7 +333,7 @@ void print_text(const Inspection &in, const Resources &resources) {
                                  : decimal(static_cast<int64_t>(in.findings.size()))) +
             "\n";
     for (const auto &f : in.findings)
-        text += "  " + f + "\n";
+        text += "  " + f.text + "\n";
     out(text);
 }
 

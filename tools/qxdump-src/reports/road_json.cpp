@@ -50,6 +50,7 @@ Value roads_json(const Inspection &in, const Roads &roads, const std::vector<Sta
     doc.set("schema", statusSchema);
     doc.set("module", in.path);
     doc.set("findings", findings_json(in));
+    doc.set("findingCodes", finding_codes_json(in));
     Value statuses = Value::array();
     for (const auto &road : chosen)
         statuses.push(road_json(road));
