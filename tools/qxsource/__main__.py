@@ -26,22 +26,20 @@ cannot be taken, DIR is not empty, is a link or another user's, changed
 meanwhile or cannot be written, or the command line is wrong; 3 Wine or
 the resource compiler could not run."""
 import io
-import json
 import re
 import shlex
-import struct
 import sys
 import tempfile
 from pathlib import Path
 from typing import cast
 
 from qxsource import identity, names, rcscript, readme, versioninfo, windres
+from qxsource.facts import source_facts
 from qxsource.model import Model, Refused
 from qxsource.place import Target, Unplaced, given_text
+from qxview.document import Broken
 from qxview.reader import NotRun, Unusable, file_facts, reasons, run_qxdump
 from qxview.terminal import shown
-
-SCHEMA = "qxdump-source/1"
 
 
 class Usage(Exception):
@@ -111,11 +109,12 @@ def read_facts(module, timeout, budget):
         raise Unusable("; ".join(reasons(err)) or
                        f"{given_text(module)}: the inspector could not read it")
     try:
-        facts = json.loads(out)
-    except (ValueError, RecursionError):
-        raise Unusable(f"{given_text(module)}: the inspector's document cannot be read")
-    if not isinstance(facts, dict) or facts.get("schema") != SCHEMA:
-        raise Unusable(f"{given_text(module)}: the inspector's document is not {SCHEMA}")
+        facts = source_facts(out.decode("utf-8"))
+    except UnicodeDecodeError as e:
+        raise Unusable(f"{given_text(module)}: the inspector's document is not UTF-8 "
+                       f"(byte {e.start})") from None
+    except Broken as e:
+        raise Unusable(f"{given_text(module)}: {e}") from None
     if not any(e["present"] for e in facts["inspection"]["exports"]):
         raise Unusable(f"{given_text(module)}: no module of the family: it exports none of the "
                        "family's 28 names")
@@ -238,16 +237,7 @@ def main(args):
         print(f"qxdump: {given_text(e.filename or '')}: {e.strerror}", file=sys.stderr)
     except KeyboardInterrupt:
         return 130
-    except (KeyError, TypeError, ValueError, IndexError, AttributeError, struct.error,
-            RecursionError) as e:
-        # The inspector's document held something its schema does not.
-        print(f"qxdump: {options_module(args)}: the inspector's document cannot be read as a "
-              f"module of the family ({type(e).__name__}: {e})", file=sys.stderr)
     return 2
-
-
-def options_module(args):
-    return given_text(args[-1]) if args else "?"
 
 
 status = main(sys.argv[1:])

@@ -1,7 +1,8 @@
 """A model folder's source files from what the inspector read of a module:
 its public header (sizes and export list), its tables, its scalars and
-bit-fields. Whatever the module did not give is written as a placeholder
-that cannot be built, and said so."""
+bit-fields. Where the folder states each table, and each record's fields,
+is the document's (its family). Whatever the module did not give is
+written as a placeholder that cannot be built, and said so."""
 import re
 
 from qxsource import bitfield
@@ -9,29 +10,7 @@ from qxsource import records
 from qxview.document import JsonObject
 from qxview.terminal import shown
 
-# The tables in the family's order: getter, file, array, record, size macro.
-# Two size macros may be left out where they equal another's (the family's
-# header then gives them that one).
-TABLES = (
-    ("GetCartColorCode", "ink_colors", "cartColorCodes", "QxCartColorCode", "CART_COLOR_CODE"),
-    ("GetInkStatusInfo", "ink_colors", "inkStatusInfo", "QxInkStatusInfo", "INK_STATUS_INFO"),
-    ("GetColorNotifyTable", "ink_colors", "colorNotify", "QxColorNotify", "COLOR_NOTIFY"),
-    ("GetCsicCheck", "ink_colors", "csicCheck", "QxCsicCheck", "CSIC_CHECK"),
-    ("GetInkCartTable", "cartridges", "inkCart", "QxCartridge", "INK_CART"),
-    ("GetInkCsicCartTable", "cartridges", "inkCsicCart", "QxCartridge", "INK_CSIC_CART"),
-    ("GetInkIOCartSxTable", "cartridges", "inkIOCartSx", "QxCartridge", "INK_IO_CART_SX"),
-    ("GetInkIOCartTable", "cartridges", "inkIOCart", "QxCartridge", "INK_IO_CART"),
-    ("GetInkConditionIDTable", "ink_reports", "inkCondition", "QxInkCondition", "INK_CONDITION"),
-    ("GetInkErrReportIDTable", "ink_reports", "inkErrReport", "QxInkReport", "INK_ERR_REPORT"),
-    ("GetInkWrnReportIDTable", "ink_reports", "inkWrnReport", "QxInkReport", "INK_WRN_REPORT"),
-    ("GetStatusCode", "status_road", "statusCodes", "QxStatusCode", "STATUS_CODE"),
-    ("GetStatusInfo", "status_road", "statusInfo", "QxStatusInfo", "STATUS_INFO"),
-    ("GetPrinterBmpTable", "status_road", "printerBitmaps", "QxPrinterBmp", "PRINTER_BMP"),
-    ("GetMonitorSettingInfo", "monitor_settings", "monitorSettings", "QxMonitorSetting",
-     "MONITOR_SETTING"),
-)
-BLOCKS = (("GetCheckBeforePrintingTable", "checkBeforePrinting", "QxCheckBeforePrinting"),
-          ("GetCompileSw", "compileSw", "QxCompileSw"))
+# The headers of tables/, in the folder's order, with what each holds.
 FILES = {
     "model_constants": "The scalar getters and bit-field helpers, by entry point.",
     "ink_colors": "Colour-code pairs, ink labels, colour notification and per-ink bits.",
@@ -43,10 +22,10 @@ FILES = {
 }
 SHAPES = {"scalar getter": "SCALAR", "bit-field helper": "BITFIELD",
           "sized-table getter": "SIZED", "fixed-copy getter": "FIXED"}
-# Findings the frame's own compile-time checks name when the folder is built.
-FRAME_CHECKED = re.compile(r"^(status code -?\d+, yielded by|picture class -?\d+, named by|"
-                           r"the monitor setting table has no setting 1004$|"
-                           r"Get\w+: N \d+ (is not a multiple|holds))")
+# The kinds of finding (the document's codes) that the frame's own
+# compile-time checks name when the folder is built.
+FRAME_CHECKED = frozenset({"table-size-mismatch", "status-code-unkeyed",
+                           "picture-class-unresolved", "bitmap-setting-missing"})
 
 
 class Refused(Exception):
@@ -67,19 +46,17 @@ def c_string(text: str) -> str:
     return '"' + "".join(out) + '"'
 
 
-def value_text(field, value):
-    if field.ctype == "uint64_t":
-        return f"0x{value:016X}ull"
-    if isinstance(value, list):
-        if field.name == "label":
-            items = [f"u'{chr(v)}'" if 32 < v < 127 and chr(v) not in "'\\" else str(v)
-                     for v in value]
-        elif field.ctype == "uint8_t":
-            items = [f"0x{v:02X}" if v else "0" for v in value]
-        else:
-            items = [str(v) for v in value]
-        return "{" + ", ".join(items) + "}"
-    return str(value)
+def value_text(field: records.Field, value: records.Value) -> str:
+    if isinstance(value, int):
+        return f"0x{value:016X}ull" if field.ctype == "uint64_t" else str(value)
+    if field.ctype == "uint16_t":  # UTF-16 text, as the inspector shows it
+        items = [f"u'{chr(v)}'" if 32 < v < 127 and chr(v) not in "'\\" else str(v)
+                 for v in value]
+    elif field.ctype == "uint8_t":
+        items = [f"0x{v:02X}" if v else "0" for v in value]
+    else:
+        items = [str(v) for v in value]
+    return "{" + ", ".join(items) + "}"
 
 
 def _rows_text(fields, rows, terminator):
@@ -102,14 +79,20 @@ class Model:
         self.name = name
         self.doc = facts["inspection"]
         self.helpers = facts["helpers"]
-        self.layouts = records.layouts()
-        self.findings = list(self.doc["findings"])  # the module's, then the import's own
+        self.family = self.doc["family"]
+        # (code, text): the module's findings, then the import's own (no code)
+        self.found: list[tuple[str | None, str]] = list(zip(self.doc["findingCodes"],
+                                                            self.doc["findings"]))
         self.placeholders: list[str] = []
-        self.sizes: dict[str, tuple[int, int]] = {}  # size macro stem -> (N, C)
+        self.sizes: dict[str, tuple[int, int]] = {}  # size stem -> (N, C)
+
+    @property
+    def findings(self) -> list[str]:
+        return [text for _, text in self.found]
 
     def note(self, text: str) -> None:
         if text not in self.findings:
-            self.findings.append(text)
+            self.found.append((None, text))
 
     # -- exports ---------------------------------------------------------
     def entries(self) -> dict[str, str]:
@@ -134,7 +117,7 @@ class Model:
                  " * size (N) and row count (C) of every sized table, and the exports, named",
                  f" * {self.name}_*. */",
                  f"#ifndef {guard}", f"#define {guard}", "", '#include "qx_family.h"', ""]
-        for stem in (t[4] for t in TABLES):
+        for stem in (t["sizeStem"] for t in self.family["tables"]):
             n, c = self.sizes[stem]
             lines += [f"#define {self.name}_{stem}_ROWS {c}", f"#define {self.name}_{stem}_SIZE {n}"]
         shares = self.entries()
@@ -156,8 +139,10 @@ class Model:
         return "\n".join(lines)
 
     # -- tables ----------------------------------------------------------
-    def _table(self, getter, array, record):
-        fields = self.layouts[record]
+    def _table(self, placed: JsonObject) -> tuple[list[str], tuple[int, int]]:
+        """The table's lines, and its N and C (a placeholder's where it was not read)."""
+        getter, array, record = placed["getter"], placed["array"], placed["record"]
+        fields = records.fields(placed["fields"])
         t = self.doc["tables"][getter]
         data = bytes.fromhex(t["image"])
         rows = records.rows(fields, data)
@@ -176,8 +161,9 @@ class Model:
                         *_rows_text(fields, rows, t["terminatorRow"]), "};", ""]
         return lines, size
 
-    def _block(self, getter, variable, record):
-        fields = self.layouts[record]
+    def _block(self, placed: JsonObject) -> list[str]:
+        getter, variable, record = placed["getter"], placed["variable"], placed["record"]
+        fields = records.fields(placed["fields"])
         b = self.doc["fixedBlocks"][getter]
         data = bytes.fromhex(b["image"])
         if len(data) != records.record_size(fields):
@@ -234,7 +220,7 @@ class Model:
         """tables/findings.cpp: a static_assert for each finding that the
         frame's own checks do not name (None: there is none)."""
         lines = [f"static_assert(false, {c_string('imported module: ' + finding)});"
-                 for finding in self.findings if not FRAME_CHECKED.match(finding)]
+                 for code, finding in self.found if code not in FRAME_CHECKED]
         if not lines:
             return None
         return "\n".join(["// The module this folder was imported from had these findings. Each "
@@ -244,10 +230,10 @@ class Model:
     def files(self) -> dict[str, str]:
         """{path: text} of every source file of the folder but the resources."""
         by_file: dict[str, list[str]] = {name: [] for name in FILES}
-        for getter, file, array, record, stem in TABLES:
-            lines, size = self._table(getter, array, record)
-            by_file[file] += lines
-            self.sizes[stem] = size
+        for placed in self.family["tables"]:
+            lines, size = self._table(placed)
+            by_file[placed["file"]] += lines
+            self.sizes[placed["sizeStem"]] = size
         for other in self.doc["otherExports"]:
             what = (f"{other['name']} (ordinal {other['ordinal']})" if other["name"] is not None
                     else f"ordinal {other['ordinal']} (no name)")
@@ -260,8 +246,8 @@ class Model:
             listed += f" and {more} more" if more else ""
             self.note(f"the module imports from {listed}: a model folder states no imports, "
                       "and the module built from it imports nothing")
-        for getter, variable, record in BLOCKS:
-            by_file["fixed_blocks"] += self._block(getter, variable, record)
+        for placed in self.family["blocks"]:
+            by_file[placed["file"]] += self._block(placed)
         constants = self._scalars_and_fields()
         if self.placeholders and not self.findings:
             self.note("not read from the module: " + ", ".join(self.placeholders))

@@ -1,49 +1,42 @@
-"""The family's record structs as the public header declares them: each
-field's name, C type and element count, in order (the header asserts that
-no padding lies between them)."""
-import re
+"""The family's records as the inspector's document states them: each
+field's name, C type and element count, in order (the family's header
+asserts that no padding lies between them)."""
 import struct
-from pathlib import Path
 
-INCLUDE = Path(__file__).resolve().parent.parent.parent / "include"
-HEADERS = ("qx_family.h",)
+from qxview.document import JsonObject
+
+# The C types of the records' fields, as struct codes.
 TYPES = {"int8_t": "b", "uint8_t": "B", "int16_t": "h", "uint16_t": "H", "int32_t": "i",
          "uint32_t": "I", "int64_t": "q", "uint64_t": "Q"}
-STRUCT = re.compile(r"typedef struct (\w+) \{(.*?)\} \1;", re.S)
-FIELD = re.compile(r"^\s*(\w+)\s+(\w+)(?:\[(\d+)\])?;", re.M)
+Value = int | list[int]
 
 
 class Field:
-    def __init__(self, ctype, name, count):
-        self.ctype, self.name, self.count = ctype, name, count
-        self.code = TYPES[ctype]
+    def __init__(self, described: JsonObject):
+        """`described`: a field of the document's family, {"name", "type", "count"}."""
+        self.name: str = described["name"]
+        self.ctype: str = described["type"]
+        self.count: int | None = described["count"]  # None: one value, not an array
+        self.code = TYPES[self.ctype]
 
-    def size(self):
+    def size(self) -> int:
         return struct.calcsize("<" + self.code) * (self.count or 1)
 
-    def read(self, data, at):
+    def read(self, data: bytes, at: int) -> Value:
         """The value (a list for an array field) at `at`."""
         values = struct.unpack_from(f"<{self.count or 1}{self.code}", data, at)
         return list(values) if self.count else values[0]
 
 
-def layouts():
-    """{struct name: [Field]} of the family's header."""
-    for name in HEADERS:
-        path = INCLUDE / name
-        if path.is_file():
-            text = re.sub(r"/\*.*?\*/", "", path.read_text(), flags=re.S)
-            return {m.group(1): [Field(t, n, int(c) if c else 0)
-                                 for t, n, c in FIELD.findall(m.group(2))]
-                    for m in STRUCT.finditer(text)}
-    raise FileNotFoundError(f"no family header in {INCLUDE}")
+def fields(described: list[JsonObject]) -> list[Field]:
+    return [Field(f) for f in described]
 
 
-def record_size(fields):
+def record_size(fields: list[Field]) -> int:
     return sum(f.size() for f in fields)
 
 
-def rows(fields, data):
+def rows(fields: list[Field], data: bytes) -> list[list[Value]]:
     """Each whole record of `data` as [value per field]."""
     size = record_size(fields)
     out = []

@@ -5,7 +5,7 @@ short or off its schema is then named as the inspector's fault, instead of
 stopping a page halfway."""
 import json
 import re
-from typing import Any
+from typing import Any, Callable
 
 INT, STR, BOOL, NULL = int, str, bool, type(None)
 FILE_NAME = re.compile(r"(bitmap|icon|rcdata)-[0-9]+\.png")
@@ -27,9 +27,16 @@ class Items:
         self.shapes = shapes
 
 
+class Text:
+    """A string that `test` accepts (hex digits, a C name)."""
+
+    def __init__(self, test: Callable[[str], object]):
+        self.test = test
+
+
 # A value's shape: a type or a tuple of types (one of them, by isinstance),
 # [shape] (a list of it), {key: shape} ("key?" optional), a Mapping, Items, a
-# tuple of shapes (one of them), or object (anything).
+# Text, a tuple of shapes (one of them), or object (anything).
 Shape = Any
 
 
@@ -63,6 +70,8 @@ def _check(value: object, shape: Shape, where: str) -> str | None:
             if (w := _check(value[key], inner, f"{where}.{key}")):
                 return w
         return None
+    if isinstance(shape, Text):
+        return None if isinstance(value, str) and shape.test(value) else where
     if shape is object:
         return None
     if isinstance(shape, tuple) and not all(isinstance(s, type) for s in shape):
@@ -124,6 +133,7 @@ QXDUMP = {
     "file": (NULL, {"timeDateStamp": INT, "checkSum": INT,
                     "sections": [{"name": STR, "virtualSize": INT, "rawSize": INT,
                                   "characteristics": INT, "sha256": (STR, NULL)}]}),
+    "limits": {"picturePixels": INT},
 }
 INDEX = {"files": [{"file": STR, "kind": STR, "id": INT, "width": INT, "height": INT}],
          "iconGroups?": [{"id": INT, "images": [INT]}]}
@@ -133,27 +143,33 @@ class Broken(Exception):
     """The inspector's output is not the document it should be."""
 
 
-def _load(text: str, shape: Shape, what: str) -> Any:
-    if not text.strip():
-        raise Broken(f"{what} is empty")
-    try:
-        doc = json.loads(text)
-    except (ValueError, RecursionError) as e:
-        raise Broken(f"{what} is not JSON ({e})") from None
+def checked(doc: Any, shape: Shape, what: str) -> Any:
+    """`doc` once it has `shape` (`what` names it in a refusal)."""
     where = _check(doc, shape, "")
     if where is not None:
         raise Broken(f"{what} does not follow its schema at {where.lstrip('.') or 'the top'}")
     return doc
 
 
+def load(text: str, shape: Shape, what: str) -> Any:
+    """The JSON document `text`, checked against `shape`."""
+    if not text.strip():
+        raise Broken(f"{what} is empty")
+    try:
+        doc = json.loads(text)
+    except (ValueError, RecursionError) as e:
+        raise Broken(f"{what} is not JSON ({e})") from None
+    return checked(doc, shape, what)
+
+
 def qxdump_document(text: str) -> JsonObject:
     """The qxdump/1 document of --json, checked."""
-    return _load(text, QXDUMP, "the inspector's --json document")
+    return load(text, QXDUMP, "the inspector's --json document")
 
 
 def export_index(text: str) -> JsonObject:
     """--export's index.json, checked; every file a plain name of its own."""
-    index = _load(text, INDEX, "the inspector's index.json")
+    index = load(text, INDEX, "the inspector's index.json")
     for f in index["files"]:
         if not FILE_NAME.fullmatch(f["file"]):
             raise Broken(f"the inspector's index.json names a file {json.dumps(f['file'])}")

@@ -7,7 +7,6 @@ import shutil
 from qxview.family import COMPRESSION, PNG_COLOUR_TYPES, number_of
 from qxview.markup import document, esc, facts, figure, img, link, scale_for, table
 from qxview.pictures import MOST_COLOURS, distinct_colours, save_light
-from qxview.reader import undecodable
 from qxview.roads import MOST_ROWS, worded_road
 
 
@@ -396,7 +395,7 @@ def copy_pictures(module, folder):
     written = set()
     for (kind, number), entry in module.files.items():
         if kind == "rcdata":
-            why = undecodable(module.folder / entry["file"])
+            why = module.undecodable(module.folder / entry["file"])
             if why:
                 module.undecoded[kind, number] = why
             else:

@@ -19,11 +19,6 @@ from qxview.pictures import PNG_SIGNATURE
 from qxview.terminal import shown
 
 QXDUMP = Path(__file__).resolve().parent.parent / "qxdump"
-# The inspector decodes and exports no picture of more pixels than this
-# (tools/README.md, its limits): neither does this side, whatever a file
-# claims, and Pillow's own guard is set to the same.
-PICTURE_PIXELS = 16777216
-Image.MAX_IMAGE_PIXELS = PICTURE_PIXELS
 PNG_HEAD = struct.Struct(">8sI4sII")  # signature, IHDR length and type, width, height
 # A path as the user gave it (a str from the command line) or as made here.
 PathArg = str | PathLike[str]
@@ -143,6 +138,11 @@ class Module:
         # The 28 family names in the family's order, present or not, each
         # with the ordinal the module exports it at (None: not listed).
         self.exports: list[JsonObject] = doc["exports"]
+        # The inspector decodes and exports no picture of more pixels than
+        # its document states: neither does this side, whatever a file
+        # claims, and Pillow's own guard (one for the process) is the same.
+        self.picture_pixels: int = doc["limits"]["picturePixels"]
+        Image.MAX_IMAGE_PIXELS = self.picture_pixels
         # why an exported picture was not decoded here
         self.undecoded: dict[PictureKey, str] = {}
 
@@ -156,7 +156,7 @@ class Module:
         path = self.picture_file(kind, number)
         if path is None:
             return None
-        why = undecodable(path)
+        why = self.undecodable(path)
         if why is None:
             try:
                 # Loaded in place: an RGBA picture is not copied again.
@@ -168,21 +168,23 @@ class Module:
         self.undecoded[kind, number] = why
         return None
 
-
-def undecodable(path: Path) -> str | None:
-    """Why a PNG file is not to be decoded, from its header alone, or None."""
-    if not path.is_file():
-        return "the file the inspector lists is not there"
-    with open(path, "rb") as f:
-        head = f.read(PNG_HEAD.size)
-    if len(head) < PNG_HEAD.size:
-        return "the exported file is no PNG file"
-    signature, _, kind, width, height = PNG_HEAD.unpack(head)
-    if signature != PNG_SIGNATURE or kind != b"IHDR":
-        return "the exported file is no PNG file"
-    if width * height > PICTURE_PIXELS:  # worded as the inspector words its finding
-        return f"{width}x{height} pixels, over the limit of {PICTURE_PIXELS} pixels to decode"
-    return None
+    def undecodable(self, path: Path) -> str | None:
+        """Why an exported PNG file is not to be decoded, from its header
+        alone, or None."""
+        if not path.is_file():
+            return "the file the inspector lists is not there"
+        with open(path, "rb") as f:
+            head = f.read(PNG_HEAD.size)
+        if len(head) < PNG_HEAD.size:
+            return "the exported file is no PNG file"
+        signature, _, kind, width, height = PNG_HEAD.unpack(head)
+        if signature != PNG_SIGNATURE or kind != b"IHDR":
+            return "the exported file is no PNG file"
+        if width * height > self.picture_pixels:
+            # The inspector exports no such file; its finding says why it does not.
+            return (f"the exported file claims {width}x{height} pixels, more than the "
+                    f"inspector decodes ({self.picture_pixels})")
+        return None
 
 
 def read_both(old: PathArg, new: PathArg, scratch: PathArg, timeout: Seconds = None,
