@@ -180,10 +180,8 @@ class Module:
         signature, _, kind, width, height = PNG_HEAD.unpack(head)
         if signature != PNG_SIGNATURE or kind != b"IHDR":
             return "the exported file is no PNG file"
-        if width * height > self.picture_pixels:
-            # The inspector exports no such file; its finding says why it does not.
-            return (f"the exported file claims {width}x{height} pixels, more than the "
-                    f"inspector decodes ({self.picture_pixels})")
+        if width * height > self.picture_pixels:  # worded as the inspector words its finding
+            return f"{width}x{height} pixels, over the limit of {self.picture_pixels} pixels to decode"
         return None
 
 
