@@ -74,8 +74,7 @@ std::string data_fault(const z_stream &z, const Input &in, const Block &block) {
     // A repeat is refused either as the very first code length, which then
     // ends within 7 bits of where the lengths start, or for running past
     // the count, which 120 lengths at least come before.
-    if (message == "invalid bit length repeat" &&
-        in.position(z) - block.first_code_length(in) <= 7)
+    if (message == "invalid bit length repeat" && in.position(z) - block.first_code_length(in) <= 7)
         return "a repeat with no previous code length";
     for (const auto &w : wordings)
         if (message == w.zlib)
