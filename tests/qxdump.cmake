@@ -90,3 +90,18 @@ if(TEST test_sandbox)
         QXDUMP_ATTACK=$<TARGET_FILE:qxdump_attack>
         QXDUMP_ATTACK_LOADER=$<TARGET_FILE:qxdump_attack_loader>)
 endif()
+
+# The inspector's inflater over deflate streams written bit by bit: each
+# fault named in the inspector's words, whichever part of zlib finds it.
+qx_windows_test(test_inflate inspector_formats/test_inflate.cpp
+    ${CMAKE_SOURCE_DIR}/tools/qxdump-src/formats/inflate.cpp)
+target_include_directories(test_inflate PRIVATE ${CMAKE_SOURCE_DIR}/tools/qxdump-src)
+target_link_libraries(test_inflate PRIVATE qxdump::zlib)
+qx_test_needs(test_inflate WINE)
+
+# Every message between the inspector and its worker, each member set,
+# encoded and read back.
+qx_windows_test(test_message_round_trip inspector_messages/test_round_trip.cpp
+    ${CMAKE_SOURCE_DIR}/tools/qxdump-src/protocol/protocol.cpp)
+target_include_directories(test_message_round_trip PRIVATE ${CMAKE_SOURCE_DIR}/tools/qxdump-src)
+qx_test_needs(test_message_round_trip WINE)

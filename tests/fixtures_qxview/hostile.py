@@ -194,6 +194,17 @@ class Hostile(Patch):
         struct.pack_into("<II", self.data, directory.get_file_offset(), rva + at, 20 * (count + 1))
         return self
 
+    def export_directory_over_code(self):
+        """The export directory's declared size reaching from it, past the
+        end of the address space, to the end of the code: every export's
+        entry point then lies inside it, and reads as a forwarder to the
+        code bytes there (control characters, bytes that are not UTF-8)."""
+        code = next(s for s in self.pe.sections if s.Name.rstrip(b"\0") == b".text")
+        exports = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[0]
+        size = (code.VirtualAddress + code.Misc_VirtualSize - exports.VirtualAddress) % (1 << 32)
+        struct.pack_into("<I", self.data, exports.get_file_offset() + 4, size)
+        return self
+
 
 # Control characters a module could aim at a terminal: clear the screen,
 # set the window title, ring the bell, and a newline that would split one
@@ -239,6 +250,8 @@ CASES = {
     # More imports than are listed: the rest are counted (a fact, no finding).
     "imports past those listed":
         lambda p: p.imports(70),
+    "an export directory over the code":
+        lambda p: p.export_directory_over_code(),
     # mov eax, [esp-16] / mov eax, ecx / mov eax, [eax]: a value, and a
     # fault address, from whatever the caller left behind.
     "getters read garbage":

@@ -291,7 +291,7 @@ void read_calls(Module &module, Inspection &in) {
             read = table_read(layout.getter, *c, findings);
         else if (const std::string &to = module.forwarder(export_named(layout.getter));
                  !to.empty())
-            read.problem = "forwarded to " + to + ": not called";
+            read.problem = "forwarded to " + shown_ansi(to) + ": not called";
         else
             read.problem = "not exported";
         const auto terminator = terminator_row(layout, read.image);

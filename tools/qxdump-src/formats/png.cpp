@@ -1,35 +1,10 @@
 #include "formats/png.h"
 
 #include <algorithm>
-#include <array>
+
+#include <zlib.h>
 
 namespace qxdump {
-
-uint32_t crc32(const uint8_t *data, size_t size, uint32_t crc) {
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i)
-        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
-uint32_t adler32(const uint8_t *data, size_t size, uint32_t adler) {
-    uint32_t a = adler & 0xFFFF, b = adler >> 16;
-    for (size_t i = 0; i < size; ++i) {
-        a = (a + data[i]) % 65521;
-        b = (b + a) % 65521;
-    }
-    return b << 16 | a;
-}
 
 namespace {
 
@@ -43,7 +18,8 @@ void chunk(std::vector<uint8_t> &out, const char type[4], const std::vector<uint
     size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
-    put32(out, crc32(out.data() + start, out.size() - start));
+    put32(out, static_cast<uint32_t>(
+                    crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
 
 } // namespace
@@ -88,11 +64,13 @@ std::vector<uint8_t> encode_png(uint32_t width, uint32_t height, const std::vect
                 png.insert(png.end(), row, row + n);
                 at += n;
             }
-            adler = adler32(png.data() + start, png.size() - start, adler);
+            adler = static_cast<uint32_t>(
+                adler32(adler, png.data() + start, static_cast<uInt>(png.size() - start)));
         }
     } while (at < rawSize);
     put32(png, adler);
-    put32(png, crc32(png.data() + idat, png.size() - idat));
+    put32(png, static_cast<uint32_t>(
+                   crc32(0, png.data() + idat, static_cast<uInt>(png.size() - idat))));
     chunk(png, "IEND", {});
     return png;
 }

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+#include <zlib.h>
+
 #include "common/text.h"
 #include "formats/inflate.h"
-#include "formats/png.h"
 
 namespace qxdump {
 
@@ -77,7 +78,7 @@ std::string validate_png(const Bytes &b, PngFacts &facts) {
                    decimal(static_cast<int64_t>(b.size - at - 12)) + " remain";
         const uint8_t *data = b.data + at + 8;
         const uint32_t stored = be32(data + length);
-        const uint32_t computed = crc32(b.data + at + 4, length + 4);
+        const uint32_t computed = static_cast<uint32_t>(crc32(0, b.data + at + 4, length + 4));
         if (stored != computed)
             return "chunk " + shown + ": CRC " + hex(stored, 8) + ", computed " + hex(computed, 8);
         if (facts.chunks.size() < mostPngChunks)
@@ -157,7 +158,8 @@ std::string validate_png(const Bytes &b, PngFacts &facts) {
                " bytes, the frame needs " + decimal(static_cast<int64_t>(need));
     if (compressed.size() - 2 - used < 4)
         return "IDAT: the zlib stream lacks its checksum";
-    if (be32(compressed.data() + 2 + used) != adler32(raw.data(), raw.size()))
+    if (be32(compressed.data() + 2 + used) !=
+        adler32(1, raw.data(), static_cast<uInt>(raw.size())))
         return "IDAT: the zlib checksum does not match the data";
     if (!facts.interlace) {
         const size_t row = static_cast<size_t>(need / facts.height);

@@ -4,21 +4,11 @@ namespace qxdump::protocol {
 
 const char *kind_name(Kind kind) {
     switch (kind) {
-    case Kind::Load: return "load request";
-    case Kind::Resolve: return "resolve request";
-    case Kind::Call: return "call request";
-    case Kind::Resources: return "resources request";
-    case Kind::Unload: return "unload request";
-    case Kind::Done: return "batch end";
-    case Kind::Refusal: return "refusal";
-    case Kind::Crash: return "crash report";
-    case Kind::NoRoom: return "reply that did not fit";
-    case Kind::LoadReply: return "load reply";
-    case Kind::ResolveReply: return "resolve reply";
-    case Kind::CallStepReply: return "call reply";
-    case Kind::EnumerateReply: return "enumerate reply";
-    case Kind::FetchReply: return "fetch reply";
-    case Kind::UnloadReply: return "unload reply";
+#define QXDUMP_KIND_NAME(kind, type, name)                                                         \
+    case Kind::kind: return name;
+        QXDUMP_MESSAGES(QXDUMP_KIND_NAME)
+#undef QXDUMP_KIND_NAME
+    case Kind::None: break;
     }
     return nullptr;
 }
@@ -31,10 +21,6 @@ std::string named_kind(Kind kind) {
 }
 
 namespace {
-
-bool from_worker(Kind kind) {
-    return static_cast<uint32_t>(kind) > static_cast<uint32_t>(Kind::Unload);
-}
 
 std::string decimal_text(uint64_t v) { return std::to_string(v); }
 

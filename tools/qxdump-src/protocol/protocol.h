@@ -32,27 +32,52 @@ constexpr const wchar_t *workerOption = L"--worker";
 // own standard handles and path) and waits for it, to state its exit code.
 constexpr const wchar_t *workerHostOption = L"--worker-host";
 
+// Every message: its kind, the struct that holds it and its name in
+// errors. Kinds are numbered from 1 in this order on the wire, qxdump's
+// requests first. From this one list come the enum, the names, each
+// struct's kind and the worker's dispatch of requests.
+//
+// qxdump to the worker, on the channel, each a batch of steps: Load, one
+// step (-> LoadReply); Resolve, a step per name (-> ResolveReply); Call, a
+// step per export (-> CallStepReply); Resources, step 0 enumerates (->
+// EnumerateReply), then a step per key from the first on (-> FetchReply);
+// Unload, one step, FreeLibrary, so DllMain sees DLL_PROCESS_DETACH (->
+// UnloadReply).
+#define QXDUMP_REQUESTS(X)                                                                         \
+    X(Load, LoadRequest, "load request")                                                           \
+    X(Resolve, ResolveRequest, "resolve request")                                                  \
+    X(Call, CallRequest, "call request")                                                           \
+    X(Resources, ResourcesRequest, "resources request")                                            \
+    X(Unload, UnloadRequest, "unload request")
+// The worker to qxdump: Done, on the channel, the batch is finished;
+// Refusal, on the channel in place of Done, the request did not decode and
+// no step was made; Crash, in shared memory, the module raised an exception
+// during the step; NoRoom, in shared memory, the step's reply did not fit;
+// then the steps' replies.
+#define QXDUMP_REPLIES(X)                                                                          \
+    X(Done, Done, "batch end")                                                                     \
+    X(Refusal, Refusal, "refusal")                                                                 \
+    X(Crash, CrashReport, "crash report")                                                          \
+    X(NoRoom, NoRoom, "reply that did not fit")                                                    \
+    X(LoadReply, LoadReply, "load reply")                                                          \
+    X(ResolveReply, ResolveReply, "resolve reply")                                                 \
+    X(CallStepReply, CallStepReply, "call reply")                                                  \
+    X(EnumerateReply, EnumerateReply, "enumerate reply")                                           \
+    X(FetchReply, FetchReply, "fetch reply")                                                       \
+    X(UnloadReply, UnloadReply, "unload reply")
+#define QXDUMP_MESSAGES(X) QXDUMP_REQUESTS(X) QXDUMP_REPLIES(X)
+
+#define QXDUMP_KIND_ENUMERATOR(kind, type, name) kind,
 enum class Kind : uint32_t {
-    // qxdump to the worker, on the channel: each a batch of steps
-    Load = 1,  // LoadRequest: one step -> LoadReply
-    Resolve,   // ResolveRequest: a step per name -> ResolveReply
-    Call,      // CallRequest: a step per export -> CallStepReply
-    Resources, // ResourcesRequest: step 0 enumerates (-> EnumerateReply), then a
-               // step per key from the first on -> FetchReply
-    Unload,    // UnloadRequest: one step, FreeLibrary, so DllMain sees
-               // DLL_PROCESS_DETACH -> UnloadReply
-    // the worker to qxdump
-    Done,    // on the channel: the batch is finished
-    Refusal, // on the channel, instead of Done: the request did not decode, no step was made
-    Crash,   // in shared memory: the module raised an exception during the step
-    NoRoom,  // in shared memory: the step's reply did not fit
-    LoadReply,
-    ResolveReply,
-    CallStepReply,
-    EnumerateReply,
-    FetchReply,
-    UnloadReply,
+    None, // 0: no message's kind
+    QXDUMP_MESSAGES(QXDUMP_KIND_ENUMERATOR)
 };
+#undef QXDUMP_KIND_ENUMERATOR
+#define QXDUMP_COUNT(kind, type, name) +1
+constexpr uint32_t requestKinds = 0 QXDUMP_REQUESTS(QXDUMP_COUNT);
+#undef QXDUMP_COUNT
+// Sent by the worker, not by qxdump.
+constexpr bool from_worker(Kind kind) { return static_cast<uint32_t>(kind) > requestKinds; }
 // "load reply", "call request"... (nullptr for a number of no kind)
 const char *kind_name(Kind kind);
 // "a load reply", "an unload request", "a message of unknown kind 99"
@@ -64,7 +89,9 @@ struct Error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A message as it travels: its kind and the bytes of its fields.
+// A message as it travels: its kind and the bytes of its fields. Each
+// message struct below compares member by member (==), as the messages
+// test compares one sent with one read back.
 struct Message {
     Kind kind{};
     std::vector<uint8_t> fields;
@@ -78,7 +105,6 @@ enum class CallShape : uint32_t { Scalar = 1, BitField, Table, FixedCopy };
 // What the worker saw of an exception (the fields are numbers only, so it
 // also lies in shared memory as it is).
 struct CrashReport {
-    static constexpr Kind kind = Kind::Crash;
     uint32_t code = 0;    // the exception code
     uint32_t address = 0; // the faulting instruction
     uint32_t access = 0;  // access violation: 0 read, 1 write, 8 execute
@@ -87,6 +113,7 @@ struct CrashReport {
     Guard guarded = Guard::None; // where the target lies from a guarded buffer
     uint32_t declared = 0;       // that buffer's declared size
     uint32_t past = 0;           // how far past its end (counting from 1) or before its start
+    bool operator==(const CrashReport &) const = default;
 };
 
 // The memory both share: the step counters, a fault on a thread the module
@@ -148,49 +175,55 @@ struct CallReply {
     uint32_t past = 0;          // bytes past the buffer's end up to the last one written
     uint32_t changed = 0;       // bytes of the buffer that no longer hold the pattern
     std::vector<uint8_t> image; // the buffer as the call left it (not kept for a refused copy)
+    bool operator==(const CallReply &) const = default;
 };
 
 struct LoadRequest {
-    static constexpr Kind kind = Kind::Load;
     std::wstring path; // of the private copy
+    bool operator==(const LoadRequest &) const = default;
 };
 
 struct ResolveRequest {
-    static constexpr Kind kind = Kind::Resolve;
     std::vector<std::string> names;
+    bool operator==(const ResolveRequest &) const = default;
 };
 
 struct CallStep {
     CallShape shape = CallShape::Scalar;
     std::string name;
     uint32_t argument = 0; // the bit-field helper's argument, the fixed block's size
+    bool operator==(const CallStep &) const = default;
 };
 
 struct CallRequest {
-    static constexpr Kind kind = Kind::Call;
     std::vector<CallStep> steps;
+    bool operator==(const CallRequest &) const = default;
 };
 
 struct ResourcesRequest {
-    static constexpr Kind kind = Kind::Resources;
     uint32_t first = 0; // the first key whose bytes are fetched
+    bool operator==(const ResourcesRequest &) const = default;
 };
 
 struct UnloadRequest {
-    static constexpr Kind kind = Kind::Unload;
+    bool operator==(const UnloadRequest &) const = default;
 };
 
 struct Done {
-    static constexpr Kind kind = Kind::Done;
+    bool operator==(const Done &) const = default;
 };
 
 struct Refusal {
-    static constexpr Kind kind = Kind::Refusal;
     std::string why; // the Error the request raised
+    bool operator==(const Refusal &) const = default;
+};
+
+// Written in place of a step's reply that does not fit in the shared memory.
+struct NoRoom {
+    bool operator==(const NoRoom &) const = default;
 };
 
 struct LoadReply {
-    static constexpr Kind kind = Kind::LoadReply;
     bool loaded = false;
     uint32_t error = 0; // GetLastError when not loaded
     uint32_t base = 0, imageSize = 0;
@@ -203,22 +236,24 @@ struct LoadReply {
         std::string name;
         uint32_t rva = 0;
         std::string forwarder; // "DLL.Name" when the RVA lies in the export directory
+        bool operator==(const Export &) const = default;
     };
     std::vector<Export> exports; // every export directory entry (bounded)
     bool exportsTruncated = false;
+    bool operator==(const LoadReply &) const = default;
 };
 
 struct ResolveReply {
-    static constexpr Kind kind = Kind::ResolveReply;
     bool found = false;
     uint32_t rva = 0;
+    bool operator==(const ResolveReply &) const = default;
 };
 
 // A Table's calls (query, copy, refused copy; it stops after the first
 // that fails), or the one call of any other shape.
 struct CallStepReply {
-    static constexpr Kind kind = Kind::CallStepReply;
     std::vector<CallReply> calls;
+    bool operator==(const CallStepReply &) const = default;
 };
 
 struct ResourceKey {
@@ -241,10 +276,10 @@ struct ResourceKey {
 // it passes over (`enumerated` false); and what walking the directory over
 // its raw bytes found.
 struct EnumerateReply {
-    static constexpr Kind kind = Kind::EnumerateReply;
     struct Entry {
         ResourceKey key;
         bool enumerated = true;
+        bool operator==(const Entry &) const = default;
     };
     std::vector<Entry> keys; // at most mostResources
     bool truncated = false;  // there were more
@@ -253,6 +288,7 @@ struct EnumerateReply {
     // Type and name entries a loop starts from (name 0 and no text: the
     // type entry itself); at most mostLoops (walkProblems counts the rest).
     std::vector<ResourceKey> loops;
+    bool operator==(const EnumerateReply &) const = default;
 };
 
 enum class FetchStatus : uint32_t {
@@ -266,15 +302,25 @@ enum class FetchStatus : uint32_t {
 };
 
 struct FetchReply {
-    static constexpr Kind kind = Kind::FetchReply;
     FetchStatus status = FetchStatus::NotFound;
     uint32_t size = 0; // SizeofResource, whenever the data was found
     std::vector<uint8_t> bytes;
+    bool operator==(const FetchReply &) const = default;
 };
 
 struct UnloadReply {
-    static constexpr Kind kind = Kind::UnloadReply;
+    bool operator==(const UnloadReply &) const = default;
 };
+
+// Each message's kind, from the list (a type that is no message has none).
+template <typename M> struct MessageKind;
+#define QXDUMP_MESSAGE_KIND(kind, type, name)                                                      \
+    template <> struct MessageKind<type> {                                                         \
+        static constexpr Kind value = Kind::kind;                                                  \
+    };
+QXDUMP_MESSAGES(QXDUMP_MESSAGE_KIND)
+#undef QXDUMP_MESSAGE_KIND
+template <typename M> constexpr Kind kind_of = MessageKind<M>::value;
 
 // Bounds of the lists a message holds; a longer list is an Error.
 constexpr uint32_t mostCalls = 3;      // in a CallStepReply
@@ -398,6 +444,7 @@ template <typename IO> void item_fields(IO &io, auto &item) { fields(io, item); 
 template <typename IO> void fields(IO &, UnloadRequest &) {}
 template <typename IO> void fields(IO &, Done &) {}
 template <typename IO> void fields(IO &, UnloadReply &) {}
+template <typename IO> void fields(IO &, NoRoom &) {}
 template <typename IO> void fields(IO &io, LoadRequest &m) { io.text(m.path); }
 template <typename IO> void fields(IO &io, ResolveRequest &m) { io.list(m.names, mostSteps); }
 template <typename IO> void fields(IO &io, CallStep &s) {
@@ -447,7 +494,7 @@ template <typename IO> void fields(IO &io, FetchReply &m) {
 
 // The message as it is sent: byte count, kind, fields.
 template <typename M> std::vector<uint8_t> encode(M message) {
-    Writer w(M::kind);
+    Writer w(kind_of<M>);
     Out out{w};
     fields(out, message);
     return w.bytes();
@@ -455,7 +502,7 @@ template <typename M> std::vector<uint8_t> encode(M message) {
 
 // The message M, from one that must be of its kind.
 template <typename M> M decode(const Message &message) {
-    Reader r(message, M::kind);
+    Reader r(message, kind_of<M>);
     M result{};
     In in{r};
     fields(in, result);

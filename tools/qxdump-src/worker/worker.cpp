@@ -29,14 +29,12 @@ size_t room() { return sharedSize - sizeof(Shared) - shared->used; }
 // A step's reply into the shared memory; one that does not fit is replaced
 // by a NoRoom, which the parent reads as that.
 void result(const std::vector<uint8_t> &bytes) {
-    uint8_t *data = reinterpret_cast<uint8_t *>(shared + 1);
-    if (bytes.size() <= room()) {
-        std::memcpy(data + shared->used, bytes.data(), bytes.size());
-        shared->used += static_cast<uint32_t>(bytes.size());
-    } else if (room() >= 8) {
-        const uint32_t noRoom[2] = {4, static_cast<uint32_t>(Kind::NoRoom)};
-        std::memcpy(data + shared->used, noRoom, 8);
-        shared->used += 8;
+    static const std::vector<uint8_t> noRoom = encode(NoRoom{});
+    const std::vector<uint8_t> &written = bytes.size() <= room() ? bytes : noRoom;
+    if (written.size() <= room()) {
+        std::memcpy(reinterpret_cast<uint8_t *>(shared + 1) + shared->used, written.data(),
+                    written.size());
+        shared->used += static_cast<uint32_t>(written.size());
     }
     MemoryBarrier();
     shared->finished = shared->started;
@@ -287,7 +285,9 @@ void read_exports(const uint8_t *base, uint32_t imageSize, LoadReply &reply) {
     }
 }
 
-void load(const LoadRequest &request) {
+// Each request's steps, by the kind of request (serve(const Message &)
+// dispatches them).
+void serve(const LoadRequest &request) {
     const std::wstring &path = request.path;
     copyLeaf = path.substr(path.find_last_of(L"\\/") + 1);
     begin_step();
@@ -314,7 +314,7 @@ void load(const LoadRequest &request) {
     result(encode(reply));
 }
 
-void resolve(const ResolveRequest &request) {
+void serve(const ResolveRequest &request) {
     for (const std::string &name : request.names) {
         begin_step();
         ResolveReply reply;
@@ -361,7 +361,7 @@ CallReply guarded_call(void *function, bool sized, bool query, uint32_t declared
     return reply;
 }
 
-void call(const CallRequest &request) {
+void serve(const CallRequest &request) {
     for (const CallStep &step : request.steps) {
         const CallShape shape = step.shape;
         const std::string &name = step.name;
@@ -442,7 +442,7 @@ BOOL CALLBACK on_type(HMODULE m, LPWSTR type, LONG_PTR param) {
     return !e->truncated;
 }
 
-void resources(const ResourcesRequest &request) {
+void serve(const ResourcesRequest &request) {
     const uint32_t first = request.first;
     begin_step();
     Enumeration e;
@@ -520,7 +520,7 @@ DWORD WINAPI watch_caller(void *thread) {
     return 0;
 }
 
-void unload(const UnloadRequest &) {
+void serve(const UnloadRequest &) {
     begin_step();
     if (module)
         FreeLibrary(module);
@@ -528,9 +528,17 @@ void unload(const UnloadRequest &) {
     result(encode(UnloadReply{}));
 }
 
-// Decodes the request as M and makes its steps.
-template <typename M> void serve(const Message &request, void (*steps)(const M &)) {
-    steps(decode<M>(request));
+// Decodes a request as the kind it says it is, and makes its steps.
+void serve(const Message &request) {
+    switch (request.kind) {
+#define QXDUMP_SERVE(kind, type, name)                                                             \
+    case Kind::kind: serve(decode<type>(request)); return;
+        QXDUMP_REQUESTS(QXDUMP_SERVE)
+#undef QXDUMP_SERVE
+    default:
+        throw Error("qxdump sent " + named_kind(request.kind) +
+                    (kind_name(request.kind) ? ", which is no request" : ""));
+    }
 }
 
 // The memory the parent made, mapped for the worker's life.
@@ -604,16 +612,7 @@ int worker_main(const std::wstring &sharedPath) {
         // A request that does not decode ends its batch with a Refusal in
         // place of Done, before any step of it is made.
         try {
-            switch (request.kind) {
-            case Kind::Load: serve(request, load); break;
-            case Kind::Resolve: serve(request, resolve); break;
-            case Kind::Call: serve(request, call); break;
-            case Kind::Resources: serve(request, resources); break;
-            case Kind::Unload: serve(request, unload); break;
-            default:
-                throw Error("qxdump sent " + named_kind(request.kind) +
-                            (kind_name(request.kind) ? ", which is no request" : ""));
-            }
+            serve(request);
         } catch (const Error &error) {
             send(encode(Refusal{error.what()}));
             continue;
