@@ -35,13 +35,17 @@ template <const auto &Table, int Row> struct row_folder {
     using type = void;
 };
 
-template <typename Folder> constexpr bool names_folder = true;
-template <> constexpr bool names_folder<void> = false;
+template <typename Folder> struct names_folder {
+    static constexpr bool value = true;
+};
+template <> struct names_folder<void> {
+    static constexpr bool value = false;
+};
 
 // Fails where a row check fails for a row of a derived model, naming the
 // row and its folder: rowComesFrom<5, qx::folder::models_QX_TBL09>.
 template <int Row, typename Folder> struct rowComesFrom {
-    static_assert(Row == -1 || !names_folder<Folder>,
+    static_assert(Row == -1 || !names_folder<Folder>::value,
                   "the row that the check above names comes from the folder named in "
                   "rowComesFrom<ROW, qx::folder::FOLDER>");
     static constexpr bool named = true;

@@ -73,6 +73,7 @@ class Statement:
     values: list = field(default_factory=list)  # (key, start, end)
     begin: int = 0  # where a version block's BEGIN stands
     type_word: str = ""  # the type as written
+    at: str = ""  # the file and line it comes from, for a message
 
 
 @dataclass
@@ -109,10 +110,10 @@ def _language(toks, i):
     return None, i + 1
 
 
-def parse(source, rel, language, follow=None):
-    """The statements of one script's text; `follow(rel, name)` is called
-    for each #include and gives the statements of the file it names (or
-    None), in the language then in effect."""
+def parse(source, rel, language, follow=None, origin=None):
+    """The statements of one script's text; `follow(rel, name, language)`
+    is called for each #include and gives the statements of the file it
+    names (or None). `origin(offset)` names where a statement comes from."""
     where = rel
     toks = scan.tokens(source, where, script=True)
     script = Script(language=language)
@@ -210,6 +211,9 @@ def parse(source, rel, language, follow=None):
                 continue
         script.stray.append(t)
         i += 1
+    for s in script.statements:
+        if not s.at:
+            s.at = origin(s.start) if origin else f"{rel}:{s.line}"
     return script
 
 
@@ -225,15 +229,22 @@ def read_script(files, top):
                     raise Refused(f"{top}: its #include lines nest more than 32 deep")
                 depth[0] += 1
                 try:
-                    return parse(_source(files[candidate]), candidate, language, follow)
+                    return _parse_file(files, candidate, language, follow)
                 finally:
                     depth[0] -= 1
         return None
-    return parse(_source(files[top]), top, None, follow)
+    return _parse_file(files, top, None, follow)
 
 
-def _source(entry):
-    return entry.source() if isinstance(entry, Text) else read_text(entry)
+def _parse_file(files, rel, language, follow):
+    entry = files[rel]
+    if not isinstance(entry, Text):
+        entry = Text.load(entry)
+
+    def origin(offset):
+        at = entry.origin_at(offset)
+        return rel if at is None else f"{shown(at[0])}:{at[1]}"
+    return parse(entry.source(), rel, language, follow, origin)
 
 
 @dataclass
@@ -287,8 +298,8 @@ def apply_resource_changes(files, top, path):
                 raw = by_key.get((6, number // 16 + 1, c.key[2]))
                 if raw is not None:
                     raise Refused(f"{where}:{scan.line_of(source, start)}: the base states "
-                                  f"the block of string {number} as raw data ({raw.file}:"
-                                  f"{raw.line}): restate that block as a whole")
+                                  f"the block of string {number} as raw data ({raw.at}): "
+                                  "restate that block as a whole")
                 if key in strings:
                     s, a, b = strings[key]
                     edits.append(Edit(s.file, a, b, source[start:end], origin(start)))
@@ -305,8 +316,8 @@ def apply_resource_changes(files, top, path):
             if target is None or target.kind != "version":
                 raise Refused(f"{where}:{c.line}: the base has no VERSIONINFO "
                               f"{c.key[1]} in source to change line by line"
-                              + ("" if target is None else f" (it is raw data, {target.file}:"
-                                 f"{target.line})") + ": state the block whole, as "
+                              + ("" if target is None else f" (it is raw data, {target.at})")
+                              + ": state the block whole, as "
                               f"{c.key[1]} 16 \"FILE\"")
             edits.extend(_version_edits(c, target, source, where, origin))
             continue
@@ -348,7 +359,7 @@ def _version_edits(change, target, source, where, origin):
         found = [(a, b) for k, a, b in target.values if k == key]
         if len(found) != 1:
             raise Refused(f"{where}:{scan.line_of(source, start)}: the base's version block "
-                          f"({target.file}:{target.line}) has "
+                          f"({target.at}) has "
                           + ("no" if not found else f"{len(found)} lines of") + f" VALUE {key}"
                           + (": state the block whole, as 1 16 \"FILE\"" if not found else ""))
         edits.append(Edit(target.file, found[0][0], found[0][1], source[start:end],
