@@ -35,7 +35,7 @@ def _number(token):
 
 
 def _name(token):
-    if token.kind == "number":
+    if token.kind == "number" and _number(token) is not None:
         return _number(token)
     if token.kind == "string":
         return token.text[token.text.index('"') + 1:-1].upper()
@@ -151,7 +151,7 @@ def parse(source, rel, language, follow=None, origin=None):
                           "strings", line)
             k = j + 1
             while k < close:
-                if toks[k].kind == "number":
+                if toks[k].kind == "number" and _number(toks[k]) is not None:
                     m = k + 1
                     if m < close and toks[m].text == ",":
                         m += 1
@@ -159,6 +159,7 @@ def parse(source, rel, language, follow=None, origin=None):
                         s.strings.append((_number(toks[k]), toks[k].start, toks[m].end))
                         k = m + 1
                         continue
+                script.stray.append(toks[k])
                 k += 1
             script.statements.append(s)
             i = close + 1
