@@ -109,9 +109,9 @@ class Composition:
                 out[rel] = entry
         for rel, path in self.own.items():
             out[rel] = path
-        lines = ["# The model " + self.name + " as composed from "
-                 + " -> ".join(shown(f) for f in self.folders)
-                 + " (models/README.md): written by the build, not to be edited.",
+        lines = [f"# {self.name} as composed (models/README.md) from:",
+                 *(f"#   {shown(f)}" for f in self.folders),
+                 "# Written by the build, not to be edited.",
                  f"set(QX_MODEL_NAME {self.name})"]
         if self.version_line:
             lines.append(self.version_line)

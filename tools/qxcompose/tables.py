@@ -21,7 +21,7 @@ class Table:
     macro: bool = False  # a macro list: a row is one line of the macro
 
 
-def _macro_list(token, where, source):
+def _macro_list(token, where):
     m = MACRO_LIST.match(token.text)
     if not m:
         return None
@@ -46,7 +46,7 @@ def tables_of(source, where):
     while i < len(toks):
         t = toks[i]
         if t.kind == "directive":
-            table = _macro_list(t, where, source)
+            table = _macro_list(t, where)
             if table:
                 found.append(table)
         elif t.kind == "ident" and t.text == "namespace":
