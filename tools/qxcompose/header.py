@@ -68,5 +68,6 @@ def apply_header_changes(header, header_rel, path, changes):
             header.replace_line(i, c.text, (str(path), c.line))
         else:
             m = pattern.search(line)
+            assert m is not None  # the line was found by it
             header.replace_line(i, line[:m.start()] + c.text + line[m.end():],
                                 (str(path), c.line))

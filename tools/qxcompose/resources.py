@@ -272,7 +272,7 @@ def apply_resource_changes(files, top, path):
             raise Refused(f"{where}:{scan.line_of(source, t.start)}: '{t.text[:40]}' "
                           "begins no resource statement")
 
-    by_key = {}
+    by_key: dict[tuple, Statement] = {}
     strings = {}
     for s in base.statements:
         if s.kind == "strings":
@@ -284,7 +284,9 @@ def apply_resource_changes(files, top, path):
     def origin(offset):
         return (str(path), scan.line_of(source, offset))
 
-    edits, added, removed_strings = [], [], {}
+    edits: list[Edit] = []
+    added: list[tuple] = []
+    removed_strings: dict[int, tuple[Statement, list]] = {}
     seen = set()
     for c in changes.statements:
         text = source[c.start:c.end]
@@ -369,7 +371,7 @@ def _version_edits(change, target, source, where, origin):
 
 
 def _apply(files, edits):
-    by_file = {}
+    by_file: dict[str, list[Edit]] = {}
     for e in edits:
         by_file.setdefault(e.file, []).append(e)
     for rel, here in by_file.items():

@@ -130,11 +130,11 @@ def apply_row_changes(files, path, changes):
         if (c.table, c.row) in seen:
             raise Refused(f"{where}:{c.line}: {c.table}[{c.row}] is changed twice")
         seen.add((c.table, c.row))
-    defined = {}
+    defined: dict[str, list[tuple[str, Table]]] = {}
     for rel, text in _table_files(files):
         for table in tables_of(text.source(), rel):
             defined.setdefault(table.name, []).append((rel, table))
-    edits = {}
+    edits: dict[str, list] = {}
     for c in changes:
         places = defined.get(c.table, [])
         if not places:

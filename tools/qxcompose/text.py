@@ -3,7 +3,12 @@ line), so that a composed file can tell the compiler, line by line, which
 folder's file it is reading (#line)."""
 from pathlib import Path
 
+from qxcompose.names import shown
 from qxcompose.problem import Refused
+
+# Where a line comes from: a file and its line number, or None for a line
+# the composition writes itself.
+Origin = tuple[str, int] | None
 
 
 def read_text(path):
@@ -11,11 +16,11 @@ def read_text(path):
         # Bytes that are not UTF-8 pass through unchanged.
         return Path(path).read_bytes().decode("utf-8", "surrogateescape")
     except OSError as e:
-        raise Refused(f"{path}: cannot be read ({e.strerror})") from None
+        raise Refused(f"{shown(path)}: cannot be read ({e.strerror})") from None
 
 
 class Text:
-    def __init__(self, lines, origins):
+    def __init__(self, lines: list[str], origins: list[Origin]):
         self.lines = lines
         self.origins = origins
 
@@ -55,10 +60,7 @@ class Text:
         new_lines = new.split("\n")
         new_lines[0] = self.lines[first][:first_col] + new_lines[0]
         new_lines[-1] = new_lines[-1] + self.lines[last][last_col:]
-        if origin is None:
-            new_origins = [None] * len(new_lines)
-        else:
-            new_origins = [(origin[0], origin[1] + k) for k in range(len(new_lines))]
+        new_origins = _following(origin, len(new_lines))
         self.lines[first:last + 1] = new_lines
         self.origins[first:last + 1] = new_origins
 
@@ -72,8 +74,7 @@ class Text:
             self.origins.pop()
         lines = source.split("\n")
         self.lines.extend(lines)
-        self.origins.extend([None] * len(lines) if origin is None else
-                            [(origin[0], origin[1] + k) for k in range(len(lines))])
+        self.origins.extend(_following(origin, len(lines)))
         if self.lines[-1] != "":
             self.lines.append("")
             self.origins.append(None)
@@ -109,6 +110,13 @@ class Text:
             expected = None if origin is None else (origin[0], origin[1] + 1)
             continued = line.endswith("\\")
         return "\n".join(out)
+
+
+def _following(origin, count):
+    """The origins of `count` lines, the first of which comes from `origin`."""
+    if origin is None:
+        return [None] * count
+    return [(origin[0], origin[1] + k) for k in range(count)]
 
 
 def quoted_path(path):
