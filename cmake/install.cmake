@@ -14,8 +14,10 @@ include(CMakePackageConfigHelpers)
 # 7.00), MAJOR.MINOR with two digits of minor, the spelling of the version
 # block. Read as text, as its name is.
 # A folder without one (as the importer writes them) builds and tests; only
-# its release is refused, at install, naming what is missing.
-file(STRINGS ${QX_MODEL}/model.cmake qx_versions REGEX "^set\\(QX_MODEL_VERSION")
+# its release is refused, at install, naming what is missing. A derived
+# model's is its own or, where it gives none, its base's (QX_MODEL_FOLDER
+# is the model as composed).
+file(STRINGS ${QX_MODEL_FOLDER}/model.cmake qx_versions REGEX "^set\\(QX_MODEL_VERSION")
 if(NOT qx_versions)
     install(CODE "message(FATAL_ERROR \"${QX_MODEL}/model.cmake gives no version: add the line \"
         \"set(QX_MODEL_VERSION MAJOR.MINOR) (two digits of minor, as 7.00) to release the model\")")
@@ -39,7 +41,7 @@ if(qx_model_real STREQUAL qx_default_real AND NOT QX_MODEL_VERSION STREQUAL QX_V
 endif()
 # The release's name, for make dist (scripts/dist.py reads these from the cache).
 set(QX_RELEASE_NAME ${QX_MODULE}-${QX_MODEL_VERSION} CACHE INTERNAL "")
-set(QX_RELEASE_HEADER ${QX_MODEL}/include/${QX_MODEL_HEADER} CACHE INTERNAL "")
+set(QX_RELEASE_HEADER ${QX_MODEL_FOLDER}/include/${QX_MODEL_HEADER} CACHE INTERNAL "")
 
 set(qx_package lib/cmake/${QX_MODULE})
 target_include_directories(${QX_MODULE} INTERFACE $<INSTALL_INTERFACE:include>)
@@ -47,7 +49,7 @@ install(TARGETS ${QX_MODULE} EXPORT ${QX_MODULE}Targets COMPONENT ${QX_MODULE}
     RUNTIME DESTINATION bin
     ARCHIVE DESTINATION lib)
 install(FILES ${QX_DEF} DESTINATION lib COMPONENT ${QX_MODULE})
-install(FILES ${QX_MODEL}/include/${QX_MODEL_HEADER} ${CMAKE_SOURCE_DIR}/include/qx_family.h
+install(FILES ${QX_MODEL_FOLDER}/include/${QX_MODEL_HEADER} ${CMAKE_SOURCE_DIR}/include/qx_family.h
     DESTINATION include COMPONENT ${QX_MODULE})
 install(EXPORT ${QX_MODULE}Targets NAMESPACE ${QX_MODULE}:: DESTINATION ${qx_package}
     COMPONENT ${QX_MODULE})
@@ -64,7 +66,7 @@ install(FILES ${CMAKE_BINARY_DIR}/${QX_MODULE}Config.cmake ${CMAKE_BINARY_DIR}/$
 # model's header when installing, so it never disagrees with the module.
 set(qx_readme ${CMAKE_BINARY_DIR}/release/README.md)
 install(CODE "execute_process(COMMAND \"${QX_PYTHON}\" \"${CMAKE_SOURCE_DIR}/release/host_readme.py\"
-        \"$<TARGET_FILE:${QX_MODULE}>\" \"${QX_MODEL_VERSION}\" \"${QX_MODEL}/include/${QX_MODEL_HEADER}\"
+        \"$<TARGET_FILE:${QX_MODULE}>\" \"${QX_MODEL_VERSION}\" \"${QX_MODEL_FOLDER}/include/${QX_MODEL_HEADER}\"
         \"${qx_readme}\" RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR \"release/host_readme.py could not write the host README\")

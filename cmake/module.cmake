@@ -39,7 +39,9 @@ endmacro()
 # paths that follow from it: QX_MODEL_HEADER (include/name.h) and
 # QX_MODEL_SCRIPT (resources/NAME.rc); stops naming what is missing (or,
 # with PROBLEM VAR, says it in VAR). The name is read as the Makefile reads
-# it, from its one line, never run as CMake code.
+# it, from its one line, never run as CMake code. QX_MODEL_DERIVED is true
+# for a derived folder (one that names its base), whose files are checked
+# once it is composed.
 function(qx_read_model dir)
     cmake_parse_arguments(PARSE_ARGV 1 qx "" "PROBLEM" "")
     unset(QX_MODEL_NAME PARENT_SCOPE)
@@ -60,27 +62,77 @@ function(qx_read_model dir)
             "CMake keeps for its own")
     endif()
     string(TOLOWER ${QX_MODEL_NAME} lower)
-    foreach(file include/${lower}.h resources/${QX_MODEL_NAME}.rc tables/model_constants.h)
-        if(NOT EXISTS ${dir}/${file})
-            qx_model_problem("model ${QX_MODEL_NAME} (${dir}) has no ${file}")
-        endif()
-    endforeach()
+    file(STRINGS ${dir}/model.cmake based REGEX "^set\\(QX_MODEL_BASE ")
+    if(based)
+        set(QX_MODEL_DERIVED TRUE PARENT_SCOPE)
+    else()
+        set(QX_MODEL_DERIVED FALSE PARENT_SCOPE)
+        foreach(file include/${lower}.h resources/${QX_MODEL_NAME}.rc tables/model_constants.h)
+            if(NOT EXISTS ${dir}/${file})
+                qx_model_problem("model ${QX_MODEL_NAME} (${dir}) has no ${file}")
+            endif()
+        endforeach()
+    endif()
     set(QX_MODEL_NAME ${QX_MODEL_NAME} PARENT_SCOPE)
     set(QX_MODEL_HEADER ${lower}.h PARENT_SCOPE)
     set(QX_MODEL_SCRIPT ${dir}/resources/${QX_MODEL_NAME}.rc PARENT_SCOPE)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir}/model.cmake)
 endfunction()
 
+# Composes the derived model folder DIR over its bases (tools/qxcompose)
+# into OUT, a full model folder of the build's own. The configure runs
+# again when a file of a folder it is composed from is changed, added or
+# deleted, or the composer is. With PROBLEM VAR, a folder that cannot be
+# composed is said in VAR.
+function(qx_compose_model dir out)
+    cmake_parse_arguments(PARSE_ARGV 2 qx "" "PROBLEM" "")
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${CMAKE_SOURCE_DIR}/tools
+            ${QX_PYTHON} -P -B -m qxcompose --tree ${CMAKE_SOURCE_DIR} ${dir} ${out}
+        RESULT_VARIABLE status OUTPUT_VARIABLE folders ERROR_VARIABLE message)
+    file(GLOB composer CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/qxcompose/*.py)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${composer})
+    if(NOT status EQUAL 0)
+        string(STRIP "${message}" message)
+        string(REGEX REPLACE "^qxcompose: " "" message "${message}")
+        qx_model_problem("${dir} cannot be composed: ${message}")
+    endif()
+    string(REGEX REPLACE "\n$" "" folders "${folders}")
+    string(REPLACE "\n" ";" folders "${folders}")
+    foreach(folder IN LISTS folders)
+        set(parts include/* tables/* resources/*)
+        if(folder STREQUAL dir)
+            list(APPEND parts expected/*)
+        endif()
+        list(TRANSFORM parts PREPEND ${folder}/)
+        file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${parts})
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${folder}/model.cmake ${inputs})
+    endforeach()
+endfunction()
+
 # qx_add_module(DIR OUTPUT_DIR [PROBLEM VAR]): the module of the model in
-# DIR as target and file NAME (OUTPUT_DIR/NAME.dll); sets QX_MODEL_NAME and
-# QX_MODEL_HEADER in the caller's scope. With PROBLEM VAR, a folder that
-# cannot be read makes no target and VAR says why.
+# DIR as target and file NAME (OUTPUT_DIR/NAME.dll); sets QX_MODEL_NAME,
+# QX_MODEL_HEADER and QX_MODEL_FOLDER in the caller's scope: the folder the
+# module is built from, DIR itself or, for a derived folder, its
+# composition, OUTPUT_DIR/composed. With PROBLEM VAR, a folder that cannot
+# be read makes no target and VAR says why.
 function(qx_add_module dir output_dir)
     cmake_parse_arguments(PARSE_ARGV 2 qx "" "PROBLEM" "")
     set(problem "")
     qx_read_model(${dir} PROBLEM problem)
     if(problem)
         qx_model_problem("${problem}")
+    endif()
+    if(QX_MODEL_DERIVED)
+        qx_compose_model(${dir} ${output_dir}/composed PROBLEM problem)
+        if(problem)
+            qx_model_problem("${problem}")
+        endif()
+        set(dir ${output_dir}/composed)
+        qx_read_model(${dir} PROBLEM problem)
+        if(problem)
+            qx_model_problem("${problem}")
+        endif()
     endif()
     set(name ${QX_MODEL_NAME})
     set(def ${output_dir}/${name}.def)
@@ -162,4 +214,5 @@ function(qx_add_module dir output_dir)
         VERBATIM)
     set(QX_MODEL_NAME ${name} PARENT_SCOPE)
     set(QX_MODEL_HEADER ${QX_MODEL_HEADER} PARENT_SCOPE)
+    set(QX_MODEL_FOLDER ${dir} PARENT_SCOPE)
 endfunction()

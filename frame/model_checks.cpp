@@ -142,6 +142,7 @@ template <int32_t Code, int Row> struct statusCodeKeysNoInfoRow {
 };
 template struct statusCodeKeysNoInfoRow<firstUnkeyedStatusCode().code,
                                         firstUnkeyedStatusCode().row>;
+QX_ROW_FOLDER(statusCodes, firstUnkeyedStatusCode().row);
 
 // Every picture class that a status information row names has a printer
 // picture row that names a bitmap (a terminator row, class 0, names none).
@@ -159,6 +160,7 @@ template <int Row> struct statusInfoRow {
                              "(the class of status information row N, as in statusInfoRow<N>)");
 };
 template struct statusInfoRow<firstUnpicturedStatusInfoRow()>;
+QX_ROW_FOLDER(statusInfo, firstUnpicturedStatusInfoRow());
 
 // The host finds a notification-area picture under setting 1004.
 static_assert(qx::some_row(model::monitorSettings,

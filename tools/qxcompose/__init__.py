@@ -1,0 +1,1 @@
+"""A derived model folder composed over its base into a full model folder."""
