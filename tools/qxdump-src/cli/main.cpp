@@ -10,7 +10,9 @@
 #include <cstdlib>
 
 #include "checks/inspection.h"
+#include "cli/line.h"
 #include "cli/options.h"
+#include "cli/reading.h"
 #include "common/beside.h"
 #include "common/text.h"
 #include "reports/export.h"
@@ -55,16 +57,15 @@ int run_status(const Inspection &in, const Resources &resources, const std::stri
 }
 
 int run(const Options &options) {
-    const std::wstring shownAs = options.shownAs.value_or(L"");
-    if (options.notRegular)
-        throw Fatal(shown_path(shownAs.empty() ? *options.module : shownAs) +
-                        ": not a regular file (a fifo, device or socket): not read",
-                    exitUnusable);
+    if (options.line())
+        return run_line(options);
     // Only the qxdump/1 document shows the sections' hashes.
     const bool document = (options.json && !options.status) || options.sourceFacts;
-    Module module(*options.module, shownAs, options.timeoutMs, options.budgetMs, document);
-    Resources resources(module);
-    const Inspection in = inspect(module, resources);
+    Reading reading(options.modules.front(), options.shownAs.value_or(L""), options.notRegular,
+                    options.timeoutMs, options.budgetMs, document);
+    Module &module = reading.module;
+    const Resources &resources = reading.resources;
+    const Inspection &in = reading.in;
     const bool found = !in.findings.empty();
 
     if (options.check) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "common/failure.h"
 #include "common/text.h"
@@ -11,6 +12,7 @@ namespace qxdump {
 const char usage[] =
     "usage: qxdump.exe [--json] [--status N|all | --check | --export DIR]\n"
     "                  [--timeout SECONDS] [--budget SECONDS] [--] MODULE\n"
+    "       qxdump.exe --check [--json] [--timeout SECONDS] [--budget SECONDS] [--] MODULE...\n"
     "qxdump.exe is the inspector tools/qxdump runs under Wine (--html, --diff and\n"
     "--source are the wrapper's own). Every mode, its options and its exit codes:\n"
     "tools/qxdump --help; details in tools/README.md.\n";
@@ -78,9 +80,7 @@ Options parse_options(int argc, wchar_t **argv) {
             return std::wstring(argv[++i]);
         };
         if (optionsEnded || arg.size() <= 1 || arg[0] != L'-') {
-            if (options.module)
-                refuse("one module at a time");
-            options.module = arg;
+            options.modules.push_back(arg);
         } else if (arg == L"--help" || arg == L"-h") {
             options.help = true;
         } else if (arg == L"--json") {
@@ -98,7 +98,7 @@ Options parse_options(int argc, wchar_t **argv) {
             int32_t code = 0;
             if (which != "all" && !parse_status_code(which, code)) {
                 // "--status MODULE": the number was forgotten.
-                if (i + 1 == argc && !options.module)
+                if (i + 1 == argc && options.modules.empty())
                     refuse("--status needs a status code or \"all\" before the module");
                 refuse("--status takes a decimal status code or \"all\", not \"" +
                        shown_path(widen(which)) + "\"");
@@ -133,21 +133,39 @@ Options parse_options(int argc, wchar_t **argv) {
             options.notRegular = true;
         } else if (arg == L"--read-only-export") {
             options.readOnlyExport = true;
+        } else if (arg == L"--line-list") {
+            options.lineList = value("the list of the line's modules");
+        } else if (arg == L"--cores") {
+            const std::string cores = utf8(value("a number of cores"));
+            const bool digits = !cores.empty() && cores.size() <= 6 &&
+                                cores.find_first_not_of("0123456789") == std::string::npos;
+            options.cores = digits ? static_cast<unsigned>(std::stoul(cores)) : 0;
+            if (!options.cores)
+                refuse("--cores takes a number of cores, not \"" + shown_path(widen(cores)) + "\"");
         } else {
             refuse("unknown option " + shown);
         }
     }
     if (options.help)
         return options;
-    if (!options.module)
-        refuse("no module named");
-    if (options.module->empty())
-        refuse("an empty module path");
+    if (options.lineList) {
+        if (!options.modules.empty() || !options.check)
+            refuse("--line-list is tools/qxdump's own, for --check of many modules");
+    } else {
+        if (options.modules.empty())
+            refuse("no module named");
+        if (options.modules.size() > 1 && !options.check)
+            refuse("one module at a time (only --check takes many)");
+        for (const auto &module : options.modules)
+            if (module.empty())
+                refuse("an empty module path");
+    }
     int modes = options.check + options.status.has_value() + options.exportFolder.has_value() +
                 options.sourceFacts;
     if (modes > 1)
         refuse("--check, --status, --export and --source-facts go one at a time");
-    if (options.json && (options.check || options.sourceFacts))
+    // One module's document is --json MODULE's; --check --json is a line's.
+    if (options.json && ((options.check && !options.line()) || options.sourceFacts))
         refuse("--json goes with the dump, --status or --export");
     return options;
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qxdump {
 
@@ -16,7 +17,8 @@ struct Options {
     bool sourceFacts = false; // the importer's document (tools/qxsource)
     std::optional<std::string> status; // "all" or a decimal status code
     std::optional<std::wstring> exportFolder;
-    std::optional<std::wstring> module;
+    // As given; more than one only with --check (a line, cli/line.h).
+    std::vector<std::wstring> modules;
     // From the wrapper, which sees the Unix file: the module path as the
     // user wrote it (the wrapper hands over a plain name Windows can open),
     // and whether it named something other than a regular file or the
@@ -25,6 +27,13 @@ struct Options {
     std::optional<std::wstring> shownAs, exportShownAs, exportEntries;
     bool notRegular = false;
     bool readOnlyExport = false;
+    // From the wrapper, for a line: the file listing its modules with what
+    // the wrapper saw of each (cli/line_list.h), in place of `modules`, and
+    // the cores the command may use (nproc: the affinity mask).
+    std::optional<std::wstring> lineList;
+    unsigned cores = 0;
+    // --check of many modules: the line check.
+    bool line() const { return check && (lineList || modules.size() > 1); }
     unsigned timeoutMs = 5000; // per call into the module
     unsigned budgetMs = 120000; // for the run's calls in all
 };

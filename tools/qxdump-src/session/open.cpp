@@ -113,12 +113,17 @@ void SectionHashing::hash() {
     CloseHandle(file);
 }
 
-std::wstring private_copy(const UserPath &path, uint64_t bytes) {
+std::wstring private_name(const wchar_t *extension) {
     static LONG counter = 0;
     wchar_t name[64];
-    swprintf(name, 64, L"qxdump-%lu-%ld-%llu.dll", GetCurrentProcessId(),
-             InterlockedIncrement(&counter), static_cast<unsigned long long>(GetTickCount64()));
-    std::wstring copy = copy_folder() + name;
+    swprintf(name, 64, L"qxdump-%lu-%ld-%llu%ls", GetCurrentProcessId(),
+             InterlockedIncrement(&counter), static_cast<unsigned long long>(GetTickCount64()),
+             extension);
+    return copy_folder() + name;
+}
+
+std::wstring private_copy(const UserPath &path, uint64_t bytes) {
+    std::wstring copy = private_name(L".dll");
     auto refuse = [&](DWORD error) {
         return Fatal(path.shown + ": cannot copy it for loading: " + last_error_text(error),
                      exitUnusable);

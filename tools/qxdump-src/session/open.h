@@ -51,6 +51,10 @@ private:
     Beside hashing_; // last: it starts once the rest is in place
 };
 
+// A new name in the folder of the private copies, ending in `extension`
+// (".dll"): unique in this process and beside any other qxdump's.
+std::wstring private_name(const wchar_t *extension);
+
 // The path of a new private copy of the file's first `bytes`; throws Fatal
 // when it cannot be made.
 std::wstring private_copy(const UserPath &path, uint64_t bytes);

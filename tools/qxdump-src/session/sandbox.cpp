@@ -141,7 +141,10 @@ bool Sandbox::share(std::string &why) {
     }
     shared_ = map_shared(sharedFile_, memory_);
     if (!shared_) {
-        why = "cannot map the worker's shared memory (error " + decimal(GetLastError()) + ")";
+        const DWORD error = GetLastError();
+        shortOfMemory_ = error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY ||
+                         error == ERROR_COMMITMENT_LIMIT;
+        why = "cannot map the worker's shared memory (error " + decimal(error) + ")";
         return false;
     }
     return true;
