@@ -36,7 +36,7 @@ model_origin := $(origin MODEL)
 ## the model folder to build (default: models/QX_TBL07 of the checkout)
 MODEL     ?= $(DEFAULT_MODEL)
 
-commands := all deps module art-tool art test bench sheet dump explore clang dist install \
+commands := all deps module art-tool art test bench line sheet dump explore clang dist install \
             clean clean-prefix help
 .PHONY: $(commands)
 
@@ -131,11 +131,17 @@ art: art-tool
 test: all art-tool
 	ctest --test-dir $(B) --output-on-failure -j $(JOBS)
 
-## per-call costs of the getters against baselines
+## per-call costs of the getters against baselines; a line of 100 modules checked at once against one by one
 bench: module
 	cmake --build $(B) --target bench -j $(JOBS)
 	$(S)/scripts/wine-prefix.sh
 	$(S)/scripts/wine-run.sh $(B)/bench/qxbench.exe $(B)/$(model_name).dll
+	/usr/bin/python3 $(S)/bench/line.py $(B)
+
+## build every model folder under models/, check their modules in one command, write $(BUILD)/line/index.html
+line: module
+	cmake --build $(B) --target line-modules -j $(JOBS)
+	$(S)/scripts/check-line $(B)
 
 ## the inspector (tools/qxdump) on the built module
 dump: module
