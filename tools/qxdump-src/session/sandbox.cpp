@@ -169,6 +169,16 @@ bool Sandbox::start(std::string &why) {
         return false;
     }
     loadPath_ = mode == L"sandbox" ? z_drive(copyUnix) : copy_;
+    // One worker starts at a time. Wine hands a started program the Unix
+    // descriptors of its standard handles, and a program started by
+    // another thread meanwhile would inherit them too: it would then hold
+    // this worker's ends of the channel and the control line, and the
+    // worker's end would go unseen for as long as that program runs.
+    static SRWLOCK starting = SRWLOCK_INIT;
+    AcquireSRWLockExclusive(&starting);
+    struct Release {
+        ~Release() { ReleaseSRWLockExclusive(&starting); }
+    } release;
     SOCKET channel[2], control[2];
     if (!socket_pair(channel)) {
         why = "cannot make the worker's channel (error " + decimal(WSAGetLastError()) + ")";
