@@ -10,40 +10,32 @@ namespace {
 
 class InOrder {
 public:
-    InOrder(size_t count, size_t window, const std::function<bool(size_t, bool)> &job)
-        : count_(count), window_(window), job_(job), done_(count) {}
+    InOrder(size_t count, size_t window, const std::function<void(size_t, unsigned)> &job)
+        : count_(count), window_(window < 1 ? 1 : window), job_(job), done_(count) {}
 
-    static DWORD WINAPI thread(void *self) {
-        static_cast<InOrder *>(self)->work();
+    struct Thread {
+        InOrder *pool;
+        unsigned index;
+    };
+
+    static DWORD WINAPI thread(void *given) {
+        const Thread *t = static_cast<Thread *>(given);
+        t->pool->work(t->index);
         return 0;
     }
 
     // Jobs until none is left to start.
-    void work() {
+    void work(unsigned thread) {
         AcquireSRWLockExclusive(&lock_);
         for (;;) {
-            while (next_ < count_ && (next_ >= delivered_ + window_ || aloneWanted_))
+            while (next_ < count_ && next_ >= delivered_ + window_)
                 SleepConditionVariableSRW(&changed_, &lock_, INFINITE, 0);
             if (next_ >= count_)
                 break;
             const size_t i = next_++;
-            ++running_;
             ReleaseSRWLockExclusive(&lock_);
-            const bool made = job_(i, false);
+            job_(i, thread);
             AcquireSRWLockExclusive(&lock_);
-            --running_;
-            if (!made) {
-                ++aloneWanted_;
-                WakeAllConditionVariable(&changed_);
-                while (running_ > 0 || alone_)
-                    SleepConditionVariableSRW(&changed_, &lock_, INFINITE, 0);
-                alone_ = true;
-                ReleaseSRWLockExclusive(&lock_);
-                job_(i, true);
-                AcquireSRWLockExclusive(&lock_);
-                alone_ = false;
-                --aloneWanted_;
-            }
             done_[i] = true;
             WakeAllConditionVariable(&changed_);
         }
@@ -68,28 +60,29 @@ public:
 
 private:
     const size_t count_, window_;
-    const std::function<bool(size_t, bool)> &job_;
+    const std::function<void(size_t, unsigned)> &job_;
     SRWLOCK lock_ = SRWLOCK_INIT;
     CONDITION_VARIABLE changed_ = CONDITION_VARIABLE_INIT;
     std::vector<bool> done_;
-    size_t next_ = 0, delivered_ = 0, running_ = 0, aloneWanted_ = 0;
-    bool alone_ = false;
+    size_t next_ = 0, delivered_ = 0;
 };
 
 } // namespace
 
 void run_in_order(size_t count, unsigned threads, size_t window,
-                  const std::function<bool(size_t, bool)> &job,
+                  const std::function<void(size_t, unsigned)> &job,
                   const std::function<void(size_t)> &deliver) {
-    InOrder pool(count, window < 1 ? 1 : window, job);
-    std::vector<HANDLE> started;
+    InOrder pool(count, window, job);
+    std::vector<InOrder::Thread> slots;
     for (unsigned t = 0; t < threads && t < count; ++t)
-        if (HANDLE h = CreateThread(nullptr, 0, InOrder::thread, &pool, 0, nullptr))
+        slots.push_back({&pool, t});
+    std::vector<HANDLE> started;
+    for (auto &slot : slots)
+        if (HANDLE h = CreateThread(nullptr, 0, InOrder::thread, &slot, 0, nullptr))
             started.push_back(h);
     if (started.empty()) { // no thread to spare: one job after another, here
         for (size_t i = 0; i < count; ++i) {
-            if (!job(i, false))
-                job(i, true);
+            job(i, 0);
             deliver(i);
         }
         return;

@@ -4,18 +4,16 @@
 
 #include <cstdio>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "cli/in_order.h"
 #include "cli/line_list.h"
-#include "cli/reading.h"
+#include "cli/line_reader.h"
 #include "cli/scratch_file.h"
 #include "common/text.h"
 #include "formats/json.h"
 #include "reports/output.h"
-#include "reports/report_json.h"
 
 namespace qxdump {
 
@@ -26,13 +24,6 @@ constexpr const char *lineSchema = "qxdump-line/1";
 // a longer path pushes its own row only.
 constexpr size_t widestPathColumn = 64;
 
-struct LineResult {
-    int exitCode = exitUnusable;
-    std::vector<std::string> findings;
-    std::string problem; // no verdict: why
-    std::unique_ptr<ScratchFile> document; // --json: the module's qxdump/1 document
-};
-
 // The cores this process may run on (its affinity mask).
 unsigned affinity_cores() {
     DWORD_PTR process = 0, system = 0;
@@ -42,53 +33,6 @@ unsigned affinity_cores() {
     for (; process; process &= process - 1)
         ++cores;
     return cores;
-}
-
-// A failure's message, without the path it begins with (the row names it),
-// on one line.
-std::string problem_text(const std::string &message, const std::string &shown) {
-    std::string text = message;
-    if (text.size() > shown.size() + 2 && text.compare(0, shown.size(), shown) == 0 &&
-        text.compare(shown.size(), 2, ": ") == 0)
-        text.erase(0, shown.size() + 2);
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return shown_path(widen(text));
-}
-
-// One module of the line read and checked, into `r`; false when it ran short
-// of memory that the line's other modules may have held (and is not `alone`).
-bool read_module(const LineModule &m, const std::string &shown, const Options &options,
-                 bool alone, LineResult &r) {
-    r = LineResult{};
-    auto failed = [&](const std::string &message, int code) {
-        r = LineResult{};
-        r.exitCode = code;
-        r.problem = problem_text(message, shown);
-    };
-    try {
-        Reading reading(m.argument, m.shownAs, m.notRegular, options.timeoutMs, options.budgetMs,
-                        options.json);
-        r.findings = reading.in.findings;
-        r.exitCode = r.findings.empty() ? 0 : exitProblems;
-        if (options.json) {
-            r.document = std::make_unique<ScratchFile>();
-            inspection_json(reading.in, reading.resources).print(r.document->file());
-        }
-    } catch (const ShortOfMemory &failure) {
-        if (!alone)
-            return false;
-        failed(failure.what(), failure.exitCode);
-    } catch (const std::bad_alloc &failure) {
-        if (!alone)
-            return false;
-        failed(failure.what(), exitUnusable);
-    } catch (const Fatal &failure) {
-        failed(failure.what(), failure.exitCode);
-    } catch (const std::exception &failure) {
-        failed(failure.what(), exitUnusable);
-    }
-    return true;
 }
 
 std::string verdict(const LineResult &r) {
@@ -181,11 +125,11 @@ private:
 
 int run_line(const Options &options) {
     const std::vector<LineModule> modules = line_modules(options);
-    std::vector<std::string> shown;
+    std::vector<std::string> shownPaths;
     for (const auto &m : modules)
-        shown.push_back(shown_path(m.shownAs.empty() ? m.argument : m.shownAs));
+        shownPaths.push_back(shown(m));
     const unsigned cores = options.cores ? options.cores : affinity_cores();
-    const unsigned atOnce = std::min<size_t>({cores, mostAtOnce, modules.size()});
+    const unsigned atOnce = static_cast<unsigned>(std::min<size_t>({cores, mostAtOnce, modules.size()}));
     progress("qxdump: checking " + counted(modules.size(), "module") + ", " + decimal(atOnce) +
              " at a time\n");
 
@@ -194,27 +138,30 @@ int run_line(const Options &options) {
     if (options.json)
         document = std::make_unique<JsonReport>();
     else
-        text = std::make_unique<TextReport>(shown);
+        text = std::make_unique<TextReport>(shownPaths);
+    std::vector<std::unique_ptr<LineReader>> readers;
+    for (unsigned t = 0; t < atOnce; ++t)
+        readers.push_back(
+            std::make_unique<LineReader>(options.json, options.timeoutMs, options.budgetMs));
     std::vector<LineResult> results(modules.size());
     int worst = 0;
     run_in_order(
         modules.size(), atOnce, 4 * size_t(atOnce),
-        [&](size_t i, bool alone) {
-            return read_module(modules[i], shown[i], options, alone, results[i]);
-        },
+        [&](size_t i, unsigned thread) { results[i] = readers[thread]->read(modules[i]); },
         [&](size_t i) {
             LineResult &r = results[i];
             worst = std::max(worst, r.exitCode);
             if (document)
-                document->add(shown[i], r);
+                document->add(shownPaths[i], r);
             else
-                text->add(shown[i], r);
+                text->add(shownPaths[i], r);
             r = LineResult{};
             const size_t n = modules.size();
             if (n >= 20 && (i + 1) * 10 / n != i * 10 / n)
                 progress("qxdump: " + decimal(static_cast<int64_t>(i + 1)) + " of " +
                          counted(n, "module") + " checked\n");
         });
+    readers.clear();
     if (document)
         document->end(worst);
     else

@@ -1,6 +1,7 @@
 // The line check, --check of many modules in one command: each module read
-// in a worker (and sandbox) of its own, as many at a time as the command
-// has cores (at most mostAtOnce), and reported in the order given, however
+// in a reader process and a worker (and sandbox) of its own
+// (cli/line_reader.h), as many at a time as the command has cores (at most
+// mostAtOnce), and reported in the order given, however
 // they finish: one row per module (its path, the verdict, its findings'
 // count, or why it has no verdict), then the findings, each naming its
 // module, then the count of each verdict; with --json one document, schema
@@ -12,10 +13,9 @@
 
 namespace qxdump {
 
-// Each module at work holds a worker's shared memory (96 MiB) in the
-// inspector's 2 GiB of address space: so many at a time leave room for
-// the rest of the reading.
-constexpr unsigned mostAtOnce = 16;
+// Each module at work takes a reader process and a sandboxed worker
+// (about 200 MB together for a module of the family's size).
+constexpr unsigned mostAtOnce = 32;
 
 int run_line(const Options &options);
 

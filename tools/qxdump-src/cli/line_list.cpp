@@ -40,6 +40,10 @@ std::string read_list(const std::wstring &argument) {
 
 } // namespace
 
+std::string shown(const LineModule &module) {
+    return shown_path(module.shownAs.empty() ? module.argument : module.shownAs);
+}
+
 std::vector<LineModule> line_modules(const Options &options) {
     std::vector<LineModule> modules;
     if (!options.lineList) {

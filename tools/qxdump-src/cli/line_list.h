@@ -17,6 +17,9 @@ struct LineModule {
     bool notRegular = false;
 };
 
+// The module's path as every message shows it.
+std::string shown(const LineModule &module);
+
 // The list file: for each module three fields, each ending in a NUL, in
 // UTF-8: what the wrapper found ("file": `open` is a link to it; "other":
 // no regular file; "given": no such file or a folder, `open` the path as

@@ -11,6 +11,7 @@
 
 #include "checks/inspection.h"
 #include "cli/line.h"
+#include "cli/line_reader.h"
 #include "cli/options.h"
 #include "cli/reading.h"
 #include "common/beside.h"
@@ -129,6 +130,8 @@ int wmain(int argc, wchar_t **argv) {
         return worker_main(user_path(argv[2]).windows);
     if (argc == 3 && std::wstring(argv[1]) == protocol::workerHostOption)
         return worker_host(user_path(argv[2]).windows, argv[2]);
+    if (argc > 1 && std::wstring(argv[1]) == lineReaderOption)
+        return line_reader_main(argc, argv);
     // Bytes out as they are: no CR before LF, UTF-8 on a console too.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);

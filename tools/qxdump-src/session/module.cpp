@@ -74,10 +74,7 @@ Module::Module(const std::wstring &argument, const std::wstring &shownAs, DWORD 
                     exitUnusable);
     switch (loaded.how) {
     case Batch::How::Done: break;
-    case Batch::How::Unstarted:
-        if (sandbox_->short_of_memory())
-            throw ShortOfMemory(shown + ": " + loaded.why, exitUnusable);
-        throw Fatal(shown + ": " + loaded.why, exitUnusable);
+    case Batch::How::Unstarted: throw Fatal(shown + ": " + loaded.why, exitUnusable);
     case Batch::How::Crashed:
         if (!facts.layoutProblem.empty())
             throw Fatal(shown + ": " + facts.layoutProblem + ", so DllMain cannot run: " +

@@ -114,6 +114,8 @@ bool socket_pair(SOCKET ends[2]) {
     return ok;
 }
 
+LONG workerStarts = 0; // for workers_started()
+
 std::wstring environment(const wchar_t *name) {
     wchar_t value[4096];
     const DWORD length = GetEnvironmentVariableW(name, value, 4096);
@@ -141,10 +143,7 @@ bool Sandbox::share(std::string &why) {
     }
     shared_ = map_shared(sharedFile_, memory_);
     if (!shared_) {
-        const DWORD error = GetLastError();
-        shortOfMemory_ = error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY ||
-                         error == ERROR_COMMITMENT_LIMIT;
-        why = "cannot map the worker's shared memory (error " + decimal(error) + ")";
+        why = "cannot map the worker's shared memory (error " + decimal(GetLastError()) + ")";
         return false;
     }
     return true;
@@ -169,16 +168,6 @@ bool Sandbox::start(std::string &why) {
         return false;
     }
     loadPath_ = mode == L"sandbox" ? z_drive(copyUnix) : copy_;
-    // One worker starts at a time. Wine hands a started program the Unix
-    // descriptors of its standard handles, and a program started by
-    // another thread meanwhile would inherit them too: it would then hold
-    // this worker's ends of the channel and the control line, and the
-    // worker's end would go unseen for as long as that program runs.
-    static SRWLOCK starting = SRWLOCK_INIT;
-    AcquireSRWLockExclusive(&starting);
-    struct Release {
-        ~Release() { ReleaseSRWLockExclusive(&starting); }
-    } release;
     SOCKET channel[2], control[2];
     if (!socket_pair(channel)) {
         why = "cannot make the worker's channel (error " + decimal(WSAGetLastError()) + ")";
@@ -219,6 +208,7 @@ bool Sandbox::start(std::string &why) {
         stop();
         return false;
     }
+    InterlockedIncrement(&workerStarts);
     WSAEventSelect(control_, controlEvent_, FD_READ | FD_CLOSE);
     ended_ = false;
     unstarted_.clear();
@@ -488,6 +478,10 @@ Batch Sandbox::unload() {
         decoded<UnloadReply>(m);
     stop();
     return batch;
+}
+
+unsigned workers_started() {
+    return static_cast<unsigned>(InterlockedCompareExchange(&workerStarts, 0, 0));
 }
 
 Fatal protocol_failure(const std::string &what) {

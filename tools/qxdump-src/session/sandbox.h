@@ -31,13 +31,6 @@ struct Batch {
     std::optional<protocol::LoadReply> loaded; // a load batch's reply, decoded
 };
 
-// A run that ran short of memory or address space, which other runs in the
-// same process may have held: a line check makes it again, alone. Said as
-// any failure that ends a run is.
-struct ShortOfMemory : Fatal {
-    using Fatal::Fatal;
-};
-
 // A message of the worker's that breaks the protocol is the inspector
 // failing, not a finding about the module: it ends the run (exit 2).
 Fatal protocol_failure(const std::string &what);
@@ -77,9 +70,6 @@ public:
     // Where the module lies in the worker, to name a faulting address in it.
     DWORD base() const { return base_; }
     DWORD image_size() const { return imageSize_; }
-    // Whether no worker could start for want of address space for the
-    // memory both share.
-    bool short_of_memory() const { return shortOfMemory_; }
 
 private:
     bool share(std::string &why);
@@ -116,8 +106,13 @@ private:
     ULONGLONG loadedAt_ = 0;
     ULONGLONG until_ = 0;
     bool reloadFailed_ = false;
-    bool shortOfMemory_ = false;
 };
+
+// The workers this process has started. Wine keeps two descriptors open for
+// each program it starts with standard handles of its own (its folder and
+// the program's file): a process that reads many modules is replaced once
+// it has started so many (cli/line_reader.h).
+unsigned workers_started();
 
 // What happened to a step that did not finish: "did not return within 5 s",
 // "access violation writing 0x..., 8 bytes past ...", "ended the process".
