@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """make bench's line figure: a line of 100 modules checked in one command
-(tools/qxdump --check M1 ... M100: one qxdump.exe, a worker of its own for
-each module, as many at a time as the run may use cores) against the same
-100 checked one by one, as many at a time, by xargs -P (a qxdump.exe and a
-Wine start-up of its own for each module), in the same rounds, the two
-taking turns to go first.
+(tools/qxdump --check M1 ... M100: one Wine start-up, each module read in a
+reader process and a worker of its own, as many at a time as the run may
+use cores) against the same 100 checked one by one, as many at a time, by
+xargs -P (a wrapper, a Wine start-up and a qxdump.exe of its own for each
+module), in the same rounds, the two taking turns to go first.
 
 The line holds copies of every model's module built here (the list
 tools/line.cmake writes) and a few patched variants of each: another
@@ -135,9 +135,10 @@ def main() -> int:
     print(f"{'line check':<11} {subject:>9.2f} s   {'xargs -P' + str(cores):<10} {baseline:>9.2f} s  "
           f"{ratio:>5.2f}  {'<= ' + format(TARGET, '.2f'):<8} {verdict:<19} "
           f"{statistics.median(ratios):.2f} ({100 * spread(ratios):.0f}%)")
-    print(f"  one qxdump.exe with {at_once.group(1)} workers at a time checks the line in {ratio:.2f} of the "
-          f"time that {MODULES} qxdump.exe runs, {cores} at a time, take ({baseline / subject:.2f} times "
-          f"as fast): {1000 * (baseline - subject) / MODULES:.0f} ms less per module")
+    print(f"  one command, one Wine start-up ({at_once.group(1)} modules read at a time in reader processes "
+          f"of that Wine), checks the line in {ratio:.2f} of the time that {MODULES} single checks, "
+          f"{cores} at a time, each with its own Wine start-up, take ({baseline / subject:.2f} times as "
+          f"fast): {1000 * (baseline - subject) / MODULES:.0f} ms less per module")
     return 0
 
 

@@ -106,10 +106,18 @@ bool write_all(HANDLE pipe, const std::string &data) {
     return true;
 }
 
+// However the line ends, its readers end with it: the sandboxes of their
+// workers go when their control lines close.
+DWORD WINAPI end_with(void *line) {
+    WaitForSingleObject(static_cast<HANDLE>(line), INFINITE);
+    TerminateProcess(GetCurrentProcess(), exitUnusable);
+    return 0;
+}
+
 } // namespace
 
 int line_reader_main(int argc, wchar_t **argv) {
-    if (argc != 5)
+    if (argc != 6)
         return exitUnusable;
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
@@ -117,6 +125,9 @@ int line_reader_main(int argc, wchar_t **argv) {
     const bool document = std::wcscmp(argv[2], L"1") == 0;
     const auto timeoutMs = static_cast<unsigned>(std::wcstoul(argv[3], nullptr, 10));
     const auto budgetMs = static_cast<unsigned>(std::wcstoul(argv[4], nullptr, 10));
+    const auto line = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(std::wcstoul(argv[5], nullptr, 10)));
+    if (HANDLE watch = CreateThread(nullptr, 0, end_with, line, 0, nullptr))
+        CloseHandle(watch);
     while (std::optional<LineModule> module = receive_module()) {
         LineResult r = read_module(*module, document, timeoutMs, budgetMs);
         const bool retiring = workers_started() >= workersPerReader;
@@ -143,20 +154,23 @@ bool LineReader::start(std::string &why) {
         stop();
         return false;
     }
-    // The program is named apart, so its path needs no quoting here.
-    wchar_t exe[32768];
-    exe[GetModuleFileNameW(nullptr, exe, 32767)] = L'\0';
-    std::wstring command = std::wstring(L"qxdump.exe ") + lineReaderOption + L" " +
-                           (document_ ? L"1 " : L"0 ") + std::to_wstring(timeoutMs_) + L" " +
-                           std::to_wstring(budgetMs_);
     // A process started meanwhile by another thread would inherit these
     // ends too, and this reader's end would then go unseen: the ends are
     // inheritable only while this one starts.
     static SRWLOCK starting = SRWLOCK_INIT;
     AcquireSRWLockExclusive(&starting);
-    HANDLE childErr = nullptr;
+    HANDLE childErr = nullptr, line = nullptr;
     DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_ERROR_HANDLE), GetCurrentProcess(),
                     &childErr, 0, TRUE, DUPLICATE_SAME_ACCESS);
+    DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &line,
+                    SYNCHRONIZE, TRUE, 0);
+    // The program is named apart, so its path needs no quoting here.
+    wchar_t exe[32768];
+    exe[GetModuleFileNameW(nullptr, exe, 32767)] = L'\0';
+    std::wstring command = std::wstring(L"qxdump.exe ") + lineReaderOption + L" " +
+                           (document_ ? L"1 " : L"0 ") + std::to_wstring(timeoutMs_) + L" " +
+                           std::to_wstring(budgetMs_) + L" " +
+                           std::to_wstring(reinterpret_cast<uintptr_t>(line));
     SetHandleInformation(childIn, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     SetHandleInformation(childOut, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     STARTUPINFOW startup{};
@@ -173,6 +187,8 @@ bool LineReader::start(std::string &why) {
     CloseHandle(childOut);
     if (childErr)
         CloseHandle(childErr);
+    if (line)
+        CloseHandle(line);
     ReleaseSRWLockExclusive(&starting);
     if (!started) {
         why = last_error_text(error);

@@ -20,8 +20,9 @@ namespace qxdump {
 constexpr const wchar_t *lineReaderOption = L"--line-reader";
 constexpr unsigned workersPerReader = 32;
 
-// The reader process: qxdump.exe --line-reader JSON TIMEOUT_MS BUDGET_MS,
-// JSON 1 when each module's document is wanted.
+// The reader process: qxdump.exe --line-reader JSON TIMEOUT_MS BUDGET_MS
+// LINE, JSON 1 when each module's document is wanted, LINE a handle of the
+// line's process, which it ends with.
 int line_reader_main(int argc, wchar_t **argv);
 
 // The line's side of one reader process, started when first needed and
