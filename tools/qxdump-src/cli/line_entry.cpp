@@ -33,7 +33,8 @@ LineResult read_module(const LineModule &module, bool document, unsigned timeout
     try {
         Reading reading(module.argument, module.shownAs, module.notRegular, timeoutMs, budgetMs,
                         document);
-        r.findings = reading.in.findings;
+        for (const auto &finding : reading.in.findings)
+            r.findings.push_back(finding.text);
         r.exitCode = r.findings.empty() ? 0 : exitProblems;
         if (document) {
             r.document = std::make_unique<ScratchFile>();
