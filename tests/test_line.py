@@ -180,14 +180,14 @@ def on_one_core() -> dict:
 
 def test_long_line(scratch: Path):
     """More modules, and longer paths, than a Windows command line holds,
-    on one core: one reader at a time, and a fresh one after 32 modules."""
+    on one core: one reader at a time, and a fresh one for the 33rd."""
     folder = scratch / "long"
     for _ in range(4):
         folder = folder / ("d" * 240)
     folder.mkdir(parents=True)
     model = line_models()[0]
     paths = []
-    for i in range(34):
+    for i in range(33):
         path = folder / f"{i:02}.dll"
         os.link(model, path)
         paths.append(str(path))
@@ -200,7 +200,7 @@ def test_long_line(scratch: Path):
         text, messages = out.read().decode(), err.read().decode()
     expected = expected_report(paths, [(0, [], "")] * len(paths))
     ok(code == 0 and text == expected, f"the long line: exit {code}, report {text[-500:]!r} {messages[-300:]!r}")
-    ok("checking 34 modules, 1 at a time" in messages, f"the long line's progress: {messages[:200]!r}")
+    ok("checking 33 modules, 1 at a time" in messages, f"the long line's progress: {messages[:200]!r}")
 
 
 def marked(mark: str) -> list[str]:
