@@ -1,4 +1,5 @@
 """usage: qxdump --html DIR MODULE                   the explorer page of a module
+       qxdump --html DIR M1 M2 ...                  the line page of several
        qxdump --diff OLD NEW [--json | --html DIR]  what changed between two
        (--timeout SECONDS and --budget SECONDS go to each inspector run;
        -- ends the options: a module named -x.dll goes after it)
@@ -10,7 +11,9 @@ they differ, 2 either cannot be used (named) or the command line is wrong;
 both: 2 too when the inspector failed on a module (named, with its exit
 status) or DIR cannot take the page (it must be new, an empty folder of
 yours, or hold only an earlier page of qxdump's), 3 when Wine could not run
-the inspector."""
+the inspector. The line page: the worst of its modules' (a module that
+cannot be read is a row saying why, and 2), once it is written; 2 with no
+page when DIR cannot take it or the command line is wrong."""
 import contextlib
 import io
 import json
@@ -23,6 +26,8 @@ from typing import Any, cast
 
 from qxview import diff as module_diff
 from qxview import diffpage
+from qxview import line
+from qxview import linepage
 from qxview import page
 from qxview.pagefolder import PageFolder
 from qxview.reader import Module, NotRun, Unusable, read_both
@@ -60,10 +65,10 @@ def parse(args):
             raise Usage(f"{arg} does not go with --html or --diff")
         else:
             options["paths"].append(arg)
-    wanted = 2 if options["diff"] else 1
-    if len(options["paths"]) != wanted:
-        raise Usage("--diff needs two modules, OLD and NEW" if options["diff"]
-                    else "--html needs a folder and one module")
+    if options["diff"] and len(options["paths"]) != 2:
+        raise Usage("--diff needs two modules, OLD and NEW")
+    if not options["diff"] and not options["paths"]:
+        raise Usage("--html needs a folder and one module (or several: a line page)")
     if options["json"] and (not options["diff"] or options["html"]):
         raise Usage("--json goes with --diff alone")
     return options
@@ -91,6 +96,19 @@ def explore(options):
     return 1 if module.findings else 0
 
 
+def explore_line(options):
+    with PageFolder(options["html"]) as folder, \
+            tempfile.TemporaryDirectory(prefix="qxview-") as scratch:
+        members = line.read(options["paths"], scratch, options["timeout"], options["budget"])
+        linepage.write(members, folder)
+        index = folder.place()
+    for member in members:
+        if member.why:
+            print(f"qxdump: {member.why}", file=sys.stderr)
+    emit(f"{shown(index)}\n")
+    return line.worst(members)
+
+
 def compare(options):
     old, new = options["paths"]
     with contextlib.ExitStack() as stack:
@@ -111,7 +129,9 @@ def compare(options):
 def main(args):
     try:
         options = parse(args)
-        return compare(options) if options["diff"] else explore(options)
+        if options["diff"]:
+            return compare(options)
+        return explore(options) if len(options["paths"]) == 1 else explore_line(options)
     except Usage as e:
         print(f"qxdump: {shown(e)}\n{__doc__}", file=sys.stderr)
     except Unusable as e:

@@ -45,10 +45,11 @@ HEAD = ("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n
         f"<meta http-equiv=\"Content-Security-Policy\" content=\"{POLICY}\">\n")
 
 
-def document(title, body):
+def document(title, body, style=""):
+    """A whole page; `style`: rules of its own after the pages' common ones."""
     return (HEAD +
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-            f"<title>{esc(title)}</title>\n<style>{STYLE}</style>\n</head>\n<body>\n"
+            f"<title>{esc(title)}</title>\n<style>{STYLE}{style}</style>\n</head>\n<body>\n"
             f"{body}\n</body>\n</html>\n")
 
 

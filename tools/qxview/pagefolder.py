@@ -9,7 +9,9 @@ make, and on any failure DIR is left as it was and the private folder goes
 
 DIR may be absent (made, with its parents), an empty folder of the user's,
 or a folder holding an earlier page of qxdump's and nothing else: that page
-is swapped out whole and removed. Anything else is refused up front."""
+is swapped out whole and removed. Anything else is refused up front. A
+line page writes a page of one module or of one pair into each of its
+folders (subfolder()), made the same way inside the private folder."""
 import ctypes
 import errno
 import os
@@ -21,6 +23,8 @@ import stat
 from qxview.markup import HEAD
 # The pictures a page of either kind writes beside its index.html.
 PICTURE = re.compile(r"((old|new|changed)-)?(bitmap|icon|rcdata)-[0-9]+\.png")
+# The folders a line page writes beside its index.html, each holding one page.
+SUBPAGE = re.compile(r"(module|diff)-[1-9][0-9]*")
 PRIVATE = ".qxview-"  # the private folder's name begins so
 
 RENAME_NOREPLACE, RENAME_EXCHANGE = 1, 2
@@ -85,36 +89,94 @@ def _starts_with_head(dir_fd, name):
         os.close(fd)
 
 
-def earlier_page(dir_fd):
-    """The names of the earlier page a folder holds, or why it holds none
+def earlier_page(dir_fd, inner=False):
+    """The entries of the earlier page a folder holds, or why it holds none
     of qxdump's: a page is an index.html beginning with HEAD and the
-    pictures beside it, each a plain file of the user's."""
+    pictures beside it, each a plain file of the user's (an entry, its
+    name); a line page's index.html has beside it folders of the user's,
+    each holding such a page (an entry, the folder's name and its entries)."""
     names = sorted(os.listdir(dir_fd))
     uid = os.geteuid()
+    entries = []
     for name in names:
-        if name != "index.html" and not PICTURE.fullmatch(name):
-            return None, f"is not empty: it holds {name}, which no page of qxdump's wrote"
         facts = os.stat(name, dir_fd=dir_fd, follow_symlinks=False)
-        if not stat.S_ISREG(facts.st_mode) or facts.st_uid != uid:
+        if not inner and SUBPAGE.fullmatch(name) and stat.S_ISDIR(facts.st_mode) \
+                and facts.st_uid == uid:
+            inside, why = _inner_page(dir_fd, name)
+            if why:
+                return None, f"holds {name}, a folder that {why}"
+            entries.append((name, inside))
+            continue
+        if name != "index.html" and not PICTURE.fullmatch(name) and not SUBPAGE.fullmatch(name):
+            return None, f"is not empty: it holds {name}, which no page of qxdump's wrote"
+        if not stat.S_ISREG(facts.st_mode) or facts.st_uid != uid or SUBPAGE.fullmatch(name):
             what = kind_of(facts.st_mode) if not stat.S_ISREG(facts.st_mode) else \
-                f"a file of {owner(facts.st_uid)}"
+                f"a file of {owner(facts.st_uid)}" if facts.st_uid != uid else "a file"
             return None, (f"holds an index.html that is {what}, no page of qxdump's"
                           if name == "index.html"
                           else f"holds {name}, {what}, which no page of qxdump's wrote")
+        entries.append(name)
     if "index.html" not in names:
-        return None, f"holds {names[0]}, which no page of qxdump's wrote"
+        return None, (f"holds {names[0]}, which no page of qxdump's wrote" if names
+                      else "is empty, which no page of qxdump's leaves")
     if not _starts_with_head(dir_fd, "index.html"):
         return None, "holds an index.html that is no page of qxdump's"
-    return names, None
+    return entries, None
+
+
+def _inner_page(dir_fd, name):
+    """earlier_page() of a line page's folder, opened without following a link."""
+    fd = os.open(name, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW | os.O_CLOEXEC, dir_fd=dir_fd)
+    try:
+        return earlier_page(fd, inner=True)
+    finally:
+        os.close(fd)
+
+
+def remove_page(dir_fd, entries):
+    """Removes the entries earlier_page() found, a folder once emptied;
+    nothing is followed through a link (a folder that became one is not
+    opened)."""
+    for entry in entries:
+        if isinstance(entry, str):
+            os.unlink(entry, dir_fd=dir_fd)
+            continue
+        name, inside = entry
+        fd = os.open(name, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW | os.O_CLOEXEC,
+                     dir_fd=dir_fd)
+        try:
+            remove_page(fd, inside)
+        finally:
+            os.close(fd)
+        os.rmdir(name, dir_fd=dir_fd)
+
+
+def _create(dir_fd, name, shown, made):
+    """A new file in the folder of dir_fd, open for writing (binary); its
+    name is added to made."""
+    try:
+        fd = os.open(name, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC,
+                     0o666, dir_fd=dir_fd)
+    except OSError as e:
+        raise Refused(shown, reason(e)) from None
+    made.append(name)
+    return _Written(os.fdopen(fd, "wb"), shown)
+
+
+def _write_text(folder, name, text):
+    with folder.create(name) as f:
+        f.write(text.encode("utf-8"))
 
 
 class PageFolder:
-    """with PageFolder(DIR) as folder: write files with folder.create(name),
-    then folder.place(); leaving the block any other way leaves DIR as it was."""
+    """with PageFolder(DIR) as folder: write files with folder.create(name)
+    (and into folder.subfolder(name)), then folder.place(); leaving the
+    block any other way leaves DIR as it was."""
 
     def __init__(self, given):
         self.given = str(given)
         self.made = []          # names created in the private folder
+        self.subfolders = []    # the folders made in it, each a SubFolder
         self.parents_made = []  # folders on the way this run made
         # DIR's parent's and the private folder's descriptors and the private
         # folder's name: set up below, None once the page is placed or discarded.
@@ -227,17 +289,27 @@ class PageFolder:
 
     def create(self, name):
         """A new file of the page, open for writing (binary)."""
-        try:
-            fd = os.open(name, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC,
-                         0o666, dir_fd=self.private_fd)
-        except OSError as e:
-            raise Refused(self.shown(name), reason(e)) from None
-        self.made.append(name)
-        return _Written(os.fdopen(fd, "wb"), self.shown(name))
+        return _create(self.private_fd, name, self.shown(name), self.made)
 
     def write_text(self, name, text):
-        with self.create(name) as f:
-            f.write(text.encode("utf-8"))
+        _write_text(self, name, text)
+
+    def subfolder(self, name):
+        """A new folder of the page (a line page's: one of SUBPAGE's names),
+        to write one page into as into this one."""
+        assert SUBPAGE.fullmatch(name)
+        try:
+            os.mkdir(name, 0o777, dir_fd=self.private_fd)
+        except OSError as e:
+            raise Refused(self.shown(name), reason(e)) from None
+        folder = SubFolder(name, self.shown(name))
+        self.subfolders.append(folder)
+        try:
+            folder.fd = os.open(name, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW | os.O_CLOEXEC,
+                                dir_fd=self.private_fd)
+        except OSError as e:
+            raise Refused(self.shown(name), reason(e)) from None
+        return folder
 
     def _same_old(self, name):
         """Whether `name` beside DIR is still the folder DIR was."""
@@ -311,8 +383,7 @@ class PageFolder:
             try:
                 names, why = earlier_page(fd) if os.listdir(fd) else ([], None)
                 if not why:
-                    for name in names:
-                        os.unlink(name, dir_fd=fd)
+                    remove_page(fd, names)
             finally:
                 os.close(fd)
         if why:
@@ -330,6 +401,8 @@ class PageFolder:
             pass  # the page is in place; an empty hidden folder is all that is left
 
     def _close(self):
+        for folder in self.subfolders:
+            folder.close()
         for fd in (self.private_fd, self.parent_fd):
             if fd is not None:
                 os.close(fd)
@@ -338,6 +411,12 @@ class PageFolder:
     def discard(self):
         """Removes what this run made, and only that."""
         if self.private_fd is not None and self.private is not None:
+            for folder in self.subfolders:
+                folder.discard()
+                try:
+                    os.rmdir(folder.name, dir_fd=self.private_fd)
+                except OSError:
+                    pass
             for name in self.made:
                 try:
                     os.unlink(name, dir_fd=self.private_fd)
@@ -365,6 +444,39 @@ class PageFolder:
         if self.private is not None:
             self.discard()
         return False
+
+
+class SubFolder:
+    """A folder of a page, made in its private folder: files are written
+    into it as into the page's own."""
+
+    def __init__(self, name, shown_as):
+        self.name, self.given = name, shown_as
+        self.fd: int | None = None
+        self.made = []
+
+    def shown(self, name):
+        return os.path.join(self.given, name)
+
+    def create(self, name):
+        return _create(self.fd, name, self.shown(name), self.made)
+
+    def write_text(self, name, text):
+        _write_text(self, name, text)
+
+    def discard(self):
+        if self.fd is not None:
+            for name in self.made:
+                try:
+                    os.unlink(name, dir_fd=self.fd)
+                except OSError:
+                    pass
+        self.close()
+
+    def close(self):
+        if self.fd is not None:
+            os.close(self.fd)
+            self.fd = None
 
 
 class _Written:

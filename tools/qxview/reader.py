@@ -185,23 +185,37 @@ class Module:
         return None
 
 
-def read_both(old: PathArg, new: PathArg, scratch: PathArg, timeout: Seconds = None,
-              budget: Seconds = None) -> list[Module]:
-    """Both modules at once (each inspector run is mostly Wine starting)."""
-    scratch = Path(scratch)
-    with ThreadPoolExecutor(2) as pool:
-        jobs = [pool.submit(Module, p, scratch / name, timeout, budget)
-                for p, name in ((old, "old"), (new, "new"))]
-        errors, modules, not_run = [], [], None
-        for job in jobs:
+def read_each(jobs: Sequence[tuple[PathArg, PathArg]], workers: int, timeout: Seconds = None,
+              budget: Seconds = None) -> list[Module | Unusable]:
+    """Each (module, folder for its pictures) read, `workers` at a time (an
+    inspector run is mostly Wine starting): its Module, or why it cannot be
+    used. Wine not running stops them all (NotRun); so does an interrupt,
+    and no run waiting its turn starts then."""
+    pool = ThreadPoolExecutor(workers)
+    try:
+        runs = [pool.submit(Module, path, folder, timeout, budget) for path, folder in jobs]
+        outcomes: list[Module | Unusable] = []
+        not_run = None
+        for run in runs:
             try:
-                modules.append(job.result())
+                outcomes.append(run.result())
             except Unusable as e:
-                errors.append(str(e))
+                outcomes.append(e)
             except NotRun as e:
                 not_run = e
         if not_run:
             raise not_run
-        if errors:
-            raise Unusable("; ".join(errors))
-        return modules
+        return outcomes
+    finally:
+        pool.shutdown(cancel_futures=True)
+
+
+def read_both(old: PathArg, new: PathArg, scratch: PathArg, timeout: Seconds = None,
+              budget: Seconds = None) -> list[Module]:
+    """Both modules at once, or why either cannot be used (both named)."""
+    scratch = Path(scratch)
+    outcomes = read_each([(old, scratch / "old"), (new, scratch / "new")], 2, timeout, budget)
+    errors = [str(e) for e in outcomes if isinstance(e, Unusable)]
+    if errors:
+        raise Unusable("; ".join(errors))
+    return [m for m in outcomes if isinstance(m, Module)]
