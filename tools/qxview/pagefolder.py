@@ -100,18 +100,21 @@ def earlier_page(dir_fd, inner=False):
     entries = []
     for name in names:
         facts = os.stat(name, dir_fd=dir_fd, follow_symlinks=False)
-        if not inner and SUBPAGE.fullmatch(name) and stat.S_ISDIR(facts.st_mode) \
-                and facts.st_uid == uid:
+        if not inner and SUBPAGE.fullmatch(name):
+            if not stat.S_ISDIR(facts.st_mode) or facts.st_uid != uid:
+                what = kind_of(facts.st_mode) if not stat.S_ISDIR(facts.st_mode) else \
+                    f"a folder of {owner(facts.st_uid)}"
+                return None, f"holds {name}, {what}, which no page of qxdump's wrote"
             inside, why = _inner_page(dir_fd, name)
             if why:
                 return None, f"holds {name}, a folder that {why}"
             entries.append((name, inside))
             continue
-        if name != "index.html" and not PICTURE.fullmatch(name) and not SUBPAGE.fullmatch(name):
+        if name != "index.html" and not PICTURE.fullmatch(name):
             return None, f"is not empty: it holds {name}, which no page of qxdump's wrote"
-        if not stat.S_ISREG(facts.st_mode) or facts.st_uid != uid or SUBPAGE.fullmatch(name):
+        if not stat.S_ISREG(facts.st_mode) or facts.st_uid != uid:
             what = kind_of(facts.st_mode) if not stat.S_ISREG(facts.st_mode) else \
-                f"a file of {owner(facts.st_uid)}" if facts.st_uid != uid else "a file"
+                f"a file of {owner(facts.st_uid)}"
             return None, (f"holds an index.html that is {what}, no page of qxdump's"
                           if name == "index.html"
                           else f"holds {name}, {what}, which no page of qxdump's wrote")
@@ -134,21 +137,25 @@ def _inner_page(dir_fd, name):
 
 
 def remove_page(dir_fd, entries):
-    """Removes the entries earlier_page() found, a folder once emptied;
-    nothing is followed through a link (a folder that became one is not
-    opened)."""
+    """Removes the entries earlier_page() found, a folder once emptied.
+    Nothing is followed through a link (a folder that became one is not
+    opened), and what cannot be removed (something that came in meanwhile)
+    is left where it is: the new page is in place by then."""
     for entry in entries:
-        if isinstance(entry, str):
-            os.unlink(entry, dir_fd=dir_fd)
-            continue
-        name, inside = entry
-        fd = os.open(name, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW | os.O_CLOEXEC,
-                     dir_fd=dir_fd)
+        name, inside = (entry, None) if isinstance(entry, str) else entry
         try:
-            remove_page(fd, inside)
-        finally:
-            os.close(fd)
-        os.rmdir(name, dir_fd=dir_fd)
+            if inside is None:
+                os.unlink(name, dir_fd=dir_fd)
+                continue
+            fd = os.open(name, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW | os.O_CLOEXEC,
+                         dir_fd=dir_fd)
+            try:
+                remove_page(fd, inside)
+            finally:
+                os.close(fd)
+            os.rmdir(name, dir_fd=dir_fd)
+        except OSError:
+            pass
 
 
 def _create(dir_fd, name, shown, made):

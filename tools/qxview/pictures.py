@@ -1,6 +1,9 @@
 """Pixels and PNG files: colour facts, the difference of two pictures, and
 light copies of exported pictures for a page (a PNG's chunks are the
 inspector's, in its document)."""
+import hashlib
+import io
+
 from PIL import Image, ImageChops
 
 from qxview.family import MAGENTA
@@ -118,8 +121,51 @@ def highlight(old, new):
     return out
 
 
-def save_light(image, file):
-    """A smaller PNG of the same pixels: RGB when fully opaque, optimised."""
+# The light copies made, by their pixels: the modules of a line share most
+# pictures, and each is encoded once. Pictures of up to a band are kept, up
+# to this many bytes in all; a larger one is written as it is encoded.
+MOST_KEPT_BYTES = 64 << 20
+
+
+class _Kept:
+    def __init__(self):
+        self.files: dict[bytes, bytes] = {}
+        self.size = 0
+
+    def keep(self, key, data):
+        if self.size + len(data) <= MOST_KEPT_BYTES:
+            self.files[key] = data
+            self.size += len(data)
+
+
+_kept = _Kept()
+
+
+def _digest(image):
+    """SHA-256 of a picture's mode, size and pixels, taken a band at a time."""
+    digest = hashlib.sha256(f"{image.mode} {image.width} {image.height}".encode())
+    for top, bottom in _bands(image):
+        digest.update(_band(image, top, bottom).tobytes())
+    return digest.digest()
+
+
+def _encode_light(image, file):
     if image.getchannel("A").getextrema() == (255, 255):
         image = image.convert("RGB")
     image.save(file, "PNG", optimize=True)
+
+
+def save_light(image, file):
+    """A smaller PNG of the same pixels: RGB when fully opaque, optimised
+    (the same pixels again: the same bytes, not encoded again)."""
+    if image.width * image.height > BAND_PIXELS:
+        _encode_light(image, file)
+        return
+    key = _digest(image)
+    data = _kept.files.get(key)
+    if data is None:
+        out = io.BytesIO()
+        _encode_light(image, out)
+        data = out.getvalue()
+        _kept.keep(key, data)
+    file.write(data)

@@ -66,7 +66,9 @@ def refusal(path: PathArg, err: str) -> str:
     said = []
     for line in reasons(err):
         head, _, rest = line.partition(": ")
-        said.append(rest if rest and head.replace("\\", "/").endswith(name) else line)
+        # The path as echoed (a character of it escaped), or as Windows names it.
+        ours = head == shown(path) or head.replace("\\", "/").endswith(name)
+        said.append(rest if rest and ours else line)
     return f"{shown(path)}: " + ("; ".join(said) or "the inspector could not read it")
 
 
