@@ -113,7 +113,8 @@ def expected_row(number, path, inspection):
         return [str(number), Path(path).name, f"not read: {why}", "", "", "", str(path)]
     doc = json.loads(out)
     findings = len(doc["findings"])
-    version = (doc["resources"]["version"] or {}).get("fileVersion") or "none"
+    version = (doc["resources"]["version"] or {}).get("fileVersion")
+    version = "none" if version is None else version
     size, sha256 = file_facts(path)
     check = "passed" if not findings else f"{findings} finding{'s' if findings > 1 else ''}"
     return [str(number), Path(path).name, check, version, str(size), sha256, str(path)]
@@ -185,12 +186,11 @@ def check_links(folder):
     ok(pages and not bad, f"links that land nowhere: {bad[:5]} ({len(bad)} in {len(pages)} pages)")
 
 
-def check_parts(folder, alone):
+def check_parts(folder, alone, runs):
     """Each module's page and a pair's diff page, as --html and
-    --diff --html write them alone."""
-    for name, (code, _, err) in alone.items():
-        part = folder / name
-        ok(code in (0, 1) and tree(part) == tree(BUILD / "test_line_page" / "alone" / name),
+    --diff --html write them alone (into alone/NAME)."""
+    for name, (code, _, err) in runs.items():
+        ok(code in (0, 1) and tree(folder / name) == tree(alone / name),
            f"{name} of the line page is not the page its mode writes alone (exit {code}: "
            f"{err.strip()[-200:]!r})")
 
@@ -272,14 +272,14 @@ def main(dll):
             diffs = {m: f.result() for m, f in diffs.items()}
             alone = {name: f.result() for name, f in alone.items()}
             first_run = first_run.result()
-            # The line's verdict is its worst module's: with every module,
-            # without those not read, and the built models alone.
+            # The line's verdict is its worst module's: with every module
+            # (the run above), without those not read, and the built models alone.
             read = [m for m in modules if inspections[m][0] != 2]
             lines = {"every module": modules, "every module read": read,
                      "the built models": [dll, *built_models()]}
             verdicts = {case: pool.submit(qxdump, "--html", out / f"verdict-{i}", *members)
-                        for i, (case, members) in enumerate(lines.items())}
-            verdicts = {case: f.result() for case, f in verdicts.items()}
+                        for i, (case, members) in enumerate(lines.items()) if members is not modules}
+            verdicts = {"every module": first_run, **{case: f.result() for case, f in verdicts.items()}}
 
         code, printed, err = first_run
         worst = max(inspections[m][0] for m in modules)
@@ -297,7 +297,7 @@ def main(dll):
            f"the lines give exits {[verdicts[c][0] for c in lines]}: not every verdict is tried")
 
         check_links(line)
-        check_parts(line, alone)
+        check_parts(line, out / "alone", alone)
         browse(line, modules, inspections, diffs)
 
         # A second run over the first: the earlier line page replaced, the same bytes.
