@@ -31,6 +31,11 @@ def diff_folder(member: Member) -> str:
     return f"diff-{member.number}"
 
 
+def row_anchor(member: Member) -> str:
+    """The id of a module's row in the index."""
+    return f"module-{member.number}"
+
+
 def to(path: str, text: object) -> str:
     """A link to a file of the line page, by its relative path."""
     return f'<a href="{esc(path)}">{esc(text)}</a>'
@@ -70,14 +75,14 @@ def index_row(member: Member) -> list[str | tuple[str, str]]:
 def index(members: Sequence[Member]) -> str:
     rows = [index_row(m) for m in members]
     html = table(["", "module", "check", "file version", "bytes", "SHA-256", "path"], rows,
-                 row_id=lambda r: f"module-{members[r].number}")
+                 row_id=lambda r: row_anchor(members[r]))
     return f'<section id="modules"><h2>Modules</h2>{html}</section>'
 
 
 def row(member: Member, first: Member, columns: Sequence[Place]) -> list[str | tuple[str, str]]:
     """A module's row of the matrix: its name, then what it shows in all
     places together and at each place."""
-    name = (link(f"module-{member.number}", f"{member.number} {name_of(member)}"), "text nowrap")
+    name = (link(row_anchor(member), f"{member.number} {name_of(member)}"), "text nowrap")
     if member.module is not None and member is first:
         return [name, ("compared with", "muted text"), *([""] * len(columns))]
     if member.module is None or member.changes is None:
