@@ -31,9 +31,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
-SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 BUILD = Path(os.environ["QX_BUILD_DIR"])
-MODEL_DIR = Path(os.environ.get("QX_MODEL_DIR", "")).resolve()
 # The resource types a module of the family holds; any other is counted as one.
 FAMILY_TYPES = ("RT_BITMAP", "RT_ICON", "RT_GROUP_ICON", "RT_RCDATA", "RT_STRING", "RT_VERSION")
 OTHER_TYPES = "other types"
@@ -61,16 +59,10 @@ def browser(profile):
     return webdriver.Chrome(options=options, service=Service("/usr/bin/chromedriver"))
 
 
-def built_models():
-    """The module of every other model folder of the tree, as its own
-    build test makes it (models/NAME/NAME.dll of the build folder)."""
-    found = []
-    for cmake in sorted((SOURCE / "models").glob("*/model.cmake")):
-        if cmake.parent.resolve() == MODEL_DIR:
-            continue
-        name = re.search(r"set\(QX_MODEL_NAME (\w+)\)", cmake.read_text()).group(1)
-        found.append(BUILD / "models" / name / f"{name}.dll")
-    return found
+def line_models():
+    """The module of every model folder built here, this folder's own
+    first, as make line lists them (tools/line.cmake)."""
+    return [Path(p) for p in (BUILD / "line-modules.txt").read_text().splitlines() if p]
 
 
 def tree(folder):
@@ -253,7 +245,9 @@ def main(dll):
         text = scratch / "notes\x1b]0;pwned\x07.dll"
         text.write_text("not a module\n")
         fixtures = fixture_modules()
-        modules = [dll, *built_models(), *hostiles, scratch / MARKUP_NAME,
+        models = line_models()
+        ok(models[0] == dll, f"the line's models begin with {models[0]}, not the module under test")
+        modules = [*models, *hostiles, scratch / MARKUP_NAME,
                    *(fixtures[name] for name in FIXTURES), text, scratch / "absent.dll"]
         line = out / "line"
         with ThreadPoolExecutor(8) as pool:
@@ -276,7 +270,7 @@ def main(dll):
             # (the run above), without those not read, and the built models alone.
             read = [m for m in modules if inspections[m][0] != 2]
             lines = {"every module": modules, "every module read": read,
-                     "the built models": [dll, *built_models()]}
+                     "the built models": models}
             verdicts = {case: pool.submit(qxdump, "--html", out / f"verdict-{i}", *members)
                         for i, (case, members) in enumerate(lines.items()) if members is not modules}
             verdicts = {"every module": first_run, **{case: f.result() for case, f in verdicts.items()}}
