@@ -65,25 +65,26 @@ model_name := $(shell sed -n 's/^set(QX_MODEL_NAME \([A-Za-z0-9_]*\))$$/\1/p' $(
 ifeq ($(model_name),)
 $(error MODEL='$(value MODEL)' is no model folder: it has no model.cmake naming one (set(QX_MODEL_NAME NAME)))
 endif
-configured_model := $(shell sed -n 's/^QX_MODEL:PATH=//p' $(B)/CMakeCache.txt 2>/dev/null)
-ifneq ($(configured_model),)
-ifneq ($(configured_model),$(model_dir))
-# A folder configured when the default model was the top of the tree is
-# the default model's: it is configured again for the model's own folder.
-ifeq ($(configured_model)|$(model_dir),$(shell cd -- $(call sq,$(src)) && pwd -P)|$(shell cd -- $(call sq,$(src)/$(DEFAULT_MODEL)) && pwd -P))
-moved_default := 1
-else
-$(error $(build_dir) is configured for the model in $(configured_model), not $(model_dir): name another BUILD=, or make clean first)
+# How far the build folder is configured for the model: "configure", or
+# nothing once it is.
+build_state := $(shell $(folder) state $(S) $(B) $(call sq,$(model_dir)) $(call sq,$(DEFAULT_MODEL)) 2>&1)
+ifneq ($(.SHELLSTATUS),0)
+$(error $(build_state))
 endif
 endif
-endif
-endif
-# make clang builds beside it; it is held to the same rules.
+# make test and make clang build the same tree with clang beside it, held
+# to the same rules.
 C := $(call sq,$(build_dir)-clang)
-ifneq ($(filter clang clean,$(MAKECMDGOALS)),)
+ifneq ($(filter test clang clean,$(MAKECMDGOALS)),)
 clang_dir := $(shell $(folder) check $(S) $(C) 2>&1)
 ifneq ($(.SHELLSTATUS),0)
 $(error $(clang_dir))
+endif
+endif
+ifneq ($(filter test clang,$(MAKECMDGOALS)),)
+clang_state := $(shell $(folder) state $(S) $(C) $(call sq,$(model_dir)) $(call sq,$(DEFAULT_MODEL)) 2>&1)
+ifneq ($(.SHELLSTATUS),0)
+$(error $(clang_state))
 endif
 endif
 
@@ -95,6 +96,24 @@ configure_args = -G Ninja -DCMAKE_BUILD_TYPE=Release \
 # CMake is configured once per build folder; after that, the build re-runs
 # it whenever a CMakeLists.txt or a globbed folder changes.
 configured = $(shell [ -f $(call sq,$(1)/build.ninja) ] && echo yes)
+# The clang tree beside the build folder, configured once like it.
+configure_clang = $(if $(clang_state),$(folder) mark $(S) $(C) && cmake -S $(S) -B $(C) $(call configure_args,clang))
+
+# The Debian package sets (scripts/install-deps) each command needs; deps
+# installs those of the commands asked for, once, before anything builds.
+sets.all      := module
+sets.module   := module
+sets.art-tool := art
+sets.art      := art
+sets.test     := module tools art clang test
+sets.bench    := module tools
+sets.dump     := module tools
+sets.sheet    := module tools
+sets.explore  := module tools
+sets.clang    := module tools art clang test
+sets.dist     := module
+sets.install  := module
+sets.deps     := module tools art clang test
 
 # A build step. dump and sheet print only what they produce, so there a
 # step shows its output only when it fails.
@@ -105,15 +124,15 @@ dump sheet: quiet := 1
 all: module
 	@/usr/bin/python3 $(S)/scripts/summary.py $(B)/$(model_name).dll
 
-## install missing Debian packages (as root; else say which)
+## install the missing Debian packages of the commands asked for (as root; else say which)
 deps:
-	@$(S)/scripts/install-deps
+	@$(S)/scripts/install-deps $(sort $(foreach goal,$(or $(MAKECMDGOALS),all),$(sets.$(goal))))
 
 # The drawing program is built only for what runs it: make art, and the
 # tests, which redraw every picture and compare.
 ## build module, test programs and inspector; no summary
 module: deps
-	$(if $(and $(call configured,$(build_dir)),$(if $(moved_default),,yes)),,$(call step,$(folder) mark $(S) $(B) && \
+	$(if $(build_state),$(call step,$(folder) mark $(S) $(B) && \
 	    cmake -S $(S) -B $(B) $(call configure_args,$(TOOLCHAIN))))
 	$(call step,cmake --build $(B) -j $(JOBS))
 
@@ -127,9 +146,12 @@ art-tool: deps
 art: art-tool
 	$(B)/art/qxart --out $(S)/$(DEFAULT_MODEL)/resources
 
-## build, then run the whole test suite under Wine
+# test_second_toolchain builds the clang tree and runs its test programs,
+# alongside the rest of the suite.
+## build, then run the whole test suite under Wine, the clang build's programs too
 test: all art-tool
-	ctest --test-dir $(B) --output-on-failure -j $(JOBS)
+	$(configure_clang)
+	QX_CLANG_BUILD=$(C) ctest --test-dir $(B) --output-on-failure -j $(JOBS)
 
 ## per-call costs of the getters against baselines; a line of 100 modules checked at once against one by one
 bench: module
@@ -159,11 +181,9 @@ explore: module
 # The same module from clang + lld 16 beside the build folder, its whole
 # test suite, and the module diff against the GCC build: it must find no
 # difference.
-## build with clang/lld 16 into $(BUILD)-clang (installing them if missing), test, diff
-clang: module
-	$(S)/scripts/install-deps clang
-	$(if $(call configured,$(build_dir)-clang),,$(folder) mark $(S) $(C) && \
-	    cmake -S $(S) -B $(C) $(call configure_args,clang))
+## build with clang/lld 16 into $(BUILD)-clang, run the whole suite there, diff
+clang: module art-tool
+	$(configure_clang)
 	cmake --build $(C) -j $(JOBS)
 	ctest --test-dir $(C) --output-on-failure -j $(JOBS)
 	QX_BUILD=$(B) $(S)/tools/qxdump --diff $(B)/$(model_name).dll $(C)/$(model_name).dll
