@@ -151,7 +151,7 @@ art: art-tool
 ## build, then run the whole test suite under Wine, the clang build's programs too
 test: all art-tool
 	$(configure_clang)
-	QX_CLANG_BUILD=$(C) ctest --test-dir $(B) --output-on-failure -j $(JOBS)
+	QX_CLANG_BUILD=$(C) ctest --test-dir $(B) --output-on-failure --no-label-summary -j $(JOBS)
 
 ## per-call costs of the getters against baselines; a line of 100 modules checked at once against one by one
 bench: module
@@ -185,7 +185,7 @@ explore: module
 clang: module art-tool
 	$(configure_clang)
 	cmake --build $(C) -j $(JOBS)
-	ctest --test-dir $(C) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(C) --output-on-failure --no-label-summary -j $(JOBS)
 	QX_BUILD=$(B) $(S)/tools/qxdump --diff $(B)/$(model_name).dll $(C)/$(model_name).dll
 
 ## dist/NAME-<version>.zip of the MODEL: module, headers, import library, package, licence, changelog, host README, checksums

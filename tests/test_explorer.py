@@ -35,8 +35,6 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
-BUILD = Path(os.environ["QX_BUILD_DIR"])
-
 # Row count C of every sized table, from the module contract.
 ROWS = {getter: rows for getter, (_, rows, _) in sized_tables().items()}
 # The fixed blocks' fields, as the header names them.
@@ -322,10 +320,12 @@ def race(dll, parent, before, action):
 
 
 def main(dll):
-    out = BUILD / "test_explorer"
-    out.mkdir(exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="qxview-explorer-") as scratch:
         scratch = Path(scratch)
+        # The built module's page: in the scratch folder, as the test writes
+        # nothing into the build it tests.
+        out = scratch / "built"
+        out.mkdir()
         markup = Patch(dll).version_string("LegalCopyright",
                                            "Copyright (C) 2007 Qellan Imaging Works", SCRIPT)
         markup = markup.string("Low Ink Reminder banner", ELEMENT).save(scratch / "qxmarkup.dll")
@@ -436,11 +436,11 @@ def main(dll):
             driver = browser(profile)
             try:
                 open_page(driver, index, "the built module's page")
-                driver.save_screenshot(str(BUILD / "explorer.png"))
+                driver.save_screenshot(str(scratch / "explorer.png"))
                 check_pixels(driver, scratch / "export")
                 check_tables(driver)
                 follow_status_20(driver)
-                driver.save_screenshot(str(BUILD / "explorer-bitmap-510.png"))
+                driver.save_screenshot(str(scratch / "explorer-bitmap-510.png"))
 
                 open_page(driver, scratch / "broken" / "index.html", "the broken module's page")
                 findings = [li.text for li in driver.find_elements(By.CSS_SELECTOR, "#check li")]

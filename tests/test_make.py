@@ -1,10 +1,14 @@
 #!/usr/bin/python3
-"""The commands around the build, without building anything: the Makefile
-read through dry runs (make -n) and its refusals run for real on a clone,
-what scripts/wine-log.sed makes of Wine's
-loader messages, what scripts/install-deps says before it installs, and
-what scripts/wine-prefix.sh --remove agrees to remove and what it says when
-it creates a prefix."""
+"""The commands around the build, by what they do. make runs for real on a
+clone of the tree whose CMake projects are stand-ins that build in a
+moment (tests/harness/standin_tree.py): what each command builds, refuses,
+runs, installs and prints, and the package sets it asks for on a machine
+that has none. Besides: scripts/install-deps by itself, what
+scripts/wine-log.sed makes of Wine's loader messages, what
+scripts/wine-prefix.sh removes and says, the prefix chosen when a command
+runs, tools/qxdump --help before a build, Ctrl-C during a Wine run, and
+broken model folders beside the tree's own project."""
+import json
 import os
 import re
 import shutil
@@ -12,14 +16,34 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+import zipfile
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
+import qxrun
+import qxtest
 from qxrun import qxdump
-from qxtest import finish, ok, skip
 from scratch_clone import MAKE_ENV, scratch_clone, status
+from standin_tree import DRAWN, configured, standin_tree
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"]).resolve()
+MODULE = Path(sys.argv[1]).resolve()
+# make's environment on the stand-in tree: every package taken as installed.
+STANDIN_ENV: dict = {}
+LOCK = threading.Lock()
+
+
+def ok(condition, message):
+    """qxtest's ok(), from any of the threads the make checks run in."""
+    with LOCK:
+        return qxtest.ok(condition, message)
+
+
+def skip(reason):
+    with LOCK:
+        qxtest.skip(reason)
 
 
 def flat(text: str) -> str:
@@ -33,148 +57,174 @@ def run(command, env=MAKE_ENV, stdin=None, cwd=SOURCE):
     return result.returncode, result.stdout + result.stderr
 
 
-def make(*args):
-    return run(["make", "--no-print-directory", *args])
+def make(clone: Path, *args, cwd=None, env=None):
+    """make in the stand-in tree (or in CWD), its exit status and output.
+    Output goes to a file: Wine's helpers would hold a pipe open."""
+    code, out, _ = qxrun.run("make", "--no-print-directory", *args, cwd=cwd or clone, env=env or STANDIN_ENV,
+                             merge=True, errors="replace", timeout=300)
+    return code, out
 
 
-def q(path) -> str:
-    """A path as the Makefile's recipes quote it for the shell."""
-    return "'" + str(path).replace("'", "'\\''") + "'"
+def commands_elsewhere(clone: Path, scratch: Path):
+    """Each command on a build folder outside the checkout, at a path of
+    every awkward character: what it builds, runs and prints."""
+    build = scratch / "it's $x b"
+    clang = Path(f"{build}-clang")
+    model = str(clone / "models" / "QX_TBL07")
+    code, out = make(clone, f"BUILD={build}")
+    ok(code == 0 and f"{build}/QX_TBL07.dll: {MODULE.stat().st_size} bytes" in out,
+       f"make BUILD={build}: exit {code}, expected the module built and its summary\n{out}")
+    ok(configured(build) == [("toolchain-mingw-gcc.cmake", model, f"{build}/art/qxart")],
+       f"make configured {build} as {configured(build)}, expected once, with GCC for {model}")
+    ok(not (build / "art").exists(), "make built the drawing program, which no module needs")
+    code, out = make(clone, f"BUILD={build}", "module")
+    ok(code == 0 and len(configured(build)) == 1 and "sha256" not in out,
+       f"make module on a configured folder: exit {code}, configured {len(configured(build))} times "
+       f"(expected once, and no summary)\n{out}")
+
+    # dump prints what it produces only; a build step shows itself only when it fails.
+    code, out = make(clone, f"BUILD={build}", "dump")
+    ok(code == 0 and out.startswith(f"Module: {build}/QX_TBL07.dll\n"),
+       f"make dump: exit {code}, expected the dump alone\n{out[:1000]}")
+    (build / "fail").touch()
+    code, out = make(clone, f"BUILD={build}", "dump")
+    (build / "fail").unlink()
+    ok(code != 0 and "stand-in build: failed as asked" in out and "Module:" not in out,
+       f"make dump with a failing build: exit {code}, expected the failure shown and no dump\n{out}")
+
+    # test: the drawing program, the clang tree configured beside, the suite
+    # run with that tree named.
+    code, out = make(clone, f"BUILD={build}", "test")
+    ran = build / "tests-ran"
+    ok(code == 0 and (build / "art" / "qxart").is_file() and ran.is_file() and ran.read_text() == f"{clang}\n",
+       f"make test: exit {code}, the drawing program {'built' if (build / 'art' / 'qxart').is_file() else 'missing'}, "
+       f"the suite given {ran.read_text() if ran.is_file() else 'never run'!r}, expected {clang}\n{out}")
+    ok(configured(clang) == [("toolchain-mingw-clang.cmake", model, f"{build}/art/qxart")],
+       f"make test configured {clang} as {configured(clang)}, expected once, with clang for {model}")
+    code, out = make(clone, f"BUILD={build}", "clang")
+    ok(code == 0 and (clang / "QX_TBL07.dll").is_file() and (clang / "tests-ran").is_file() and "\nsame: " in out,
+       f"make clang: exit {code}, expected the clang tree built and tested there, and the diff saying same\n{out}")
+
+    code, out = make(clone, f"BUILD={build}", "bench")
+    ok(code == 0 and (build / "bench" / "qxbench.exe").is_file()
+       and re.search(r"^exports: \d+ passed, 0 failed\r?$", out, re.M),
+       f"make bench: exit {code}, expected its program (here a test program) built and run under Wine\n{out}")
+    stage = scratch / "stage"
+    installed = stage / "opt" / "q x" / "bin" / "QX_TBL07.dll"
+    code, out = make(clone, f"BUILD={build}", "install", "PREFIX=/opt/q x", f"DESTDIR={stage}")
+    ok(code == 0 and installed.is_file() and installed.read_bytes() == MODULE.read_bytes(),
+       f"make install PREFIX='/opt/q x' DESTDIR={stage}: exit {code}, expected {installed}\n{out}")
+    code, out = make(clone, f"BUILD={build}", "clean")
+    ok(code == 0 and not build.exists() and not clang.exists(),
+       f"make clean: exit {code}, expected {build} and {clang} removed\n{out}")
+
+    by_clang = scratch / "by-clang"
+    code, out = make(clone, f"BUILD={by_clang}", "TOOLCHAIN=clang", "module")
+    ok(code == 0 and [c[0] for c in configured(by_clang)] == ["toolchain-mingw-clang.cmake"],
+       f"make TOOLCHAIN=clang module: exit {code}, configured {configured(by_clang)}\n{out}")
 
 
-def check_goals(scratch: Path):
-    """Which command lines make accepts, and what their dry runs would run."""
-    absolute = scratch / "abs-build"
-    fresh = scratch / "fresh"
-    configured = scratch / "configured"
-    (configured / "art").mkdir(parents=True)
-    (configured / "build.ninja").touch()
-    (configured / "art" / "build.ninja").touch()
-    (configured / ".qx_tbl07-build").touch()
-    # Folders configured for the top of the tree, QX_TBL07's place before
-    # models/QX_TBL07, and for another model.
-    moved, elsewhere = scratch / "moved", scratch / "elsewhere"
-    for folder, model in ((moved, SOURCE.resolve()), (elsewhere, SOURCE.resolve() / "models" / "QX_MINI3")):
-        folder.mkdir()
-        (folder / "build.ninja").touch()
-        (folder / ".qx_tbl07-build").touch()
-        (folder / "CMakeCache.txt").write_text(f"QX_MODEL:PATH={model}\n")
-    other = scratch / "not-a-build"
-    other.mkdir()
-    (other / "notes.txt").touch()
-    odd = scratch / "it's $x b"
-    rel = SOURCE / "rel-build"
-    # An absolute BUILD pasted after the source folder, the old fault.
-    pasted = [f"{SOURCE}/{absolute}", f"{SOURCE}{absolute}"]
+def commands_in_checkout(clone: Path, scratch: Path):
+    """Commands on build folders inside the checkout, named relative to it,
+    on the default model and another; folders configured for another model
+    or for the default model's place before models/; make -f from another
+    folder. git status stays as it was."""
+    before = status(clone)
+    rel = clone / "rel-build"
+    code, out = make(clone, "BUILD=rel-build", "explore")
+    page = rel / "explore" / "index.html"
+    ok(code == 0 and page.is_file() and re.search(r"^(\[\d+/\d+\] |ninja: )", out, re.M)
+       and out.rstrip().endswith(str(page)),
+       f"make BUILD=rel-build explore: exit {code}, expected its build steps shown and the page's path last\n{out}")
+    code, out = make(clone, "BUILD=rel-build", "sheet")
+    ok(code == 0 and (rel / "contact-sheet.png").is_file() and "ninja" not in out,
+       f"make BUILD=rel-build sheet: exit {code}, expected the sheet without build steps\n{out}")
+    drawn = clone / "models" / "QX_TBL07" / "resources" / DRAWN
+    code, out = make(clone, "BUILD=rel-build", "art")
+    ok(code == 0 and drawn.is_file(), f"make art: exit {code}, expected a drawing in {drawn.parent}\n{out}")
+    drawn.unlink(missing_ok=True)
+    for build, model, release in (("rel-build", [], "QX_TBL07-7.00"),
+                                  ("rel-mini", ["MODEL=models/QX_MINI3"], "QX_MINI3-1.20")):
+        archive = clone / "dist" / f"{release}.zip"
+        code, out = make(clone, f"BUILD={build}", *model, "dist")
+        name = release.split("-")[0]
+        try:
+            with zipfile.ZipFile(archive) as z:
+                packed = z.read(f"{release}/bin/{name}.dll")
+        except (OSError, KeyError, zipfile.BadZipFile) as e:
+            packed = f"{e}"
+        ok(code == 0 and packed == (clone / build / f"{name}.dll").read_bytes(),
+           f"make BUILD={build} {' '.join(model)} dist: exit {code}, {archive}'s module: {packed!r:.80}\n{out}")
+    mini = clone / "rel-mini"
+    ok([c[1] for c in configured(mini)] == [str(clone / "models" / "QX_MINI3")],
+       f"make MODEL=models/QX_MINI3 configured {configured(mini)}")
+    code, out = make(clone, "BUILD=rel-mini", "module")
+    ok(code != 0 and f"{mini} is configured for the model in" in out and len(configured(mini)) == 1,
+       f"make module on QX_MINI3's folder: exit {code}, expected a refusal and no configure\n{out}")
 
-    # (arguments, succeeds, text the output holds, text it must not hold)
-    cases = [
-        (["-n", "tests"], False, ["no target 'tests'", "make help"], []),
-        (["-n", "build"], False, ["no target 'build'"], []),
-        (["-n", "test", "scripts"], False, ["no target 'scripts'"], ["ctest"]),
-        (["-n", "BUILD=.", "clean"], False, ["source folder"], ["build-folder clean"]),
-        (["-n", "BUILD=..", "clean"], False, ["source folder"], ["build-folder clean"]),
-        (["-n", "BUILD=/", "clean"], False, ["source folder"], ["build-folder clean"]),
-        (["-n", "BUILD=", "clean"], False, ["source folder"], ["build-folder clean"]),
-        (["-n", f"BUILD={other}", "clean"], False, ["make did not make"], ["build-folder clean"]),
-        (["-n", f"BUILD={scratch}/a#b", "module"], False, ["holds '#'"], ["cmake"]),
-        (["-n", f"BUILD={configured}", "clean"], True,
-         [f"build-folder clean {q(SOURCE)} {q(configured)} {q(f'{configured}-clang')}"], []),
-        (["-n", "BUILD=rel-build", "clean"], True, [f"{q(rel)} {q(f'{rel}-clang')}"], ["wineprefix"]),
-        (["-n", f"BUILD={absolute}", "test"], True,
-         [f"ctest --test-dir {q(absolute)} ", f"-DQX_ART={q(f'{absolute}/art/qxart')}"], pasted),
-        (["-n", f"BUILD={absolute}", "dump"], True,
-         [f"QX_BUILD={q(absolute)} {q(SOURCE)}/tools/qxdump {q(absolute)}/QX_TBL07.dll"], pasted),
-        (["-n", f"BUILD={absolute}", "sheet"], True,
-         [f"QX_BUILD={q(absolute)} ", f"{q(absolute)}/contact-sheet.png"], pasted),
-        (["-n", f"BUILD={absolute}", "bench"], True, [f"{q(absolute)}/bench/qxbench.exe"], pasted),
-        (["-n", f"BUILD={absolute}", "clang"], True,
-         [f"QX_BUILD={q(absolute)} ", f"-B {q(f'{absolute}-clang')} ",
-          f"-DQX_ART={q(f'{absolute}/art/qxart')}"], pasted + [" build-clang"]),
-        (["-n", f"BUILD={absolute}", "dist"], True, [f"scripts/dist.py {q(absolute)} {q(SOURCE)}/dist"], []),
-        (["-n", f"BUILD={absolute}", "install", "PREFIX=/opt/q x", "DESTDIR=/tmp/st"], True,
-         [f"DESTDIR='/tmp/st' cmake --install {q(absolute)} --prefix '/opt/q x'"], []),
-        (["-n", "BUILD=rel-build", "dump"], True,
-         [f"QX_BUILD={q(rel)} {q(SOURCE)}/tools/qxdump {q(rel)}/QX_TBL07.dll"], []),
-        (["-n", f"BUILD={odd}", "dump"], True, [f"QX_BUILD={q(odd)} "], []),
-        # The drawing program is built for what runs it, not for the module.
-        (["-n", f"BUILD={fresh}", "module"], True,
-         [f"cmake -S {q(SOURCE)} -B {q(fresh)} "], [f"cmake -S {q(SOURCE)}/art "]),
-        (["-n", f"BUILD={fresh}", "test"], True,
-         [f"cmake -S {q(SOURCE)} -B {q(fresh)} ", f"cmake -S {q(SOURCE)}/art -B {q(fresh)}/art "], []),
-        (["-n", f"BUILD={configured}", "module"], True,
-         [f"cmake --build {q(configured)} "], ["cmake -S", f"cmake --build {q(configured)}/art "]),
-        # The default model is models/QX_TBL07; make art draws into its resources/.
-        (["-n", f"BUILD={fresh}", "module"], True,
-         [f"-DQX_MODEL={q(SOURCE / 'models' / 'QX_TBL07')}"], []),
-        (["-n", f"BUILD={fresh}", "MODEL=models/QX_MINI3", "module"], True,
-         [f"-DQX_MODEL={q(SOURCE / 'models' / 'QX_MINI3')}"], []),
-        # Another model's release: its module built, then packed by dist.py
-        # (test_release packs QX_MINI3's and checks the archive).
-        (["-n", f"BUILD={fresh}", "MODEL=models/QX_MINI3", "dist"], True,
-         [f"-DQX_MODEL={q(SOURCE / 'models' / 'QX_MINI3')}",
-          f"scripts/dist.py {q(fresh)} {q(SOURCE)}/dist"], []),
-        (["-n", f"BUILD={configured}", "art"], True,
-         [f"--out {q(SOURCE)}/models/QX_TBL07/resources"], [f"--out {q(SOURCE)}/resources"]),
-        # A folder of QX_TBL07's from before the move is configured again
-        # for its new place; one of another model is refused.
-        (["-n", f"BUILD={moved}", "module"], True,
-         [f"-DQX_MODEL={q(SOURCE.resolve() / 'models' / 'QX_TBL07')}"], []),
-        (["-n", f"BUILD={elsewhere}", "module"], False,
-         ["is configured for the model in", "make clean first"], ["cmake"]),
-        # explore shows its build steps; dump keeps them quiet.
-        (["-n", f"BUILD={configured}", "explore"], True, [f"\ncmake --build {q(configured)} "], ["out=$("]),
-        (["-n", f"BUILD={configured}", "dump"], True, [f"out=$(cmake --build {q(configured)} "], []),
-    ]
-    for args, succeeds, wanted, unwanted in cases:
-        status, output = make(*args)
-        line = "make " + " ".join(args)
-        ok((status == 0) == succeeds,
-           f"{line}: exit {status}, expected {'0' if succeeds else 'non-zero'}\n{output}")
-        for text in wanted:
-            ok(text in output, f"{line}: no {text!r} in\n{output}")
-        for text in unwanted:
-            ok(text not in output, f"{line}: {text!r} in\n{output}")
+    # A folder configured for the top of the tree, QX_TBL07's place before
+    # models/QX_TBL07, is configured again for its new place.
+    moved = clone / "rel-moved"
+    make(clone, "BUILD=rel-moved", "module")
+    cache = moved / "CMakeCache.txt"
+    cache.write_text(re.sub(r"^QX_MODEL:PATH=.*$", f"QX_MODEL:PATH={clone}", cache.read_text(), flags=re.M))
+    code, out = make(clone, "BUILD=rel-moved", "module")
+    ok(code == 0 and [c[1] for c in configured(moved)][1:] == [str(clone / "models" / "QX_TBL07")],
+       f"make module on a folder of the top's model: exit {code}, configured {configured(moved)}\n{out}")
+
+    # The clang tree beside a build folder serves its model too.
+    code, out = make(clone, "BUILD=rel-two", "MODEL=models/QX_MINI3", "test")
+    shutil.rmtree(clone / "rel-two")
+    code, out = make(clone, "BUILD=rel-two", "test")
+    ok(code != 0 and f"{clone}/rel-two-clang is configured for the model in" in out
+       and not (clone / "rel-two").exists(),
+       f"make test beside a clang tree of QX_MINI3: exit {code}, expected a refusal before anything\n{out}")
+
+    # make -f from another folder: the sources and the default build folder are the Makefile's.
+    code, out = make(clone, "-f", str(clone / "Makefile"), "module", cwd=scratch)
+    ok(code == 0 and (clone / "build" / "QX_TBL07.dll").is_file() and not (scratch / "build").exists(),
+       f"make -f {clone}/Makefile module from {scratch}: exit {code}, expected {clone}/build built\n{out}")
+    for args in (["BUILD=rel-build"], ["BUILD=rel-mini"], ["BUILD=rel-moved"], ["BUILD=rel-two"],
+                 ["-f", str(clone / "Makefile")]):
+        code, out = make(clone, *args, "clean")
+        ok(code == 0, f"make {' '.join(args)} clean: exit {code}\n{out}")
+    left = [p.name for p in clone.iterdir() if p.name.startswith(("rel-", "build"))]
+    ok(not left, f"make clean left {left}")
+    ok(status(clone) == before, f"git status changed:\n{status(clone)}")
 
 
-def check_build_folders(scratch: Path):
-    """On a clone, for real: every BUILD that would put build files among
-    the sources or remove what make did not make is refused before anything
-    runs, and git status is the same afterwards; folders make marked are
-    removed by make clean, and one inside the checkout stays out of git
-    status."""
-    clone = scratch_clone(SOURCE, scratch / "clone")
-    if clone is None:
-        skip(f"{SOURCE} is no git checkout (or git is missing): the build folder refusals are not run")
-        return False
+def refusals(clone: Path, scratch: Path):
+    """What make refuses before anything runs: a goal that is no command,
+    and every BUILD that would put build files among the sources, clash
+    with CMake or remove what make did not make. Nothing is made or
+    changed (git status, the folders)."""
     before = status(clone)
     hand = scratch / "by-hand"
     hand.mkdir()
     (hand / "notes.txt").write_text("mine\n")
+    listing = sorted(scratch.iterdir())
     # (arguments, text of the refusal)
-    refused = [
-        (["BUILD=tools", "module"], "is the tracked folder tools/"),
-        (["BUILD=tools", "clean"], "is the tracked folder tools/"),
-        (["BUILD=art/x", "module"], "lies inside the tracked folder art/"),
-        (["BUILD=art/x", "clean"], "lies inside the tracked folder art/"),
-        (["BUILD=README.md", "module"], "is a file"),
-        (["BUILD=README.md", "clean"], "is a file"),
-        (["BUILD=.", "clean"], "is or holds the source folder"),
-        (["BUILD=.", "module"], "is or holds the source folder"),
-        ([f"BUILD={hand}", "clean"], "make did not make"),
-        ([f"BUILD={hand}", "module"], "make did not make"),
-    ]
-    for args, reason in refused:
-        status_code, output = run(["make", "--no-print-directory", *args], cwd=clone)
-        line = "make " + " ".join(args)
-        ok(status_code != 0 and reason in output and "cmake" not in output,
-           f"{line} in a clone: exit {status_code}, expected a refusal naming {reason!r}\n{output}")
+    cases = [(["tests"], "no target 'tests'"), (["build"], "no target 'build'"),
+             (["test", "scripts"], "no target 'scripts'"),
+             ([f"BUILD={scratch}/a#b", "module"], "holds '#'")]
+    for build, reason in (("tools", "is the tracked folder tools/"),
+                          ("art/x", "lies inside the tracked folder art/"),
+                          ("README.md", "is a file"),
+                          (".", "is or holds the source folder"), ("..", "is or holds the source folder"),
+                          ("/", "is or holds the source folder"), ("", "is or holds the source folder"),
+                          (str(hand), "make did not make")):
+        cases += [([f"BUILD={build}", goal], reason) for goal in ("module", "clean")]
+    for args, reason in cases:
+        code, out = make(clone, *args)
+        ok(code != 0 and reason in out and len(out.splitlines()) == 1,
+           f"make {' '.join(args)}: exit {code}, expected the one line refusal naming {reason!r}\n{out}")
     ok(status(clone) == before, f"git status changed:\n{status(clone)}")
-    ok((hand / "notes.txt").read_text() == "mine\n", "a folder made by hand lost its file")
+    ok(sorted(scratch.iterdir()) == listing and (hand / "notes.txt").read_text() == "mine\n",
+       "a refused command made or changed a folder")
 
-    # A folder make marked (as it does before configuring) lies inside the
-    # checkout without showing in git status, and make clean removes it;
-    # so it does with one an older Makefile left (CMake's, for this source).
+    # A folder make marked lies inside the checkout without showing in git
+    # status, and make clean removes it; so it does with one an older
+    # Makefile left (CMake's, for this source).
     marked = subprocess.run([str(clone / "scripts" / "build-folder"), "mark", str(clone), "out/rel"],
                             cwd=clone, capture_output=True, text=True)
     ok(marked.returncode == 0 and (clone / "out" / "rel").is_dir(), f"build-folder mark: {marked.stderr}")
@@ -183,31 +233,72 @@ def check_build_folders(scratch: Path):
     older.mkdir()
     (older / "CMakeCache.txt").write_text(f"CMAKE_HOME_DIRECTORY:INTERNAL={clone}\n")
     for folder in ("out/rel", "older"):
-        status_code, output = run(["make", "--no-print-directory", f"BUILD={folder}", "clean"], cwd=clone)
-        ok(status_code == 0 and not (clone / folder).exists(),
-           f"make clean BUILD={folder}: exit {status_code}, {'kept' if (clone / folder).exists() else 'removed'}"
-           f"\n{output}")
+        code, out = make(clone, f"BUILD={folder}", "clean")
+        ok(code == 0 and not (clone / folder).exists(),
+           f"make clean BUILD={folder}: exit {code}, {'kept' if (clone / folder).exists() else 'removed'}\n{out}")
+    (clone / "out").rmdir()
     ok(status(clone) == before, f"git status changed:\n{status(clone)}")
 
-    # make -f from another folder: the sources and the default build folder
-    # are the Makefile's.
-    status_code, output = run(["make", "--no-print-directory", "-f", str(clone / "Makefile"), "-n", "dump"],
-                              cwd=scratch)
-    ok(status_code == 0 and f"{q(clone)}/scripts/install-deps" in output
-       and f"QX_BUILD={q(clone / 'build')} " in output,
-       f"make -f {clone}/Makefile -n dump from {scratch}: exit {status_code}\n{output}")
-    return True
+
+def installs(clone: Path, scratch: Path):
+    """What each command asks scripts/install-deps for, on a machine that
+    has nothing (as a normal user, so nothing is installed): the sets it
+    needs, named with their packages, before anything is built."""
+    stubs = scratch / "bare-machine"
+    stubs.mkdir()
+    for name, body in (("id", "echo 1000"), ("dpkg-query", "exit 1")):
+        (stubs / name).write_text(f"#!/bin/sh\n{body}\n")
+        (stubs / name).chmod(0o755)
+    env = dict(MAKE_ENV, PATH=f"{stubs}:{MAKE_ENV['PATH']}")
+    every = ["module", "tools", "art", "clang", "test"]
+    # (arguments, sets, packages named, packages not named)
+    cases = [([], ["module"], ["cmake", "g++-mingw-w64-i686"], ["wine", "libcairo2-dev", "chromium", "clang-16"]),
+             (["art"], ["art"], ["libcairo2-dev", "cmake"], ["wine", "g++-mingw-w64-i686", "chromium"]),
+             (["dump"], ["module", "tools"], ["wine32:i386", "bubblewrap"], ["libcairo2-dev", "chromium"]),
+             (["test"], every, ["chromium", "clang-16", "libcairo2-dev", "wine32:i386", "cmake"], []),
+             (["clang"], every, ["clang-16", "lld-16", "llvm-16"], [])]
+    for i, (args, sets, named, unnamed) in enumerate(cases):
+        build = scratch / f"bare-{i}"
+        code, out = make(clone, f"BUILD={build}", *args, env=env)
+        words = set(out.split())
+        line = " ".join(["make", *args])
+        ok(code != 0 and not build.exists(), f"{line} on a bare machine: exit {code}, expected a stop "
+           f"before the build{'; it built' if build.exists() else ''}\n{out}")
+        asked = re.findall(r"^  (\w+) set \(", out, re.M)
+        ok(sorted(asked) == sorted(sets), f"{line} asks for the sets {asked}, expected {sets}\n{out}")
+        ok(set(named) <= words and not set(unnamed) & words,
+           f"{line}: expected {named} named and {unnamed} not\n{out}")
+
+
+def make_checks(scratch: Path):
+    """The commands on a stand-in tree, four groups at once (each its own
+    folders)."""
+    stubs = scratch / "installed"
+    stubs.mkdir()
+    (stubs / "dpkg-query").write_text("#!/bin/sh\necho 'install ok installed'\n")
+    (stubs / "dpkg-query").chmod(0o755)
+    STANDIN_ENV.update(MAKE_ENV, PATH=f"{stubs}:{MAKE_ENV['PATH']}")
+    clone = standin_tree(SOURCE, scratch / "clone", MODULE, Path(os.environ["QXDUMP_EXE"]),
+                         Path(os.environ["QX_STANDIN_PROGRAM"]))
+    if clone is None:
+        skip(f"{SOURCE} is no git checkout (or git is missing): the commands are not run")
+        return
+    groups = (commands_elsewhere, commands_in_checkout, refusals, installs)
+    with ThreadPoolExecutor(len(groups)) as pool:
+        for done in [pool.submit(group, clone, scratch / group.__name__) for group in groups
+                     if (scratch / group.__name__).mkdir() is None]:
+            done.result()
 
 
 def check_help():
     """make help lists every phony target once and every variable, and each
     target dry-runs."""
-    status, database = make("-p", "-n", "help")
+    status, database = run(["make", "--no-print-directory", "-p", "-n", "help"])
     phony = re.search(r"^\.PHONY: (.*)$", database, re.M)
     if not ok(phony is not None, "no .PHONY line in make's database"):
         return
     targets = phony.group(1).split()
-    status, listing = make("help")
+    status, listing = run(["make", "--no-print-directory", "help"])
     ok(status == 0, f"make help: exit {status}\n{listing}")
     listed = re.findall(r"^  make (\S+) +\S", listing, re.M)
     ok(sorted(listed) == sorted(targets),
@@ -218,7 +309,7 @@ def check_help():
     ok(sorted(named) == sorted(settable) and {"BUILD", "JOBS", "TOOLCHAIN"} <= set(named),
        f"make help names the variables {named}, the Makefile's are {settable}")
     for target in targets:
-        status, output = make("-n", target)
+        status, output = run(["make", "--no-print-directory", "-n", target])
         ok(status == 0, f"make -n {target}: exit {status}\n{output}")
 
 
@@ -244,24 +335,35 @@ def check_wine_log():
 
 
 def check_install_deps(scratch: Path):
-    """As a normal user, with every package missing: the packages are named
-    before anything happens, the second toolchain's with what needs them."""
-    stubs = scratch / "stubs"
-    stubs.mkdir()
-    for name, body in (("id", "echo 1000"), ("dpkg-query", "exit 1")):
-        (stubs / name).write_text(f"#!/bin/sh\n{body}\n")
-        (stubs / name).chmod(0o755)
-    env = dict(MAKE_ENV, PATH=f"{stubs}:{MAKE_ENV['PATH']}")
-    clang = ["clang-16", "lld-16", "llvm-16", "make clang"]
-    for args, wanted, unwanted in ((["clang"], clang + ["wine32:i386"], []),
-                                   ([], ["cmake", "wine32:i386"], clang)):
-        status, output = run(["scripts/install-deps", *args], env=env)
-        line = " ".join(["install-deps", *args])
-        ok(status == 1, f"{line}: exit {status}, expected 1\n{output}")
-        for text in wanted:
-            ok(text in output, f"{line}: no {text!r} in\n{output}")
-        for text in unwanted:
-            ok(text not in output, f"{line}: {text!r} in\n{output}")
+    """scripts/install-deps by itself: every set without an argument, only
+    those named with one, each with its packages; silent when nothing is
+    missing, even for a normal user; a set it does not know refused."""
+    stubs = {name: scratch / name for name in ("user-bare", "user-complete", "root-complete")}
+    for (who, machine), folder in zip((("1000", "exit 1"), ("1000", "echo 'install ok installed'"),
+                                       ("0", "echo 'install ok installed'")), stubs.values()):
+        folder.mkdir()
+        for name, body in (("id", f"echo {who}"), ("dpkg-query", machine)):
+            (folder / name).write_text(f"#!/bin/sh\n{body}\n")
+            (folder / name).chmod(0o755)
+    every = ["module", "tools", "art", "clang", "test"]
+    # (stubs, arguments, exit status, sets named, packages named, packages not named)
+    cases = [("user-bare", [], 1, every, ["cmake", "wine32:i386", "clang-16", "chromium"], []),
+             ("user-bare", ["clang"], 1, ["clang"], ["clang-16", "lld-16", "llvm-16"], ["cmake", "wine32:i386"]),
+             ("user-bare", ["module", "art"], 1, ["module", "art"], ["cmake", "libcairo2-dev"], ["chromium"]),
+             ("user-complete", [], 0, [], [], []),
+             ("root-complete", ["test"], 0, [], [], []),
+             ("user-bare", ["modules"], 2, [], ["module", "tools", "art", "clang", "test"], ["cmake"])]
+    for machine, args, expected, sets, named, unnamed in cases:
+        env = dict(MAKE_ENV, PATH=f"{stubs[machine]}:{MAKE_ENV['PATH']}")
+        code, out = run(["scripts/install-deps", *args], env=env)
+        words = set(re.split(r"[\s(),']+", out))
+        line = " ".join(["install-deps", *args]) + f" ({machine})"
+        ok(code == expected and (expected != 0 or out == ""),
+           f"{line}: exit {code}, expected {expected}{' and silence' if expected == 0 else ''}\n{out}")
+        asked = re.findall(r"^  (\w+) set \(", out, re.M)
+        ok(sorted(asked) == sorted(sets), f"{line} names the sets {asked}, expected {sets}\n{out}")
+        ok(set(named) <= words and not set(unnamed) & words,
+           f"{line}: expected {named} named and {unnamed} not\n{out}")
 
 
 def check_prefix_removal(scratch: Path):
@@ -316,11 +418,23 @@ def check_prefix_choice(scratch: Path):
                              env=dict(base, **extra))
         ok(status == 0 and output == f"{expected}|{expected}",
            f"wine-env.sh with {extra}: {output!r}, expected {expected!r} for both")
-    build = os.environ.get("QX_BUILD_DIR")
-    if build:
-        status, output = run(["ctest", "--test-dir", build, "--show-only=json-v1"])
-        fixed = sorted({m for m in re.findall(r'"((?:QX_)?WINEPREFIX=[^"]*)"', output)})
-        ok(status == 0 and not fixed, f"tests with a Wine prefix fixed at configure time: {fixed}")
+    # What every test of the build under test is given, from ctest's listing
+    # of a copy of its test files: ctest rewrites the log of the folder it lists.
+    build = Path(os.environ["QX_BUILD_DIR"])
+    listed = scratch / "listed"
+    for testfile in build.rglob("CTestTestfile.cmake"):
+        (listed / testfile.relative_to(build)).parent.mkdir(parents=True, exist_ok=True)
+        shutil.copy(testfile, listed / testfile.relative_to(build))
+    status, output = run(["ctest", "--test-dir", str(listed), "--show-only=json-v1"])
+    try:
+        tests = json.loads(output)["tests"]
+    except (ValueError, KeyError):
+        tests = []
+    environments = [p["value"] for t in tests for p in t.get("properties", []) if p["name"] == "ENVIRONMENT"]
+    fixed = sorted({v for env in environments for v in env if re.match(r"(QX_)?WINEPREFIX=", v)})
+    ok(status == 0 and len(environments) > 1 and not fixed,
+       f"ctest --show-only: exit {status}, {len(environments)} tests' environments; "
+       f"tests with a Wine prefix fixed at configure time: {fixed}\n{output[-1000:]}")
 
 
 def check_qxdump_help(scratch: Path):
@@ -470,8 +584,7 @@ def check_model_folders(scratch: Path):
 def main():
     with tempfile.TemporaryDirectory(prefix="qx_make_") as scratch:
         scratch = Path(scratch)
-        check_goals(scratch)
-        check_build_folders(scratch)
+        make_checks(scratch)
         check_help()
         check_wine_log()
         check_install_deps(scratch)
@@ -482,7 +595,7 @@ def main():
         check_interrupt(scratch)
         check_model_folders(scratch)
     # Every other check runs; a pass without the clone's is no full pass.
-    return finish("test_make")
+    return qxtest.finish("test_make")
 
 
 if __name__ == "__main__":

@@ -54,7 +54,7 @@ def main():
     if not ok(code == 0, f"the clang build in {clang} failed (exit {code}):\n{errors_first(output)}"):
         return finish("test_second_toolchain")
     code, output = run(["ctest", "--test-dir", str(clang), "-LE", "tools", "-j", JOBS,
-                        "--output-on-failure"])
+                        "--output-on-failure", "--no-label-summary"])
     failed = re.findall(r"^\s*\d+ - (\S+) \(", output, re.M)
     ok(code == 0, f"the clang build's tests in {clang}: exit {code}, failed {failed}\n{output[-6000:]}")
 
