@@ -570,30 +570,36 @@ def check_model_folders(scratch: Path):
     for folder, test, why in cases:
         ok(code != 0 and re.search(rf"{re.escape(test)} \.+\*+Failed", out) and why in out,
            f"{test} fails naming {why!r} (ctest exit {code}):\n{out[-3000:]}")
+
     # The broken model built as the model: its build stops naming the cause.
-    for folder, test, why in cases:
+    def as_the_model(folder):
         model_build = scratch / f"as-{Path(folder).name}"
         code, out = configure(clone, model_build, clone / folder)
         if code == 0:
-            name = Path(folder).name
-            code, out = run(["cmake", "--build", str(model_build), "--target", name], cwd=clone)
-        ok(code != 0 and why in flat(out), f"{folder} as the model built: stops naming {why!r} "
-           f"(exit {code}):\n{out[-3000:]}")
+            code, out = run(["cmake", "--build", str(model_build), "--target", Path(folder).name], cwd=clone)
+        return code, out
+    with ThreadPoolExecutor(len(cases)) as pool:
+        for (folder, test, why), (code, out) in zip(cases, pool.map(as_the_model, [c[0] for c in cases])):
+            ok(code != 0 and why in flat(out), f"{folder} as the model built: stops naming {why!r} "
+               f"(exit {code}):\n{out[-3000:]}")
 
 
 def main():
     with tempfile.TemporaryDirectory(prefix="qx_make_") as scratch:
         scratch = Path(scratch)
-        make_checks(scratch)
-        check_help()
-        check_wine_log()
-        check_install_deps(scratch)
-        check_prefix_removal(scratch)
-        check_prefix_creation(scratch)
-        check_prefix_choice(scratch)
-        check_qxdump_help(scratch)
-        check_interrupt(scratch)
-        check_model_folders(scratch)
+        # The two that run make and CMake, each in folders of its own, beside the rest.
+        with ThreadPoolExecutor(2) as pool:
+            running = [pool.submit(make_checks, scratch), pool.submit(check_model_folders, scratch)]
+            check_help()
+            check_wine_log()
+            check_install_deps(scratch)
+            check_prefix_removal(scratch)
+            check_prefix_creation(scratch)
+            check_prefix_choice(scratch)
+            check_qxdump_help(scratch)
+            check_interrupt(scratch)
+            for done in running:
+                done.result()
     # Every other check runs; a pass without the clone's is no full pass.
     return qxtest.finish("test_make")
 

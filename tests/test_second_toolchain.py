@@ -50,7 +50,8 @@ def main():
     if not ok((clang / "build.ninja").is_file(), f"{clang} is not configured (make test configures it)"):
         return finish("test_second_toolchain")
 
-    code, output = run(["cmake", "--build", str(clang), "-j", JOBS])
+    # -k 0: every source that fails is named, not the first only.
+    code, output = run(["cmake", "--build", str(clang), "-j", JOBS, "--", "-k", "0"])
     if not ok(code == 0, f"the clang build in {clang} failed (exit {code}):\n{errors_first(output)}"):
         return finish("test_second_toolchain")
     code, output = run(["ctest", "--test-dir", str(clang), "-LE", "tools", "-j", JOBS,
