@@ -198,7 +198,7 @@ install: module
 
 # The Wine prefix stays: every build tree and checkout of the user shares it,
 # and making it again takes a while and 600 MB.
-## remove what make and make clang built: $(BUILD), $(BUILD)-clang (only folders make made)
+## remove what make, make test and make clang built: $(BUILD), $(BUILD)-clang (only folders make made)
 clean:
 	$(folder) clean $(S) $(B) $(C)
 
