@@ -59,8 +59,9 @@ def main():
     failed = re.findall(r"^\s*\d+ - (\S+) \(", output, re.M)
     ok(code == 0, f"the clang build's tests in {clang}: exit {code}, failed {failed}\n{output[-6000:]}")
 
-    name = Path(sys.argv[1]).name
-    code, out, err = qxdump("--diff", sys.argv[1], clang / name)
+    # The module under test and its clang build, at the same place in each folder.
+    module = Path(sys.argv[1])
+    code, out, err = qxdump("--diff", module, clang / module.relative_to(build))
     ok(code == 0 and "\nsame: " in out,
        f"qxdump --diff of the GCC and clang modules: exit {code}, expected 0 and 'same'\n{out[:3000]}{err}")
     return finish("test_second_toolchain")
