@@ -107,6 +107,7 @@ sets.art-tool := art
 sets.art      := art
 sets.test     := module tools art clang test
 sets.bench    := module tools
+sets.line     := module tools
 sets.dump     := module tools
 sets.sheet    := module tools
 sets.explore  := module tools

@@ -107,8 +107,13 @@ def commands_elsewhere(clone: Path, scratch: Path):
 
     code, out = make(clone, f"BUILD={build}", "bench")
     ok(code == 0 and (build / "bench" / "qxbench.exe").is_file()
-       and re.search(r"^exports: \d+ passed, 0 failed\r?$", out, re.M),
-       f"make bench: exit {code}, expected its program (here a test program) built and run under Wine\n{out}")
+       and re.search(r"^exports: \d+ passed, 0 failed\r?$", out, re.M)
+       and f"stand-in line benchmark on {build}\n" in out,
+       f"make bench: exit {code}, expected its program (here a test program) built and run under Wine, "
+       f"then the line benchmark\n{out}")
+    code, out = make(clone, f"BUILD={build}", "line")
+    ok(code == 0 and (build / "line" / "index.html").is_file() and f"check passed: {build}/QX_TBL07.dll" in out,
+       f"make line: exit {code}, expected the line's module checked and its page written\n{out}")
     stage = scratch / "stage"
     installed = stage / "opt" / "q x" / "bin" / "QX_TBL07.dll"
     code, out = make(clone, f"BUILD={build}", "install", "PREFIX=/opt/q x", f"DESTDIR={stage}")

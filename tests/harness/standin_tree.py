@@ -4,7 +4,9 @@ configure and build in a moment, so that make runs for real and what each
 command builds, refuses, runs and prints is seen without a whole build.
 The stand-in's products are copies of real ones (the module, the
 inspector, a test program as the benchmark), so that what make runs on them
-(the summary, the inspector, Wine) runs for real too. Each configure run
+(the summary, the inspector, Wine) runs for real too; the line benchmark
+(bench/line.py) is a stand-in that says it ran, and the line of modules
+(line-modules.txt) holds the module alone. Each configure run
 adds a line to the folder's configured.txt: toolchain file|model|drawing
 program; each run of its tests writes tests-ran there, holding the clang
 build folder ctest was given ($QX_CLANG_BUILD). A folder holding a file
@@ -40,6 +42,8 @@ add_custom_target(on_demand ALL
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}" VERBATIM)
 add_custom_target(bench
     COMMAND "${CMAKE_COMMAND}" -E copy [==[@PROGRAM@]==] "${CMAKE_BINARY_DIR}/bench/qxbench.exe" VERBATIM)
+file(WRITE "${CMAKE_BINARY_DIR}/line-modules.txt" "${module}\n")
+add_custom_target(line-modules DEPENDS "${module}" "${inspector}")
 install(FILES "${module}" DESTINATION bin)
 
 enable_testing()
@@ -62,6 +66,12 @@ QXART = """#!/bin/sh
 """
 DRAWN = "standin-drawn.txt"
 
+# The stand-in line benchmark (bench/line.py BUILD), which says it ran.
+LINE_BENCH = """#!/usr/bin/python3
+import sys
+print(f"stand-in line benchmark on {sys.argv[1]}")
+"""
+
 
 def standin_tree(source: Path, where: Path, module: Path, inspector: Path, program: Path):
     """The clone at WHERE with the stand-ins committed (git status is clean),
@@ -77,6 +87,7 @@ def standin_tree(source: Path, where: Path, module: Path, inspector: Path, progr
     (clone / "art" / "CMakeLists.txt").write_text(ART_PROJECT)
     (clone / "art" / "standin-qxart").write_text(QXART)
     (clone / "art" / "standin-qxart").chmod(0o755)
+    (clone / "bench" / "line.py").write_text(LINE_BENCH)
     for command in (["add", "-A"], ["commit", "-q", "-m", "stand-in projects"]):
         subprocess.run([*GIT, *command], cwd=clone, check=True, capture_output=True)
     return clone
