@@ -8,7 +8,7 @@ count of each verdict, and the exit status of the worst; with --json one
 document, schema qxdump-line/1, holding each module's --json document. A
 line longer than a Windows command line, on one core, so that its reader
 is replaced on the way; and the line's readers end with it when it is
-interrupted. (make line: test_make_line.py.)"""
+interrupted. (make line's last step: test_check_line.py.)"""
 import json
 import os
 import shutil
