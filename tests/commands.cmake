@@ -4,3 +4,7 @@
 if(TEST test_release) # only where the default model is the model built
     qx_test_needs(test_release WINE)
 endif()
+# test_paths runs the inspector from its clone: a copy of the suite's.
+if(TEST test_paths)
+    qx_test_needs(test_paths INSPECTOR)
+endif()

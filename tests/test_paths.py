@@ -2,12 +2,22 @@
 """Any checkout path builds: a clone at a path holding a space, a quote, a
 '$' and non-ASCII letters builds with make (with the toolchain of the build
 under test) into the same module byte for byte, an incremental build there
-notices a deleted picture, and make help and make clean work there, leaving
-git status as it was. A '#', which CMake allows
-in no build folder's path, is refused up front by name, and a BUILD
-elsewhere builds such a checkout."""
+notices a deleted picture, the inspector and the page run from it, and make
+help and make clean work there, leaving git status as it was. A '#', which
+CMake allows in no build folder's path, is refused up front by name, and a
+BUILD elsewhere builds such a checkout.
+
+What a path can break is the Makefile's quoting, the configure step and the
+rules of the module's own build (its resource script, its .def): make's
+build step in the clone builds the module's target alone, through a cmake
+ahead of the real one on PATH that adds --target to `cmake --build` and
+passes every other call through. The test programs and the inspector build
+by the same rules as the module; the inspector run from the clone is a copy
+of the suite's, at such a path too."""
 import os
 import re
+import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -18,12 +28,27 @@ from scratch_clone import MAKE_ENV, run_to_end, scratch_clone, status
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 BUILD = Path(os.environ["QX_BUILD_DIR"])
+INSPECTOR = Path(os.environ["QXDUMP_EXE"])
 # The model folder, as the tree holds it (a clone holds it at the same place).
 MODEL = Path(os.path.relpath(os.environ["QX_MODEL_DIR"], SOURCE))
+JOBS = f"JOBS={len(os.sched_getaffinity(0))}"
 
 
-def make(clone: Path, *args, timeout=60):
-    return run_to_end(["make", "--no-print-directory", *args], timeout, cwd=clone, env=MAKE_ENV)
+def narrowed_cmake(folder: Path, target: str) -> Path:
+    """A folder holding a cmake that builds `target` alone when asked to
+    build, and is the real cmake otherwise."""
+    real = shlex.quote(shutil.which("cmake") or "/usr/bin/cmake")
+    folder.mkdir()
+    script = folder / "cmake"
+    script.write_text("#!/bin/sh\n"
+                      f'[ "$1" = --build ] && exec {real} "$@" --target {shlex.quote(target)}\n'
+                      f'exec {real} "$@"\n')
+    script.chmod(0o755)
+    return folder
+
+
+def make(clone: Path, *args, env=MAKE_ENV, timeout=60):
+    return run_to_end(["make", "--no-print-directory", *args], timeout, cwd=clone, env=env)
 
 
 def toolchain() -> str:
@@ -32,24 +57,41 @@ def toolchain() -> str:
     return found.group(1) if found else "gcc"
 
 
-def check_odd_path(clone: Path, dll: Path):
+def check_tools(clone: Path, built: Path):
+    """The clone's tools/qxdump, its inspector a copy at the clone's odd
+    path, on the module built there: the check and the page."""
+    inspector = clone.parent / "qxdump ü.exe"
+    shutil.copyfile(INSPECTOR, inspector)
+    env = dict(MAKE_ENV, QXDUMP_EXE=str(inspector))
+    wrapper = clone / "tools" / "qxdump"
+    code, output = run_to_end([wrapper, "--check", built], 120, env=env)
+    ok(code == 0 and f"check passed: {built}" in output,
+       f"{wrapper} --check {built}: exit {code}\n{output[-2000:]}")
+    page = clone.parent / "page $1 ü"
+    code, output = run_to_end([wrapper, "--html", page, built], 120, env=env)
+    ok(code == 0 and output.strip() == str(page / "index.html") and (page / "index.html").is_file(),
+       f"{wrapper} --html {page}: exit {code}\n{output[-2000:]}")
+
+
+def check_odd_path(clone: Path, dll: Path, narrowed: Path):
     before = status(clone)
-    jobs = f"JOBS={os.cpu_count() or 2}"
-    code, output = make(clone, f"TOOLCHAIN={toolchain()}", jobs, timeout=1200)
-    built = clone / "build" / "QX_TBL07.dll"
+    env = dict(MAKE_ENV, PATH=f"{narrowed}{os.pathsep}{MAKE_ENV.get('PATH', os.defpath)}")
+    code, output = make(clone, f"TOOLCHAIN={toolchain()}", JOBS, env=env, timeout=600)
+    built = clone / "build" / dll.name
     if ok(code == 0 and built.is_file(), f"make in {clone}: exit {code}\n{output[-4000:]}"):
         ok(f"{built}: {dll.stat().st_size} bytes" in output, f"make in {clone}: no summary\n{output[-2000:]}")
         ok(built.read_bytes() == dll.read_bytes(), f"the module built in {clone} differs from {dll}")
+        check_tools(clone, built)
         # A picture deleted from resources/ is noticed by the next build
         # (its script still names it), not left in the old module.
         picture = clone / MODEL / "resources" / "bitmaps" / "510.bmp"
         picture.unlink()
-        code, output = make(clone, "module", jobs, timeout=600)
+        code, output = make(clone, "module", JOBS, env=env, timeout=600)
         ok(code != 0 and "510.bmp" in output,
            f"make module after deleting resources/bitmaps/510.bmp: exit {code}, expected a failure "
            f"naming it\n{output[-3000:]}")
         subprocess.run(["git", "checkout", "-q", "--", str(picture)], cwd=clone, check=True)
-        code, output = make(clone, "module", jobs, timeout=600)
+        code, output = make(clone, "module", JOBS, env=env, timeout=600)
         ok(code == 0 and built.read_bytes() == dll.read_bytes(),
            f"make module with the picture back: exit {code}\n{output[-3000:]}")
     code, output = make(clone, "help")
@@ -76,7 +118,7 @@ def main():
         if clone is None:
             skip(f"{SOURCE} is no git checkout (or git is missing) to clone")
             return finish("test_paths")
-        check_odd_path(clone, dll)
+        check_odd_path(clone, dll, narrowed_cmake(Path(scratch) / "narrowed", dll.stem))
         check_hash_path(Path(scratch))
     return finish("test_paths")
 
