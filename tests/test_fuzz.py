@@ -1,19 +1,22 @@
 #!/usr/bin/python3
 """Every mode of tools/qxdump survives every module. Seeded random
-mutations of the built module, and one hostile module for each class of
-fault a module can carry, each go through every mode: text, --json,
---check, --status all, --export, --html, and the diff against the built
-module (text and JSON) and against itself. Each run must exit with a code
-its mode documents, by the one rule of tools/README.md; print no traceback
-and no raw control character, valid UTF-8 only, nothing on stdout when it
-refuses; stay within a memory bound (the largest process of its tree); give
-valid JSON where it gives JSON; the same findings in --check, --json and
-the page; the same output when run again; and "same" for a module against
-itself. Last, a stand-in inspector fails in every way it can under the page
+mutations of the built module (one in each of its regions), and one
+hostile module for each class of fault a module can carry, each go through
+every mode: text, --json, --check, --status all, --json --export (the
+export and the document from one inspection), --html, and the diff against
+the built module (text and JSON) and against itself. Each run must exit
+with a code its mode documents, by the one rule of tools/README.md; print
+no traceback and no raw control character, valid UTF-8 only, nothing on
+stdout when it refuses; stay within a memory bound (the largest process of
+its tree); give valid JSON where it gives JSON; the same findings in
+--check, --json and the page; the same document and messages from the
+second inspection, --json --export, as from --json (the export's own lines
+aside); and "same" for a module against itself. Last, a stand-in inspector fails in every way it can under the page
 and the diff, which must say why and exit 2 (3 when Wine could not run it).
 
 QX_FUZZ_SEEDS=FIRST-LAST runs those seeds in place of the suite's own, as a
-campaign by hand, QX_FUZZ_JOBS=N with N runs at a time (default 4); the
+campaign by hand, QX_FUZZ_JOBS=N with N runs at a time (default: one per
+processor this test may use); the
 figures per mode are printed either way, and the modules of failed runs are
 kept in $QX_FUZZ_KEEP when that names a folder."""
 import json
@@ -30,9 +33,10 @@ import hostile
 import standin
 from mutations import mutate, regions
 from qxtest import _checks, finish, ok
-from qxrun import Run, check_lines, front_end_failed, measured, page_findings
+from qxrun import Run, check_lines, cores, front_end_failed, measured, page_findings
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
+# One seed for each region a mutation picks from (mutations.py).
 SEEDS = range(1, 7)
 # No process of a run may grow past this (Wine and Python included). The
 # largest picture anything decodes is 16777216 pixels; the family's pictures
@@ -40,7 +44,7 @@ SEEDS = range(1, 7)
 MEMORY_BOUND_KB = 512 * 1024
 # Text on a terminal: no control character but the newline, no C1 control.
 RAW_CONTROL = re.compile("[\x00-\x09\x0b-\x1f\x7f\u0080-\u009f]")
-SINGLE_MODES = ("text", "--json", "--check", "--status all", "--export", "--html")
+SINGLE_MODES = ("text", "--json", "--check", "--status all", "--json --export", "--html")
 DIFF_MODES = ("--diff ORIGINAL M", "--diff --json ORIGINAL M", "--diff M M")
 
 
@@ -50,19 +54,11 @@ qxdump = measured
 def mode_args(mode, module, original, scratch):
     return {"text": [module], "--json": ["--json", module], "--check": ["--check", module],
             "--status all": ["--status", "all", module],
-            "--export": ["--export", scratch / "export", module],
+            "--json --export": ["--json", "--export", scratch / "export", module],
             "--html": ["--html", scratch / "page", module],
             "--diff ORIGINAL M": ["--diff", original, module],
             "--diff --json ORIGINAL M": ["--diff", "--json", original, module],
             "--diff M M": ["--diff", module, module]}[mode]
-
-
-def run_variant(module, original, scratch):
-    """Every mode once, and the inspector's own reports a second time."""
-    runs = {mode: qxdump(*mode_args(mode, module, original, scratch))
-            for mode in SINGLE_MODES + DIFF_MODES}
-    runs["--json again"] = qxdump("--json", module)
-    return runs
 
 
 def json_of(data):
@@ -113,19 +109,23 @@ def check_variant(name, runs, scratch):
             items, passed = page_findings(scratch / "page")
             ok(items == lines and passed == (not lines),
                f"{name}: the page's check lists {items} (passed: {passed}), --check {lines}")
-    if runs["--export"].code in (0, 1):
+    if runs["--json --export"].code in (0, 1):
         index = scratch / "export" / "index.json"
         ok(index.is_file() and json_of(index.read_bytes()) is not None,
-           f"{name}: --export wrote no valid index.json")
+           f"{name}: --json --export wrote no valid index.json")
     page = runs["--html"]
     written = (scratch / "page" / "index.html").is_file()
     ok(written == (page.code in (0, 1)) and (not written or page.text("out").strip()
                                              == str((scratch / "page" / "index.html").resolve())),
        f"{name}: --html exits {page.code}, page written: {written}, prints {page.text('out')!r}")
-    again = runs["--json again"]
-    ok((again.code, again.out, again.err) == (runs["--json"].code, runs["--json"].out,
-                                              runs["--json"].err),
-       f"{name}: --json gave another report the second time")
+    # The second inspection, which exports as well: the same document, and
+    # the same messages but for those that name the export folder.
+    alone, again = runs["--json"], runs["--json --export"]
+    folder = os.fsencode(scratch / "export")
+    messages = [line for line in again.err.split(b"\n") if folder not in line]
+    ok((again.code, again.out, messages) == (alone.code, alone.out, alone.err.split(b"\n")),
+       f"{name}: --json --export gave another report than --json: exit {again.code} and "
+       f"{alone.code}, {again.text('err')[-300:]!r} and {alone.text('err')[-300:]!r}")
     diff, diff_json, itself = (runs[m] for m in DIFF_MODES)
     unusable = check == 2
     ok((diff.code == 2) == unusable and diff_json.code == diff.code,
@@ -305,21 +305,24 @@ STANDIN_MODES = {"--html": lambda page, dll: ["--html", page, dll],
                  "--diff --json": lambda page, dll: ["--diff", "--json", dll, dll]}
 
 
-def check_standins(dll, document, scratch):
+def run_standins(pool, dll, document, scratch):
+    """Each stand-in's cases, and their runs under the page and the diff."""
     cases = standin_cases(document)
     runs = {}
-    with ThreadPoolExecutor(4) as pool:
-        for name, (json_answer, export_answer, _, _) in cases.items():
-            qxview = standin.install(SOURCE / "tools", scratch / "standin" / name, json_answer,
-                                     export_answer)
-            page = scratch / "standin" / name / "page"
-            for mode, args in STANDIN_MODES.items():
-                runs[name, mode] = pool.submit(Run, [*qxview, *args(page, dll)], measure=True)
-        runs = {k: v.result() for k, v in runs.items()}
+    for name, (json_answer, export_answer, _, _) in cases.items():
+        qxview = standin.install(SOURCE / "tools", scratch / "standin" / name, json_answer,
+                                 export_answer)
+        page = scratch / "standin" / name / "page"
+        for mode, args in STANDIN_MODES.items():
+            runs[name, mode] = pool.submit(Run, [*qxview, *args(page, dll)], measure=True)
+    return cases, runs
+
+
+def check_standins(cases, runs, scratch):
     for name, (_, _, code, message) in cases.items():
         page = scratch / "standin" / name / "page" / "index.html"
         for mode in STANDIN_MODES:
-            run = runs[name, mode]
+            run = runs[name, mode].result()
             check_run(f"stand-in: {name}", mode, run, documented=(0, 1, 2, 3))
             # A page names what it could not show; the diff of a module
             # with itself has nothing to decode.
@@ -358,16 +361,15 @@ def seeds():
 
 
 def variant(dll, source, table, key, folder):
-    """Makes one variant in its folder and runs it in every mode."""
+    """Makes one variant in its folder: its name and path."""
     folder.mkdir()
     module = folder / "module.dll"
     if isinstance(key, str):
         hostile.make(dll, key, module)
-        name = f"hostile: {key}"
-    else:
-        data, name = mutate(source, key, table)
-        module.write_bytes(data)
-    return name, run_variant(module, dll, folder)
+        return f"hostile: {key}", module
+    data, name = mutate(source, key, table)
+    module.write_bytes(data)
+    return name, module
 
 
 def main(dll):
@@ -376,16 +378,22 @@ def main(dll):
     keep = Path(os.environ["QX_FUZZ_KEEP"]) if os.environ.get("QX_FUZZ_KEEP") else None
     with tempfile.TemporaryDirectory(prefix="qxfuzz-") as scratch:
         scratch = Path(scratch)
-        keys = [*hostile.CASES, *seeds()]
+        document = qxdump("--json", dll)
+        ok(document.code == 0, f"the built module's --json exits {document.code}")
         figures = {}
-        with ThreadPoolExecutor(int(os.environ.get("QX_FUZZ_JOBS", 4))) as pool:
-            document = pool.submit(qxdump, "--json", dll)
-            jobs = [(pool.submit(variant, dll, source, table, key, scratch / f"variant-{i}"),
-                     scratch / f"variant-{i}") for i, key in enumerate(keys)]
-            # Checked in order as they end, each variant's outputs let go
-            # after (a campaign runs hundreds).
-            for job, folder in jobs:
-                name, runs = job.result()
+        # Every run of every variant is a job of its own, so that the pool
+        # stays full to the last; the variants are checked in order as they
+        # end, each one's outputs let go after (a campaign runs hundreds).
+        with ThreadPoolExecutor(int(os.environ.get("QX_FUZZ_JOBS", 0)) or cores()) as pool:
+            jobs = []
+            for i, key in enumerate([*hostile.CASES, *seeds()]):
+                folder = scratch / f"variant-{i}"
+                name, module = variant(dll, source, table, key, folder)
+                jobs.append((name, folder, {mode: pool.submit(qxdump, *mode_args(mode, module, dll, folder))
+                                            for mode in SINGLE_MODES + DIFF_MODES}))
+            standins = run_standins(pool, dll, document.out, scratch)
+            for name, folder, runs in jobs:
+                runs = {mode: run.result() for mode, run in runs.items()}
                 failed = _checks.failed
                 doc = check_variant(name, runs, folder)
                 if name.startswith("hostile: "):
@@ -396,9 +404,7 @@ def main(dll):
                     print(f"test_fuzz: kept {name} as {keep / (folder.name + '.dll')}")
                 figures[name] = {mode: (r.code, r.peak_kb, r.seconds) for mode, r in runs.items()}
                 shutil.rmtree(folder)
-            document = document.result()
-        ok(document.code == 0, f"the built module's --json exits {document.code}")
-        check_standins(dll, document.out, scratch)
+            check_standins(*standins, scratch)
         print(f"fuzz: {len(figures)} modules, every mode:\n{summary(figures)}")
     return finish("test_fuzz")
 

@@ -45,6 +45,12 @@ class Run:
         return getattr(self, stream).decode("utf-8", errors)
 
 
+def cores() -> int:
+    """The processors this test may run on (its affinity, which taskset
+    narrows): as many inspector runs at a time keep them busy."""
+    return len(os.sched_getaffinity(0))
+
+
 def run(*args: object, errors: str = "strict", **options: Any) -> tuple[int, str, str]:
     """Exit code, stdout and stderr as text, of any command. Output that is
     not UTF-8 fails the test, unless errors says how to take it
