@@ -26,7 +26,7 @@ from PIL import Image
 from hostile import Hostile
 from qxresources import resources_of
 from qxtest import finish, ok
-from qxrun import TIMED, fixture_modules, front_end_failed, measured, qxdump
+from qxrun import TIMED, cores, fixture_modules, front_end_failed, measured, qxdump
 from rebuilds import CHECK_SUM, TIME_DATE_STAMP, Rebuild
 
 RT_BITMAP = 2
@@ -250,13 +250,20 @@ ROADS = {
 }
 
 
-def section_bytes(index):
+def code_section(path):
+    """(number from 1, name) of the section that holds the entry point."""
+    pe = pefile.PE(str(path), fast_load=True)
+    code = pe.get_section_by_rva(pe.OPTIONAL_HEADER.AddressOfEntryPoint)
+    return pe.sections.index(code) + 1, code.Name.rstrip(b"\0").decode()
+
+
+def section_bytes(index, name):
     """The file list of a change to one section's bytes: the hashes of its
     raw data in each file."""
     def sha(path):
         section = pefile.PE(str(path), fast_load=True).sections[index - 1]
         return hashlib.sha256(section.get_data()).hexdigest()
-    return lambda old, new: [{"section": index, "name": ".text", "change": "changed",
+    return lambda old, new: [{"section": index, "name": name, "change": "changed",
                               "field": "sha256", "old": sha(old), "new": sha(new)}]
 
 
@@ -265,41 +272,47 @@ def whole_file(old, new):
     return [{"change": "changed", "field": "sha256", "old": sha(old), "new": sha(new)}]
 
 
-# Rebuilds a host cannot tell apart: name, patch, the report's lines after
-# its "same" line, and the document's file list.
-FILE_CASES = [
-    ("a time stamp", lambda p: p.header_field(TIME_DATE_STAMP, 0x5F5E1000),
-     ["file:", "  timeDateStamp 0x00000000 -> 0x5F5E1000"],
-     [{"change": "changed", "field": "timeDateStamp", "old": 0, "new": 1600000000}]),
-    ("a checksum", lambda p: p.header_field(CHECK_SUM, 0),
-     ["file:", "  checkSum 0x0009A434 -> 0x00000000"],
-     [{"change": "changed", "field": "checkSum", "old": 631860, "new": 0}]),
-    # int3 for the NOP after DllMain's ret 12: code bytes no call reaches
-    ("a code byte", lambda p: p.code_padding(0xCC),
-     ["file:", "  section 1 (.text): bytes differ"], section_bytes(1)),
-    ("a byte of the DOS stub", lambda p: p.dos_stub(b"DOS mode", b"DOS-mode"),
-     ["file:", "  bytes differ outside the header fields and sections compared"], whole_file),
-]
+def file_cases(dll):
+    """Rebuilds a host cannot tell apart: name, patch, the report's lines
+    after its "same" line, and the document's file list. The header fields
+    and the code section as the built module's headers give them."""
+    pe = pefile.PE(str(dll), fast_load=True)
+    stamp, checksum = pe.FILE_HEADER.TimeDateStamp, pe.OPTIONAL_HEADER.CheckSum
+    code, name = code_section(dll)
+    return [
+        ("a time stamp", lambda p: p.header_field(TIME_DATE_STAMP, 0x5F5E1000),
+         ["file:", f"  timeDateStamp 0x{stamp:08X} -> 0x5F5E1000"],
+         [{"change": "changed", "field": "timeDateStamp", "old": stamp, "new": 1600000000}]),
+        ("a checksum", lambda p: p.header_field(CHECK_SUM, 0),
+         ["file:", f"  checkSum 0x{checksum:08X} -> 0x00000000"],
+         [{"change": "changed", "field": "checkSum", "old": checksum, "new": 0}]),
+        # The other filler after DllMain's ret 12: code bytes no call reaches
+        ("a code byte", lambda p: p.code_padding(),
+         ["file:", f"  section {code} ({name}): bytes differ"], section_bytes(code, name)),
+        ("a byte of the DOS stub", lambda p: p.dos_stub(b"DOS mode", b"DOS-mode"),
+         ["file:", "  bytes differ outside the header fields and sections compared"], whole_file),
+    ]
+
+
 SAME = "same: every export, table and resource that a host sees"
-# The built module's sections as its section table gives them: name,
-# virtual size, raw size, characteristics.
-SECTIONS = [(".text", 2512, 2560, 0x60000020), (".rdata", 4736, 5120, 0x40000040),
-            (".edata", 813, 1024, 0x40000040), (".rsrc", 610016, 610304, 0x40000040),
-            (".reloc", 48, 512, 0x42000040)]
 
 
 def check_facts(dll, code, out):
     """What the diff reads of the built module's document beyond what a host
-    sees: its file's header fields and sections, and each table's key
-    fields, which must be fields of the table."""
+    sees: its file's header fields and sections (as pefile reads them from
+    the headers: name, virtual size, raw size, characteristics, the hash of
+    the raw data), and each table's key fields, which must be fields of the
+    table."""
     doc = json.loads(out) if code == 0 and out.strip().startswith("{") else {}
     facts = doc.get("file") or {}
-    sections = [(s.get("name"), s.get("virtualSize"), s.get("rawSize"), s.get("characteristics"))
-                for s in facts.get("sections", [])]
-    hashes = [hashlib.sha256(s.get_data()).hexdigest() for s in pefile.PE(str(dll)).sections]
-    ok(facts.get("timeDateStamp") == 0 and facts.get("checkSum") == 631860
-       and sections == SECTIONS and [s.get("sha256") for s in facts["sections"]] == hashes,
-       f"the built module's file facts: {facts}")
+    sections = [(s.get("name"), s.get("virtualSize"), s.get("rawSize"), s.get("characteristics"),
+                 s.get("sha256")) for s in facts.get("sections", [])]
+    pe = pefile.PE(str(dll))
+    expected = [(s.Name.rstrip(b"\0").decode(), s.Misc_VirtualSize, s.SizeOfRawData,
+                 s.Characteristics, hashlib.sha256(s.get_data()).hexdigest()) for s in pe.sections]
+    ok(facts.get("timeDateStamp") == pe.FILE_HEADER.TimeDateStamp
+       and facts.get("checkSum") == pe.OPTIONAL_HEADER.CheckSum and sections == expected,
+       f"the built module's file facts: {facts}, expected {expected}")
     tables = doc.get("tables", {})
     strays = {name: t.get("keyFields") for name, t in tables.items()
               if not t.get("keyFields") or not set(t["keyFields"]) <= set(t["fields"])}
@@ -423,7 +436,8 @@ def main(dll):
         scratch = Path(scratch)
         # Names no system DLL has: the loader would hand back its own.
         fixtures = {}
-        for i, (name, patch, *_) in enumerate(CASES + FILE_CASES):
+        rebuilds = file_cases(dll)
+        for i, (name, patch, *_) in enumerate(CASES + rebuilds):
             fixture = Rebuild(dll)
             patch(fixture)
             fixtures[name] = fixture.save(scratch / f"qxdiff-{i}.dll")
@@ -440,7 +454,15 @@ def main(dll):
         text.write_text("not a module\n")
 
         runs = {}
-        with ThreadPoolExecutor(4) as pool:
+        with ThreadPoolExecutor(cores()) as pool:
+            # The slowest first: each fault a fixture holds costs a deadline
+            # (1 s, not 5), and the pictures at the limit take seconds.
+            inspector_fixtures = {(name, mode): pool.submit(qxdump, "--timeout", "1", *args)
+                                  for name, module in fixture_modules().items()
+                                  for mode, args in (("check", ["--check", module]),
+                                                     ("json", ["--diff", "--json", dll, module]),
+                                                     ("itself", ["--diff", module, module]))}
+            runs["at the limit"] = pool.submit(measured, "--diff", *at_limit)
             for name in fixtures:
                 runs[name, "text"] = pool.submit(qxdump, "--diff", dll, fixtures[name])
                 runs[name, "json"] = pool.submit(qxdump, "--json", "--diff", dll, fixtures[name])
@@ -458,7 +480,6 @@ def main(dll):
             runs["bytes page"] = pool.submit(qxdump, "--diff", dll,
                                              fixtures["an unused colour-table entry"],
                                              "--html", bytes_page)
-            runs["at the limit"] = pool.submit(measured, "--diff", *at_limit)
             runs["no copy"] = pool.submit(qxdump, "--diff", dll, no_copy)
             runs["document"] = pool.submit(qxdump, "--json", dll)
             runs["same"] = pool.submit(qxdump, "--diff", dll, copy)
@@ -467,12 +488,6 @@ def main(dll):
             runs["new missing"] = pool.submit(qxdump, "--diff", dll, scratch / "absent.dll")
             for args, _ in refused_command_lines(dll, text):
                 runs[tuple(map(str, args))] = pool.submit(qxdump, *args)
-            # Each fault a fixture holds costs a deadline: 1 s, not 5.
-            inspector_fixtures = {(name, mode): pool.submit(qxdump, "--timeout", "1", *args)
-                                  for name, module in fixture_modules().items()
-                                  for mode, args in (("check", ["--check", module]),
-                                                     ("json", ["--diff", "--json", dll, module]),
-                                                     ("itself", ["--diff", module, module]))}
         runs = {k: v.result() for k, v in runs.items()}
         check_fixtures({k: v.result() for k, v in inspector_fixtures.items()})
 
@@ -481,7 +496,7 @@ def main(dll):
                 changes = changes(dll, fixtures[name])
             check_report(name, *runs[name, "text"], lines, summary)
             check_document(name, *runs[name, "json"][:2], section, changes)
-        for name, _, lines, file_changes in FILE_CASES:
+        for name, _, lines, file_changes in rebuilds:
             if callable(file_changes):
                 file_changes = file_changes(dll, fixtures[name])
             check_file_case(name, runs[name, "text"], runs[name, "json"], lines, file_changes)

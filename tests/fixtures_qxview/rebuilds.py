@@ -30,6 +30,10 @@ STATUS_CODE_ROW = "<6hH8B2xii"
 # file header).
 TIME_DATE_STAMP = 8
 CHECK_SUM = 24 + 64
+# The family's DllMain, and what linkers align the code after it with:
+# GNU ld nop, lld int3.
+DLLMAIN = b"\xb8\x01\x00\x00\x00\xc2\x0c\x00"
+FILLERS = (0x90, 0xCC)
 
 
 class Rebuild(Patch):
@@ -39,14 +43,15 @@ class Rebuild(Patch):
         struct.pack_into("<I", self.data, lfanew + at, value)
         return self
 
-    def code_padding(self, value):
-        """The first byte of the NOPs that align the code after DllMain,
-        the first function (`mov eax, 1` / `ret 12`): no call reaches it."""
-        text = self.pe.sections[0]
-        start = text.PointerToRawData
-        dllmain = b"\xb8\x01\x00\x00\x00\xc2\x0c\x00"
-        assert self.data[start:start + 9] == dllmain + b"\x90", "DllMain first, then padding"
-        self.data[start + len(dllmain)] = value
+    def code_padding(self):
+        """The first byte of the filler that aligns the code after DllMain
+        (`mov eax, 1` / `ret 12`, at the entry point) made the other filler:
+        no call reaches it."""
+        at = self.pe.get_offset_from_rva(self.pe.OPTIONAL_HEADER.AddressOfEntryPoint)
+        after = at + len(DLLMAIN)
+        assert self.data[at:after] == DLLMAIN and self.data[after] in FILLERS, \
+            "DllMain at the entry point, then filler"
+        self.data[after] = FILLERS[1 - FILLERS.index(self.data[after])]
         return self
 
     def dos_stub(self, old, new):
