@@ -12,7 +12,8 @@ module (and in the diff page) that looks like markup stays text, a
 hostile module (a broken picture under the arrows, a picture over the
 pixel limit, control characters, a resource the API cannot reach) gets a
 whole page that lists exactly --check's findings, and a file that is no
-module is refused. Screenshots go to the build folder."""
+module is refused. The test writes into its scratch folder alone, screenshots
+included."""
 import base64
 import html
 import json
@@ -30,7 +31,7 @@ from PIL import Image
 from contract import sized_tables
 from patches import Patch
 from qxtest import finish, ok, skip
-from qxrun import QXDUMP, TIMED, check_lines, fixture_modules, front_end_failed, page_findings, qxdump
+from qxrun import QXDUMP, TIMED, check_lines, cores, fixture_modules, front_end_failed, page_findings, qxdump
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
@@ -319,6 +320,49 @@ def race(dll, parent, before, action):
         return code, out.read().decode(), err.read().decode(), seen, left, snapshot(folder)
 
 
+def look_at_pages(driver, scratch, index, runs, hostile_runs, fixture_runs):
+    """Every page in the browser, each once its run has ended: the built
+    module's (its pictures against the export, its tables, the road from
+    status 20), the broken and the renamed module's, the pages holding
+    markup, the hostile modules' and the fixtures'."""
+    runs["page"].result()
+    runs["export"].result()
+    open_page(driver, index, "the built module's page")
+    driver.save_screenshot(str(scratch / "explorer.png"))
+    check_pixels(driver, scratch / "export")
+    check_tables(driver)
+    follow_status_20(driver)
+    driver.save_screenshot(str(scratch / "explorer-bitmap-510.png"))
+
+    runs["broken"].result()
+    open_page(driver, scratch / "broken" / "index.html", "the broken module's page")
+    findings = [li.text for li in driver.find_elements(By.CSS_SELECTOR, "#check li")]
+    ok(len(findings) == 1 and "picture class 3" in findings[0],
+       f"the broken module's #check lists {findings}")
+
+    runs["renamed"].result()
+    open_page(driver, scratch / "renamed" / "index.html", "the renamed export's page")
+    findings = [li.text for li in driver.find_elements(By.CSS_SELECTOR, "#check li")]
+    absent = [tr.text.split()[:2] for tr in
+              driver.find_elements(By.CSS_SELECTOR, "#exports tr.absent")]
+    ok(any("GetInkGrayOut" in f for f in findings) and absent == [["17", "GetInkGrayOut"]]
+       and "GetInkGrayOff" in driver.find_element(By.ID, "exports").text,
+       f"a module lacking GetInkGrayOut: findings {findings}, absent rows {absent}")
+
+    for name in ("markup", "diff"):
+        runs[name].result()
+        open_page(driver, scratch / name / "index.html", f"the {name} page")
+        check_markup_is_text(driver, f"the {name} page")
+
+    for name in HOSTILE:
+        check_hostile_page(driver, name, scratch / name, hostile_runs[name, "html"].result(),
+                           hostile_runs[name, "check"].result())
+    for name in sorted({n for n, _ in fixture_runs}):
+        fixture_runs[name, "html"].result()
+        if (scratch / "fixtures" / name / "index.html").exists():
+            open_page(driver, scratch / "fixtures" / name / "index.html", f"the page of {name}")
+
+
 def main(dll):
     with tempfile.TemporaryDirectory(prefix="qxview-explorer-") as scratch:
         scratch = Path(scratch)
@@ -358,31 +402,42 @@ def main(dll):
         (scratch / "page link").symlink_to("linked page")
         hostiles = {name: hostile.make(dll, name, scratch / f"qxhostile-{i}.dll")
                     for i, name in enumerate(HOSTILE)}
-        with ThreadPoolExecutor(6) as pool:
-            hostile_runs = {(name, mode): pool.submit(qxdump, *args, module)
-                            for name, module in hostiles.items()
-                            for mode, args in (("html", ["--html", scratch / name]),
-                                               ("check", ["--check"]))}
-            # Each fault a fixture holds costs a deadline: 1 s, not 5.
+        index = out / "page" / "index.html"
+        with ThreadPoolExecutor(cores()) as pool:
+            # The built module's page first, for the browser to start on;
+            # then the fixtures, whose faults each cost a deadline (1 s, not 5).
+            runs = {"page": pool.submit(qxdump, "--html", out / "page", dll),
+                    "export": pool.submit(qxdump, "--export", scratch / "export", dll)}
             fixture_runs = {(name, mode): pool.submit(qxdump, "--timeout", "1", *args, module)
                             for name, module in fixture_modules().items()
                             for mode, args in (("html", ["--html", scratch / "fixtures" / name]),
                                                ("check", ["--check"]),
                                                ("status", ["--json", "--status", "all"]))}
-            runs = {"page": pool.submit(qxdump, "--html", out / "page", dll),
-                    "export": pool.submit(qxdump, "--export", scratch / "export", dll),
-                    "markup": pool.submit(qxdump, "--html", scratch / "markup", markup),
-                    "diff": pool.submit(qxdump, "--diff", dll, markup, "--html", scratch / "diff"),
-                    "broken": pool.submit(qxdump, "--html", scratch / "broken", broken),
-                    "renamed": pool.submit(qxdump, "--html", scratch / "renamed", renamed),
-                    "refused": pool.submit(qxdump, "--html", scratch / "refused", not_module),
-                    "through a link": pool.submit(qxdump, "--html", "page link", dll, cwd=scratch),
-                    "the working folder": pool.submit(qxdump, "--html", ".", dll, cwd=scratch / "working"),
-                    **{case: pool.submit(qxdump, *(["--html", scratch / case, dll] if mode == "--html"
-                                                   else ["--diff", dll, dll, "--html", scratch / case]))
-                       for case, (_, _, mode) in foreign.items()}}
+            hostile_runs = {(name, mode): pool.submit(qxdump, *args, module)
+                            for name, module in hostiles.items()
+                            for mode, args in (("html", ["--html", scratch / name]),
+                                               ("check", ["--check"]))}
+            runs |= {"markup": pool.submit(qxdump, "--html", scratch / "markup", markup),
+                     "diff": pool.submit(qxdump, "--diff", dll, markup, "--html", scratch / "diff"),
+                     "broken": pool.submit(qxdump, "--html", scratch / "broken", broken),
+                     "renamed": pool.submit(qxdump, "--html", scratch / "renamed", renamed),
+                     "refused": pool.submit(qxdump, "--html", scratch / "refused", not_module),
+                     "through a link": pool.submit(qxdump, "--html", "page link", dll, cwd=scratch),
+                     "the working folder": pool.submit(qxdump, "--html", ".", dll,
+                                                       cwd=scratch / "working"),
+                     **{case: pool.submit(qxdump, *(["--html", scratch / case, dll] if mode == "--html"
+                                                    else ["--diff", dll, dll, "--html", scratch / case]))
+                        for case, (_, _, mode) in foreign.items()}}
             races = {(before, action): pool.submit(race, dll, scratch / f"race-{i}", before, action)
                      for i, (before, action, _) in enumerate(RACES)}
+            # The browser looks at each page once it is written, while the
+            # other runs go on.
+            with tempfile.TemporaryDirectory(prefix="qxview-chromium-") as profile:
+                driver = browser(profile)
+                try:
+                    look_at_pages(driver, scratch, index, runs, hostile_runs, fixture_runs)
+                finally:
+                    driver.quit()
             runs = {k: v.result() for k, v in runs.items()}
             races = {k: v.result() for k, v in races.items()}
             hostile_runs = {k: v.result() for k, v in hostile_runs.items()}
@@ -391,7 +446,6 @@ def main(dll):
                                                    if k[1] != "status"})
         check_fixture_roads(scratch / "fixtures", fixture_runs)
 
-        index = out / "page" / "index.html"
         code, printed, err = runs["page"]
         ok(code == 0 and printed == f"{index}\n",
            f"--html exits {code} and prints {printed.strip()!r}, expected {index}: {err}")
@@ -431,43 +485,6 @@ def main(dll):
         # Whatever happened, no private folder is left behind.
         hidden = [str(p) for p in (*scratch.rglob(".qxview-*"), *out.glob(".qxview-*"))]
         ok(not hidden, f"private folders left behind: {hidden}")
-
-        with tempfile.TemporaryDirectory(prefix="qxview-chromium-") as profile:
-            driver = browser(profile)
-            try:
-                open_page(driver, index, "the built module's page")
-                driver.save_screenshot(str(scratch / "explorer.png"))
-                check_pixels(driver, scratch / "export")
-                check_tables(driver)
-                follow_status_20(driver)
-                driver.save_screenshot(str(scratch / "explorer-bitmap-510.png"))
-
-                open_page(driver, scratch / "broken" / "index.html", "the broken module's page")
-                findings = [li.text for li in driver.find_elements(By.CSS_SELECTOR, "#check li")]
-                ok(len(findings) == 1 and "picture class 3" in findings[0],
-                   f"the broken module's #check lists {findings}")
-
-                open_page(driver, scratch / "renamed" / "index.html", "the renamed export's page")
-                findings = [li.text for li in driver.find_elements(By.CSS_SELECTOR, "#check li")]
-                absent = [tr.text.split()[:2] for tr in
-                          driver.find_elements(By.CSS_SELECTOR, "#exports tr.absent")]
-                ok(any("GetInkGrayOut" in f for f in findings) and absent == [["17", "GetInkGrayOut"]]
-                   and "GetInkGrayOff" in driver.find_element(By.ID, "exports").text,
-                   f"a module lacking GetInkGrayOut: findings {findings}, absent rows {absent}")
-
-                for name in ("markup", "diff"):
-                    open_page(driver, scratch / name / "index.html", f"the {name} page")
-                    check_markup_is_text(driver, f"the {name} page")
-
-                for name in HOSTILE:
-                    check_hostile_page(driver, name, scratch / name, hostile_runs[name, "html"],
-                                       hostile_runs[name, "check"])
-                for name in sorted({n for n, _ in fixture_runs}):
-                    if (scratch / "fixtures" / name / "index.html").exists():
-                        open_page(driver, scratch / "fixtures" / name / "index.html",
-                                  f"the page of {name}")
-            finally:
-                driver.quit()
     return finish("test_explorer")
 
 
