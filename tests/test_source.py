@@ -763,7 +763,8 @@ def patched(patch, path):
 
 def main():
     checks = []
-    with tempfile.TemporaryDirectory(prefix="test_source-") as top, ThreadPoolExecutor(8) as pool:
+    with tempfile.TemporaryDirectory(prefix="test_source-") as top, \
+            ThreadPoolExecutor(qxrun.cores()) as pool:
         top = Path(top)
 
         def place(name):
@@ -773,7 +774,8 @@ def main():
         is_tbl07 = MODULE.stem == "QX_TBL07"
         jobs = [pool.submit(round_trip, MODULE.name, MODULE, place("module"),
                             AS_SOURCE if is_tbl07 else None),
-                pool.submit(edited_value, MODULE, place("edited"))]
+                pool.submit(edited_value, MODULE, place("edited")),
+                pool.submit(derivations)]
 
         def model_folder(folder, scratch):
             code, out, built = build(folder, scratch / "model-build")
@@ -950,12 +952,13 @@ HELPERS = [
 
 
 def derivations():
-    """Each helper over the arguments the inspector probes helpers with (read
-    back from its document for the module under test)."""
+    """[(condition, message)] of each helper over the arguments the inspector
+    probes helpers with (read back from its document for the module under
+    test)."""
     code, out = run(QXDUMP, "--source-facts", MODULE)
     probed = json.loads(out)["helpers"]["GETWRCMASK"]["probes"] if code == 0 else []
     arguments = [int(p["argument"], 16) for p in probed]
-    ok(bool(arguments), f"--source-facts gives the helpers' probes (exit {code})")
+    checks = [(bool(arguments), f"--source-facts gives the helpers' probes (exit {code})")]
     for name, helper, expected in HELPERS:
         probes = [{"argument": f"0x{a:08X}", "result": helper(a)} for a in arguments]
         try:
@@ -963,14 +966,15 @@ def derivations():
         except bitfield.NotBitField as e:
             got = str(e)
         if isinstance(expected, tuple):
-            ok(got == expected, f"{name}: derived {got}, expected shift and width {expected}")
+            checks.append((got == expected,
+                           f"{name}: derived {got}, expected shift and width {expected}"))
         else:
-            ok(isinstance(got, str) and expected in got,
-               f"{name}: refused with {expected!r}, got {got!r}")
+            checks.append((isinstance(got, str) and expected in got,
+                           f"{name}: refused with {expected!r}, got {got!r}"))
+    return checks
 
 
 if __name__ == "__main__":
-    derivations()
     parsers()
     code_spans()
     main()
