@@ -10,7 +10,7 @@ no traceback and no raw control character, valid UTF-8 only, nothing on
 stdout when it refuses; stay within a memory bound (the largest process of
 its tree); give valid JSON where it gives JSON; the same findings in
 --check, --json and the page; the same document and messages from the
-second inspection, --json --export, as from --json (the export's own lines
+second inspection, --json --export, as from --json (the export's progress
 aside); and "same" for a module against itself. Last, a stand-in inspector fails in every way it can under the page
 and the diff, which must say why and exit 2 (3 when Wine could not run it).
 
@@ -44,6 +44,10 @@ SEEDS = range(1, 7)
 MEMORY_BOUND_KB = 512 * 1024
 # Text on a terminal: no control character but the newline, no C1 control.
 RAW_CONTROL = re.compile("[\x00-\x09\x0b-\x1f\x7f\u0080-\u009f]")
+# What the export says of its progress on stderr (tools/qxdump-src/reports/export.cpp):
+# its start, a count once it takes seconds, its end.
+EXPORT_PROGRESS = re.compile(rb"qxdump: (exporting \d+ pictures to |exported \d+ of \d+ pictures$"
+                             rb"|wrote \d+ pictures and index\.json to )")
 SINGLE_MODES = ("text", "--json", "--check", "--status all", "--json --export", "--html")
 DIFF_MODES = ("--diff ORIGINAL M", "--diff --json ORIGINAL M", "--diff M M")
 
@@ -119,10 +123,9 @@ def check_variant(name, runs, scratch):
                                              == str((scratch / "page" / "index.html").resolve())),
        f"{name}: --html exits {page.code}, page written: {written}, prints {page.text('out')!r}")
     # The second inspection, which exports as well: the same document, and
-    # the same messages but for those that name the export folder.
+    # the same messages but for the export's progress.
     alone, again = runs["--json"], runs["--json --export"]
-    folder = os.fsencode(scratch / "export")
-    messages = [line for line in again.err.split(b"\n") if folder not in line]
+    messages = [line for line in again.err.split(b"\n") if not EXPORT_PROGRESS.match(line)]
     ok((again.code, again.out, messages) == (alone.code, alone.out, alone.err.split(b"\n")),
        f"{name}: --json --export gave another report than --json: exit {again.code} and "
        f"{alone.code}, {again.text('err')[-300:]!r} and {alone.text('err')[-300:]!r}")
