@@ -11,14 +11,15 @@ stdout when it refuses; stay within a memory bound (the largest process of
 its tree); give valid JSON where it gives JSON; the same findings in
 --check, --json and the page; the same document and messages from the
 second inspection, --json --export, as from --json (the export's progress
-aside); and "same" for a module against itself. Last, a stand-in inspector fails in every way it can under the page
-and the diff, which must say why and exit 2 (3 when Wine could not run it).
+aside); and "same" for a module against itself. Last, a stand-in inspector
+fails in every way it can under the page and the diff, which must say why
+and exit 2 (3 when Wine could not run it).
 
 QX_FUZZ_SEEDS=FIRST-LAST runs those seeds in place of the suite's own, as a
 campaign by hand, QX_FUZZ_JOBS=N with N runs at a time (default: one per
-processor this test may use); the
-figures per mode are printed either way, and the modules of failed runs are
-kept in $QX_FUZZ_KEEP when that names a folder."""
+processor this test may use); the figures per mode are printed either way,
+and the modules of failed runs are kept in $QX_FUZZ_KEEP when that names a
+folder."""
 import json
 import os
 import re
