@@ -1256,14 +1256,22 @@ def misaligned(lines):
 def test_text_columns(dll):
     """Columns of the text report line up on a terminal where a cell holds
     wide, fullwidth and combining characters (a version key, an ink
-    label): by display width, not by bytes."""
+    label): by display width, not by bytes; so do the line check's rows of
+    a file of such a name."""
     with tempfile.TemporaryDirectory() as scratch:
         patch = Patch(dll)
         version, size = patch.resource(16, 1)
         patch.replace(utf16("CompanyName\0"), utf16(KEY + "\0"), version, version + size)
         patch.replace(INK_ROW_0, INK_ROW_0[:4] + utf16(LABEL))
-        code, out, err = qxdump(patch.save(Path(scratch) / "columns.dll"))
+        module = patch.save(Path(scratch) / "columns.dll")
+        code, out, err = qxdump(module)
+        # The line check's path column, of the module under a wide name and a plain one.
+        shutil.copyfile(module, Path(scratch) / f"{KEY}.dll")
+        line_code, line_out, line_err = qxdump("--check", f"{KEY}.dll", "columns.dll", cwd=scratch)
     ok(code in (0, 1), f"the text report of wide names exits {code}: {err}")
+    rows = line_out.splitlines()[:2]
+    ok(line_code == code and rows[:1] and rows[0].startswith(f"{KEY}.dll  ") and not misaligned(rows),
+       f"the line check of a wide file name: exit {line_code}, rows do not line up:\n{line_out}{line_err}")
     # (the table, the line that starts it, the text one of its rows starts with)
     for table, title, text in (("RT_VERSION", "  translation ", KEY),
                                ("GetInkStatusInfo", "GetInkStatusInfo: ", f'"{LABEL}"')):
