@@ -13,9 +13,11 @@ differs in the file. Every fixture module of the inspector, against the
 built module and against itself, gets the same: never a traceback, "same"
 for itself unless --check finds it unusable."""
 import hashlib
+import html
 import json
 import re
 import shutil
+import struct
 import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
@@ -55,6 +57,12 @@ def renamed(name, new_name, ordinal, *consequences):
             "old": name, "new": new_name, "consequences": list(consequences)}
 
 
+def carried(table, field, old, new, **where):
+    """A change of the table or fixed block a renamed getter gave, listed
+    under the rename."""
+    return {"table": table, "change": "changed", "field": field, "old": old, "new": new, **where}
+
+
 def step(row, picture_class, printer_row, bitmap, present=True):
     """A status information row a road runs through, as qxdump/1 gives it."""
     return {"row": row, "pictureClass": picture_class, "printerRow": printer_row,
@@ -79,6 +87,11 @@ CLASS_1 = [(1, [26], [18]), (10, [27], [19]), (11, [24, 25], [16, 17]), (18, [2]
 KEYED_NOT_YIELDED = [-1, 16, 22, 59, 72, 73]
 CLASS_1_ROAD = "picture class 1 \u2192 printer picture row 0 \u2192 bitmap 511"
 
+# The build switch block (nine 32-bit switches, 4, 1, 0, 1, then zeros) and
+# the colour-code table's rows (colorCode, colorOrder), as the module's
+# contract states them.
+COMPILE_SW = " ".join(f"{b:02X}" for b in struct.pack("<9i", 4, 1, 0, 1, 0, 0, 0, 0, 0))
+CART_COLOR_CODES = [(1, 0), (5, 3), (4, 2), (3, 1)]
 NOT_FAMILY = ("shape", "scalar getter", "not a family name")
 NOT_FAMILY_TEXT = '    shape "scalar getter" -> "not a family name"'
 
@@ -207,6 +220,34 @@ CASES = [
      ("exports", [renamed("GetInkGrayOut", "GetInkGrayOff", 17, consequence("ordinal", 17, 28),
                           consequence(*NOT_FAMILY), consequence("value", 18, None)),
                   ordinal("RCALLCOLOR", 28, 17)])),
+    # A getter renamed: its block (or table) is no longer read, the rename's
+    # doing, so listed under it and counted with it.
+    ("a fixed-copy getter's name", lambda p: p.export_name("GetCompileSw", "GetCompileSx"),
+     ["exports:", '  GetCompileSw: renamed to "GetCompileSx" (ordinal 7)',
+      '    shape "fixed-copy getter" -> "not a family name"',
+      "    GetCompileSw: field result: 1 -> none",
+      f"    GetCompileSw: bytes from offset 0: {COMPILE_SW} -> none"],
+     "1 difference (exports 1)",
+     ("exports", [renamed("GetCompileSw", "GetCompileSx", 7,
+                          consequence("shape", "fixed-copy getter", "not a family name"),
+                          carried("GetCompileSw", "result", 1, None),
+                          carried("GetCompileSw", "bytes", COMPILE_SW, "", offset=0))])),
+    ("a sized-table getter's name", lambda p: p.export_name("GetCartColorCode", "GetCartColorCodf"),
+     ["exports:", '  GetCartColorCode: renamed to "GetCartColorCodf" (ordinal 4)',
+      '    shape "sized-table getter" -> "not a family name"',
+      "    GetCartColorCode: field size: 8 -> 0", "    GetCartColorCode: field rowCount: 4 -> 0",
+      '    GetCartColorCode: field problem: none -> "not exported"',
+      *(f"    GetCartColorCode: row {r} removed: colorCode {c}, colorOrder {o}"
+        for r, (c, o) in enumerate(CART_COLOR_CODES))],
+     "1 difference (exports 1)",
+     ("exports", [renamed("GetCartColorCode", "GetCartColorCodf", 4,
+                          consequence("shape", "sized-table getter", "not a family name"),
+                          carried("GetCartColorCode", "size", 8, 0),
+                          carried("GetCartColorCode", "rowCount", 4, 0),
+                          carried("GetCartColorCode", "problem", None, "not exported"),
+                          *({"table": "GetCartColorCode", "change": "removed", "row": r,
+                             "old": {"colorCode": c, "colorOrder": o}}
+                            for r, (c, o) in enumerate(CART_COLOR_CODES)))])),
     # Each name still reaches its own code; a host importing by ordinal does not.
     ("two names trade ordinals",
      lambda p: p.export_ordinals_swap("GetCartColorCode", "GetPrinterTypeID"),
@@ -392,6 +433,24 @@ def check_page(folder, code, out):
        f"the diff page shows the pixel's old and new colour: {samples}")
 
 
+def check_rename_page(folder, code, lines):
+    """The diff page of a renamed fixed-copy getter: one change, the rename,
+    its consequences in a list under it (the block's among them), no table
+    change of its own."""
+    page = (folder / "index.html").read_text() if (folder / "index.html").exists() else ""
+    section = re.search(r'<section id="diff-exports">.*?</section>', page)
+    item = re.search(r"<li><code>(.*?)</code><ul>(.*?)</ul></li>", section.group(0)) if section else None
+    shown = [html.unescape(item.group(1))] + [html.unescape(x) for x in
+                                              re.findall(r"<li><code>(.*?)</code></li>", item.group(2))] \
+        if item else []
+    expected = [line.strip() for line in lines[1:]]
+    ok(code == 1 and shown == expected and '<a href="#diff-exports">Exports</a> (1)' in page
+       and '<a href="#diff-tables">Tables and fixed blocks</a> (0)' in page
+       and "1 difference (exports 1)" in page,
+       f"the diff page of a renamed fixed-copy getter: exit {code}, the rename and under it {shown}, "
+       f"expected {expected}")
+
+
 def refused_command_lines(dll, a_file):
     """Command lines of the page and the diff that are wrong, with a piece
     of the message each gets (exit 2)."""
@@ -480,6 +539,10 @@ def main(dll):
             runs["bytes page"] = pool.submit(qxdump, "--diff", dll,
                                              fixtures["an unused colour-table entry"],
                                              "--html", bytes_page)
+            rename_page = scratch / "rename-page"
+            runs["rename page"] = pool.submit(qxdump, "--diff", dll,
+                                              fixtures["a fixed-copy getter's name"],
+                                              "--html", rename_page)
             runs["no copy"] = pool.submit(qxdump, "--diff", dll, no_copy)
             runs["document"] = pool.submit(qxdump, "--json", dll)
             runs["same"] = pool.submit(qxdump, "--diff", dll, copy)
@@ -531,6 +594,9 @@ def main(dll):
         pictures = sorted(p.name for p in bytes_page.glob("*.png"))
         ok(code == 1 and "RT_BITMAP 589: stored bytes differ" in html and not pictures,
            f"the diff page of an unused colour-table entry: exit {code}, pictures {pictures}")
+
+        check_rename_page(rename_page, runs["rename page"][0],
+                          next(lines for name, _, lines, *_ in CASES if name == "a fixed-copy getter's name"))
 
         limit = runs["at the limit"]
         ok(limit.code == 1 and limit.text("out").split("\n")[2:-2] == [

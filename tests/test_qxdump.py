@@ -25,6 +25,7 @@ from contract import sized_tables
 from qxdib import decode_dib, decode_icon
 import qxrun
 from qxresources import find as find_resource, parse as parse_module, resource_type, resources_of
+from patches import Patch, utf16
 from qxtest import finish, ok, skip
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
@@ -1213,6 +1214,74 @@ def test_module_text(dll):
                    f"{unshown(other.get('typeName', ''))[:8]}...")
 
 
+# Text of every width, as the Unicode standard gives it: a wide and a
+# fullwidth character take two columns, a combining mark none, a Latin-1
+# and a halfwidth character one; one character outside the BMP (a pair of
+# UTF-16 units, four bytes of UTF-8). The version key CompanyName (11
+# units) made KEY, 19 bytes of UTF-8 in 12 columns, longer in bytes than
+# the longest key (16) and shorter on a terminal; ink label "BK" made
+# LABEL (4 units).
+WIDE, COMBINING = set("\uff21\u4e2d\u540d\U0001F600"), set("\u0301")
+KEY = "F\u00efrm\u4e2d\u540de\u0301\U0001F600x"
+LABEL = "\u4e2de\u0301\uff21"
+INK_ROW_0 = bytes.fromhex("01000000" "42004B00" "00000000")
+
+
+def columns(text):
+    """The columns text takes on a terminal, for the characters above."""
+    return sum(2 if ch in WIDE else 0 if ch in COMBINING else 1 for ch in text)
+
+
+def table_lines(report, title):
+    """The header and rows of the text report's table under the line that
+    starts with `title`, up to the line after them."""
+    lines = report.splitlines()
+    start = next((i + 1 for i, line in enumerate(lines) if line.startswith(title)), len(lines))
+    end = next((i for i in range(start, len(lines)) if not lines[i].startswith("  ")
+                or lines[i].endswith("terminator row")), len(lines))
+    return lines[start:end]
+
+
+def misaligned(lines):
+    """The columns of a table (by its header) whose cells neither start nor
+    end in one column on a terminal: cells stand apart by two blanks or more."""
+    grid = [[(columns(line[:m.start()]), columns(line[:m.end()]))
+             for m in re.finditer(r"\S+(?: \S+)*", line)] for line in lines]
+    if any(len(row) != len(grid[0]) for row in grid):
+        return ["the rows have other numbers of cells than the header"]
+    return [re.findall(r"\S+", lines[0])[k] for k in range(len(grid[0]))
+            if len({row[k][0] for row in grid}) > 1 and len({row[k][1] for row in grid}) > 1]
+
+
+def test_text_columns(dll):
+    """Columns of the text report line up on a terminal where a cell holds
+    wide, fullwidth and combining characters (a version key, an ink
+    label): by display width, not by bytes; so do the line check's rows of
+    a file of such a name."""
+    with tempfile.TemporaryDirectory() as scratch:
+        patch = Patch(dll)
+        version, size = patch.resource(16, 1)
+        patch.replace(utf16("CompanyName\0"), utf16(KEY + "\0"), version, version + size)
+        patch.replace(INK_ROW_0, INK_ROW_0[:4] + utf16(LABEL))
+        module = patch.save(Path(scratch) / "columns.dll")
+        code, out, err = qxdump(module)
+        # The line check's path column, of the module under a wide name and a plain one.
+        shutil.copyfile(module, Path(scratch) / f"{KEY}.dll")
+        line_code, line_out, line_err = qxdump("--check", f"{KEY}.dll", "columns.dll", cwd=scratch)
+    ok(code in (0, 1), f"the text report of wide names exits {code}: {err}")
+    rows = line_out.splitlines()[:2]
+    ok(line_code == code and rows[:1] and rows[0].startswith(f"{KEY}.dll  ") and not misaligned(rows),
+       f"the line check of a wide file name: exit {line_code}, rows do not line up:\n{line_out}{line_err}")
+    # (the table, the line that starts it, the text one of its rows starts with)
+    for table, title, text in (("RT_VERSION", "  translation ", KEY),
+                               ("GetInkStatusInfo", "GetInkStatusInfo: ", f'"{LABEL}"')):
+        lines = table_lines(out, title)
+        shown = [line for line in lines if text in line]
+        ok(len(lines) > 2 and shown, f"{table}: no row shows the wide text: {lines[:4]}")
+        ok(not misaligned(lines), f"{table}: columns {misaligned(lines)} do not line up:\n"
+                                  + "\n".join(lines[:1] + shown))
+
+
 def test_named_resources(dll):
     """A named type beside the numbered ones hides none of them, in the
     JSON as in the text report."""
@@ -1677,6 +1746,7 @@ def main():
     test_json_additions(dll)
     test_module_text(dll)
     test_named_resources(dll)
+    test_text_columns(dll)
     test_same_report(dll)
     test_private_copies(dll)
     test_budget(dll)

@@ -53,7 +53,7 @@ Bytes group_directory(const IconGroup &group) {
     return out;
 }
 
-void write_icon_set(const Output &output, const std::vector<IconGroup> &groups, int image_count) {
+std::vector<IconSetFile> icon_set_files(const std::vector<IconGroup> &groups, int image_count) {
     check_numbering(groups, image_count);
     std::map<int, const IconImage *> images;
     for (const IconGroup &group : groups)
@@ -63,6 +63,7 @@ void write_icon_set(const Output &output, const std::vector<IconGroup> &groups, 
     for (const IconGroup &group : groups)
         by_number[group.number] = &group;
 
+    std::vector<IconSetFile> files;
     std::string script =
         "// Written by the drawing program (art/icons): every icon image and group\n"
         "// directory is a raw resource under a fixed number. images/N.bin holds an\n"
@@ -71,15 +72,16 @@ void write_icon_set(const Output &output, const std::vector<IconGroup> &groups, 
         "// Type 3 is RT_ICON, type 14 RT_GROUP_ICON.\n";
     for (const auto &[number, image] : images) {
         const std::string name = "images/" + std::to_string(number) + ".bin";
-        output.file("icons/" + name, image->data);
+        files.push_back({"icons/" + name, image->data});
         script += std::to_string(number) + " 3 \"icons/" + name + "\"\n";
     }
     for (const auto &[number, group] : by_number) {
         const std::string name = "groups/" + std::to_string(number) + ".bin";
-        output.file("icons/" + name, group_directory(*group));
+        files.push_back({"icons/" + name, group_directory(*group)});
         script += std::to_string(number) + " 14 \"icons/" + name + "\"\n";
     }
-    output.file("icons/all.rc", Bytes(script.begin(), script.end()));
+    files.push_back({"icons/all.rc", Bytes(script.begin(), script.end())});
+    return files;
 }
 
 } // namespace art

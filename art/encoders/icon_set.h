@@ -1,12 +1,14 @@
 // The module's icon groups as raw resources: every image and every group
-// directory is written by this program under its own resource number, so
-// no image number depends on the order of statements in a resource script.
+// directory is a file of its own under its resource number, so no image
+// number depends on the order of statements in a resource script. The
+// files are bytes here; the program writes them.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "encoders/bytes.h"
 #include "encoders/icon_image.h"
-#include "program/output.h"
 
 namespace art {
 
@@ -23,9 +25,15 @@ struct IconGroup {
 // The 6-byte header and one 14-byte entry per member.
 Bytes group_directory(const IconGroup &group);
 
+// A file of the icon set: its path under the resources folder and its bytes.
+struct IconSetFile {
+    std::string path;
+    Bytes bytes;
+};
+
 // Checks the numbering (images 1 to `image_count`, each in exactly one
-// group), then writes icons/images/N.bin, icons/groups/N.bin and
+// group), then gives icons/images/N.bin, icons/groups/N.bin and
 // icons/all.rc, the script fragment naming them.
-void write_icon_set(const Output &output, const std::vector<IconGroup> &groups, int image_count);
+std::vector<IconSetFile> icon_set_files(const std::vector<IconGroup> &groups, int image_count);
 
 } // namespace art

@@ -114,7 +114,8 @@ void draw_icons(Output &output) {
         groups.push_back({dot.group, {{number++, icon4(dot.picture)}}});
 
     check_copies(groups);
-    write_icon_set(output, groups, image_count);
+    for (const IconSetFile &file : icon_set_files(groups, image_count))
+        output.file(file.path, file.bytes);
 }
 
 } // namespace

@@ -26,8 +26,12 @@ MOST_ALIGNED_ROWS = 1024
 
 def compare(a, b):
     """The changes a host would see, by section, and apart from them what
-    differs in the files themselves (headers, sections), which no host sees."""
-    return {"exports": export_changes(a, b), "tables": table_changes(a, b),
+    differs in the files themselves (headers, sections), which no host sees.
+    A renamed getter's table or fixed block changes with the rename: it is
+    listed under the rename, not in the tables."""
+    renamed = _renames(_exports(a), _exports(b))
+    carried = set(renamed) | set(renamed.values())
+    return {"exports": export_changes(a, b, renamed), "tables": table_changes(a, b, carried),
             "resources": resource_changes(a, b), "file": file_changes(a, b),
             **road_changes(a, b)}
 
@@ -76,9 +80,9 @@ def _renames(ea, eb):
     return renamed
 
 
-def export_changes(a, b):
+def export_changes(a, b, renamed):
+    """renamed: old name -> new name, as _renames finds them."""
     ea, eb = _exports(a), _exports(b)
-    renamed = _renames(ea, eb)
     pa = {n: sorted(renamed.get(p, p) for p in partners) for n, partners in _partners(ea).items()}
     pb = _partners(eb)
     ordinal = lambda n: (ea.get(n) or eb[n])["ordinal"]
@@ -87,9 +91,12 @@ def export_changes(a, b):
     out = []
     for name in order:
         if name in renamed:
-            # One change: what the new name no longer (or now) gives is listed under it.
+            # One change: what the new name no longer (or now) gives is listed
+            # under it, the table or fixed block either name's getter gives included.
             consequences = [{k: v for k, v in c.items() if k != "change"}
                             for c in _export(name, renamed[name], ea, eb, pa, pb, a, b)]
+            consequences += [c for n in dict.fromkeys((name, renamed[name]))
+                             for c in getter_table_changes(a, b, n)]
             out.append(_changed(name=name, field="name", ordinal=ea[name]["ordinal"], old=name,
                                 new=renamed[name], consequences=consequences))
         elif name in renamed.values():
@@ -144,20 +151,32 @@ def _changed(**fields):
 
 
 # ---- tables and fixed blocks --------------------------------------------
-def table_changes(a, b):
+TABLE_KINDS = ("tables", "fixedBlocks")
+
+
+def table_changes(a, b, carried):
+    """The changes of every table and fixed block but those of the getters
+    named in carried (a rename lists them)."""
     out = []
-    for kind in ("tables", "fixedBlocks"):
+    for kind in TABLE_KINDS:
         ta, tb = a.doc[kind], b.doc[kind]
-        for name in list(ta) + [n for n in tb if n not in ta]:
-            if name not in tb:
-                out.append({"table": name, "change": "removed"})
-            elif name not in ta:
-                out.append({"table": name, "change": "added"})
-            elif kind == "tables":
-                out += _table(name, ta[name], tb[name])
-            else:
-                out += _block(name, ta[name], tb[name])
+        out += [c for name in list(ta) + [n for n in tb if n not in ta] if name not in carried
+                for c in _getter_table(kind, name, ta, tb)]
     return out
+
+
+def getter_table_changes(a, b, name):
+    """The changes of the table or fixed block the getter `name` gives, if it is one's."""
+    return [c for kind in TABLE_KINDS if name in a.doc[kind] or name in b.doc[kind]
+            for c in _getter_table(kind, name, a.doc[kind], b.doc[kind])]
+
+
+def _getter_table(kind, name, ta, tb):
+    if name not in tb:
+        return [{"table": name, "change": "removed"}]
+    if name not in ta:
+        return [{"table": name, "change": "added"}]
+    return _table(name, ta[name], tb[name]) if kind == "tables" else _block(name, ta[name], tb[name])
 
 
 def _key(table, row):
@@ -598,10 +617,12 @@ def describe(section, c):
 
 
 def details(section, c):
-    """The lines under a change's own: a rename's consequences, the colours
-    of a picture's first changed pixels."""
+    """The lines under a change's own: a rename's consequences (its table's
+    changes as the tables section words them), the colours of a picture's
+    first changed pixels."""
     if section == "exports" and c.get("field") == "name":
-        return [_export_change(x, None) for x in c.get("consequences", [])]
+        return [describe("tables", x) if "table" in x else _export_change(x, None)
+                for x in c.get("consequences", [])]
     if section == "resources" and c.get("field") == "pixels":
         return [f"({p['x']}, {p['y']}): {p['old']} -> {p['new']}" for p in c.get("samples", [])]
     return []

@@ -39,13 +39,6 @@ std::string verdict(const LineResult &r) {
     return r.exitCode == 0 ? "passed" : r.exitCode == exitProblems ? "failed" : "no verdict";
 }
 
-size_t columns(const std::string &utf8Text) {
-    size_t n = 0;
-    for (unsigned char c : utf8Text)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 std::string counted(size_t n, const char *what) {
     return decimal(static_cast<int64_t>(n)) + " " + what + (n == 1 ? "" : "s");
 }
@@ -56,12 +49,12 @@ class TextReport {
 public:
     explicit TextReport(const std::vector<std::string> &shown) {
         for (const auto &path : shown)
-            if (size_t width = columns(path); width > pathColumn_)
+            if (size_t width = display_width(path); width > pathColumn_)
                 pathColumn_ = std::min(width, widestPathColumn);
     }
     void add(const std::string &shown, const LineResult &r) {
         std::string row = shown;
-        row.append(pathColumn_ > columns(shown) ? pathColumn_ - columns(shown) : 0, ' ');
+        row.append(pathColumn_ > display_width(shown) ? pathColumn_ - display_width(shown) : 0, ' ');
         std::string word = verdict(r);
         word.resize(10, ' ');
         row += "  " + word + "  ";

@@ -25,6 +25,11 @@ std::string shown_text(std::wstring_view text);
 // `\xHH`. Either way the result is valid UTF-8 and one line.
 std::string shown_ansi(std::string_view bytes);
 
+// The columns UTF-8 text takes on a terminal, by which text columns are
+// aligned: 2 for an East Asian wide or fullwidth character, 0 for a
+// combining mark, 1 for any other (display_width.cpp lists the ranges).
+size_t display_width(std::string_view text);
+
 std::string decimal(int64_t value);
 std::string hex(uint64_t value, int digits); // "0x" and at least `digits` digits
 

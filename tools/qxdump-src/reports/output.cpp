@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/text.h"
@@ -41,18 +42,20 @@ void progress(const std::string &text) {
 }
 
 std::string TextTable::render() const {
+    // Columns line up on a terminal: a cell's width is its display width,
+    // not its bytes (a name in UTF-8, a wide character).
     std::vector<size_t> widths(headers_.size());
     for (size_t c = 0; c < headers_.size(); ++c) {
-        widths[c] = headers_[c].size();
+        widths[c] = display_width(headers_[c]);
         for (const auto &row : rows_)
-            if (c < row.size() && row[c].size() > widths[c])
-                widths[c] = row[c].size();
+            if (c < row.size())
+                widths[c] = std::max(widths[c], display_width(row[c]));
     }
     auto line = [&](const std::vector<std::string> &cells) {
         std::string text = indent_;
         for (size_t c = 0; c < headers_.size(); ++c) {
             const std::string cell = c < cells.size() ? cells[c] : std::string();
-            std::string pad(widths[c] - cell.size(), ' ');
+            std::string pad(widths[c] - display_width(cell), ' ');
             bool last = c + 1 == headers_.size();
             if (aligns_[c] == Align::Right)
                 text += pad + cell;

@@ -13,7 +13,8 @@ void err(const std::string &text);
 // wrapper shows that file on a terminal while the run goes on).
 void progress(const std::string &text);
 
-// Columns separated by two spaces; numbers right-aligned, text left-aligned.
+// Columns separated by two spaces; numbers right-aligned, text left-aligned,
+// by display width (a wide character takes two columns, a combining mark none).
 class TextTable {
 public:
     enum class Align { Left, Right };
