@@ -24,13 +24,14 @@ from PIL import Image
 from contract import sized_tables
 from qxdib import decode_dib, decode_icon
 import qxrun
-from qxresources import find as find_resource, parse as parse_module, resource_type, resources_of
+from patches import (EXPORT_DIRECTORY, RESOURCE_DIRECTORY, RT_BITMAP, RT_GROUP_ICON, RT_ICON, RT_RCDATA,
+                     RT_VERSION, Patch)
+from qxresources import parse as parse_module, resource_type, resources_of
 from qxtest import finish, ok, skip
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 FIXTURES = Path(os.environ["QXDUMP_FIXTURES"])
 QXDUMP = qxrun.QXDUMP
-
 
 def qxdump(*args, env=None, cwd=None):
     # Bytes that are not UTF-8 come through as lone surrogates, for the
@@ -339,7 +340,6 @@ def test_bad_input(dll):
                    f"{what} {mode}: exit {code}, stderr {err!r}, stdout {out[:60]!r}; "
                    f"expected exit 2 and {message!r}")
 
-
 # The command line, one case a row: arguments (SCRATCH and MODULE stand
 # for a scratch folder, also the working folder, and the module), the exit
 # code and what stderr (or, for exit 0, stdout) must contain.
@@ -516,42 +516,26 @@ def fixture(name):
     return lambda scratch, dll: FIXTURES / name
 
 
-def resource_entry(pe, kind, number=None, pick=None):
-    """(data entry, bytes) of the first resource of `kind` (and `number`)
-    that `pick` accepts."""
-    leaf = find_resource(pe, kind, number, pick)
-    return leaf.data, leaf.bytes
-
-
 def patched(source, change):
-    """A copy of `source` (the built module when None) with change(pe, image)
-    applied to its bytes."""
+    """A copy of `source` (the built module when None) with change(patch)
+    applied to it."""
     def make(scratch, dll):
-        path = Path(source) if source else dll
-        pe = parse_module(path)
-        image = bytearray(path.read_bytes())
-        change(pe, image)
-        out = Path(scratch) / "patched.dll"
-        out.write_bytes(bytes(image))
-        return out
+        patch = Patch(source or dll)
+        change(patch)
+        return patch.save(Path(scratch) / "patched.dll")
     return make
 
 
-def poke(image, pe, rva, fmt, *values):
-    struct.pack_into(fmt, image, pe.get_offset_from_rva(rva), *values)
-
-
 def resource_bytes(kind, offset, fmt, value, number=None, pick=None):
-    def change(pe, image):
-        data, _ = resource_entry(pe, kind, number, pick)
-        poke(image, pe, data.OffsetToData + offset, fmt, value)
+    def change(p):
+        p.pack(p.leaf(kind, number, pick).offset + offset, fmt, value)
     return change
 
 
 def resource_size(kind, new_size, number=None):
-    def change(pe, image):
-        data, raw = resource_entry(pe, kind, number)
-        struct.pack_into("<I", image, data.get_file_offset() + 4, new_size(len(raw)))
+    def change(p):
+        leaf = p.leaf(kind, number)
+        p.pack(leaf.data.get_file_offset() + 4, "<I", new_size(leaf.size))
     return change
 
 
@@ -559,24 +543,31 @@ def is_rle4(raw):
     return struct.unpack_from("<I", raw, 16)[0] == 2
 
 
-def rle4_without_end(pe, image):
-    data, raw = resource_entry(pe, 2, pick=is_rle4)
-    size_image = struct.unpack_from("<I", raw, 20)[0]
-    poke(image, pe, data.OffsetToData + 20, "<I", size_image - 2)
+def is_uncompressed(raw):
+    return struct.unpack_from("<I", raw, 16)[0] == 0
+
+
+def is_png(raw):
+    return raw[:4] == b"\x89PNG"
+
+
+def rle4_without_end(p):
+    leaf = p.leaf(RT_BITMAP, pick=is_rle4)
+    size_image = struct.unpack_from("<I", leaf.bytes, 20)[0]
+    p.pack(leaf.offset + 20, "<I", size_image - 2)
 
 
 def group_entry(field_offset, fmt, value):
-    def change(pe, image):
-        data, _ = resource_entry(pe, 14)
-        poke(image, pe, data.OffsetToData + 6 + field_offset, fmt, value)
+    def change(p):
+        p.pack(p.leaf(RT_GROUP_ICON).offset + 6 + field_offset, fmt, value)
     return change
 
 
 def png_chunk(name, edit, fix_crc):
     """Edits a chunk of the banner's PNG, fixing its CRC or not."""
-    def change(pe, image):
-        data, raw = resource_entry(pe, 10, pick=lambda b: b[:4] == b"\x89PNG")
-        at = 8
+    def change(p):
+        leaf = p.leaf(RT_RCDATA, pick=is_png)
+        raw, at = leaf.bytes, 8
         while raw[at + 4:at + 8] != name:
             at += 12 + struct.unpack_from(">I", raw, at)[0]
         length = struct.unpack_from(">I", raw, at)[0]
@@ -584,51 +575,45 @@ def png_chunk(name, edit, fix_crc):
         edit(chunk)
         if fix_crc:
             struct.pack_into(">I", chunk, 8 + length, zlib.crc32(bytes(chunk[4:8 + length])))
-        start = pe.get_offset_from_rva(data.OffsetToData + at)
-        image[start:start + len(chunk)] = chunk
+        p.pack(leaf.offset + at, f"{len(chunk)}s", bytes(chunk))
     return change
 
 
 def version_child(key, value):
     """Sets the wLength of the version block's node of `key`."""
-    def change(pe, image):
-        data, raw = resource_entry(pe, 16)
-        at = raw.index(key.encode("utf-16-le")) - 6
-        poke(image, pe, data.OffsetToData + at, "<H", value)
+    def change(p):
+        leaf = p.leaf(RT_VERSION)
+        p.pack(leaf.offset + leaf.bytes.index(key.encode("utf-16-le")) - 6, "<H", value)
     return change
 
 
 def export_directory(offset, value):
-    def change(pe, image):
-        directory = pe.OPTIONAL_HEADER.DATA_DIRECTORY[0].VirtualAddress
-        poke(image, pe, directory + offset, "<I", value)
+    def change(p):
+        p.poke(p.data_directory(EXPORT_DIRECTORY).VirtualAddress + offset, "<I", value)
     return change
 
 
 def forwarded(name, to):
     """Points `name`'s export address at the export name `to`, inside the
     export directory: the loader reads it as a forwarder."""
-    def change(pe, image):
-        directory = pe.DIRECTORY_ENTRY_EXPORT.struct
-        ordinal = next(s.ordinal for s in pe.DIRECTORY_ENTRY_EXPORT.symbols if s.name == name.encode())
-        name_rva = pe.get_rva_from_offset(bytes(image).index(b"\0" + to.encode() + b"\0") + 1)
-        poke(image, pe, directory.AddressOfFunctions + 4 * (ordinal - directory.Base), "<I", name_rva)
+    def change(p):
+        at = bytes(p.data).index(b"\0" + to.encode() + b"\0") + 1
+        p.pack(p.export_slot(name), "<I", p.pe.get_rva_from_offset(at))
     return change
 
 
 def name_table(edit):
     """Edits the export directory's name pointers and their ordinal
     indexes: edit(names, indexes), lists in the table's order."""
-    def change(pe, image):
-        d = pe.DIRECTORY_ENTRY_EXPORT.struct
-        at_names = pe.get_offset_from_rva(d.AddressOfNames)
-        at_indexes = pe.get_offset_from_rva(d.AddressOfNameOrdinals)
-        names = list(struct.unpack_from(f"<{d.NumberOfNames}I", image, at_names))
-        indexes = list(struct.unpack_from(f"<{d.NumberOfNames}H", image, at_indexes))
-        text = [pe.get_string_at_rva(rva).decode() for rva in names]
+    def change(p):
+        d = p.pe.DIRECTORY_ENTRY_EXPORT.struct
+        names_at, indexes_at = p.offset(d.AddressOfNames), p.offset(d.AddressOfNameOrdinals)
+        names = list(struct.unpack_from(f"<{d.NumberOfNames}I", p.data, names_at))
+        indexes = list(struct.unpack_from(f"<{d.NumberOfNames}H", p.data, indexes_at))
+        text = [p.pe.get_string_at_rva(rva).decode() for rva in names]
         edit(text, names, indexes)
-        struct.pack_into(f"<{d.NumberOfNames}I", image, at_names, *names)
-        struct.pack_into(f"<{d.NumberOfNames}H", image, at_indexes, *indexes)
+        p.pack(names_at, f"<{d.NumberOfNames}I", *names)
+        p.pack(indexes_at, f"<{d.NumberOfNames}H", *indexes)
     return change
 
 
@@ -644,82 +629,76 @@ def name_twice(text, names, indexes):
 
 
 def entry_point(rva):
-    def change(pe, image):
-        struct.pack_into("<I", image, pe.OPTIONAL_HEADER.get_file_offset() + 16, rva)
+    def change(p):
+        p.pack(p.pe.OPTIONAL_HEADER.get_file_offset() + 16, "<I", rva)
     return change
 
 
-def import_renamed(pe, image):
-    at = bytes(image).index(b"KERNEL32.dll")
-    image[at:at + 12] = b"NOSUCH32.dll"
+def import_renamed(p):
+    p.replace(b"KERNEL32.dll", b"NOSUCH32.dll")
 
 
-def resource_root_count(pe, image):
-    root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
-    poke(image, pe, root + 14, "<H", 0x7FFF)
+def resource_root_count(p):
+    p.poke(p.data_directory(RESOURCE_DIRECTORY).VirtualAddress + 14, "<H", 0x7FFF)
 
 
 def version_type_named(length, text):
     """The RT_VERSION type entry made named: its name (a count of `length`,
     then `text`) written over the version data, the root's named count left
     at 0."""
-    def change(pe, image):
-        root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
-        version = resource_type(pe, 16)
-        data, _ = resource_entry(pe, 16)
+    def change(p):
+        root = p.data_directory(RESOURCE_DIRECTORY).VirtualAddress
+        data = p.leaf(RT_VERSION).data
         name = struct.pack("<H", length) + text.encode("utf-16-le")
-        start = pe.get_offset_from_rva(data.OffsetToData)
-        image[start:start + len(name)] = name
-        struct.pack_into("<I", image, version.struct.get_file_offset(),
-                         0x80000000 | (data.OffsetToData - root))
+        p.poke(data.OffsetToData, f"{len(name)}s", name)
+        p.pack(resource_type(p.pe, RT_VERSION).struct.get_file_offset(), "<I",
+               0x80000000 | (data.OffsetToData - root))
     return change
 
 
-def language_entry_to_root(pe, image):
-    bitmaps = resource_type(pe, 2)
-    language = bitmaps.directory.entries[0].directory.entries[0]
-    struct.pack_into("<I", image, language.struct.get_file_offset() + 4, 0x80000000)
+def language_entry_to_root(p):
+    language = resource_type(p.pe, RT_BITMAP).directory.entries[0].directory.entries[0]
+    p.pack(language.struct.get_file_offset() + 4, "<I", 0x80000000)
 
 
-def rsrc_raw_size(pe, image):
-    section = next(s for s in pe.sections if s.Name.rstrip(b"\0") == b".rsrc")
-    struct.pack_into("<I", image, section.get_file_offset() + 16, 0x10000000)
+def rsrc_raw_size(p):
+    """The resource section's SizeOfRawData made far larger than the file."""
+    section = p.section_of(p.data_directory(RESOURCE_DIRECTORY).VirtualAddress)
+    p.pack(section.get_file_offset() + 16, "<I", 0x10000000)
 
 
-def named_entry(pe, image, directory, entry, text):
+def named_entry(p, directory, entry, text):
     """Makes `entry` of `directory` named `text` (written over the data of
     its first resource), the counts kept true and the entry moved first, as
     a resource compiler lays out a named entry."""
-    root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
+    root = p.data_directory(RESOURCE_DIRECTORY).VirtualAddress
     leaf = entry
     while hasattr(leaf, "directory"):
         leaf = leaf.directory.entries[0]
     data = leaf.data.struct
     name = struct.pack("<H", len(text.encode("utf-16-le", "surrogatepass")) // 2)
     name += text.encode("utf-16-le", "surrogatepass")
-    at = pe.get_offset_from_rva(data.OffsetToData)
-    image[at:at + len(name)] = name
+    p.poke(data.OffsetToData, f"{len(name)}s", name)
     d = directory.struct
     base = d.get_file_offset()
-    struct.pack_into("<HH", image, base + 12, d.NumberOfNamedEntries + 1, d.NumberOfIdEntries - 1)
+    p.pack(base + 12, "<HH", d.NumberOfNamedEntries + 1, d.NumberOfIdEntries - 1)
     first = base + 16
-    entries = [bytes(image[first + 8 * i:first + 8 * i + 8]) for i in range(len(directory.entries))]
+    entries = [bytes(p.data[first + 8 * i:first + 8 * i + 8]) for i in range(len(directory.entries))]
     k = directory.entries.index(entry)
     moved = struct.pack("<I", 0x80000000 | (data.OffsetToData - root)) + entries[k][4:]
-    image[first:first + 8 * len(entries)] = b"".join([moved] + entries[:k] + entries[k + 1:])
+    p.data[first:first + 8 * len(entries)] = b"".join([moved] + entries[:k] + entries[k + 1:])
 
 
 def type_named(kind, text):
-    def change(pe, image):
-        res = pe.DIRECTORY_ENTRY_RESOURCE
-        named_entry(pe, image, res, resource_type(pe, kind), text)
+    def change(p):
+        named_entry(p, p.pe.DIRECTORY_ENTRY_RESOURCE, resource_type(p.pe, kind), text)
     return change
 
 
 def resource_named(kind, text):
-    def change(pe, image):
-        t = resource_type(pe, kind)
-        named_entry(pe, image, t.directory, t.directory.entries[0], text)
+    def change(p):
+        t = resource_type(p.pe, kind)
+        named_entry(p, t.directory, t.directory.entries[0], text)
     return change
 
 
@@ -735,10 +714,11 @@ EVERY_UNIT = ("".join(map(chr, range(1, 0x100))) + "\\\ud800x\udfff" + "\U0001F6
               "\u2028\u2029\uffff")
 
 
-def every_byte_exports(pe, image):
+def every_byte_exports(p):
     """FixtureNamed renamed to EVERY_BYTE (written over .eh_frame, which
     nothing reads) and GetInkCount forwarded to FORWARDER_BYTES (in the
     slack of .edata, the section and the export directory grown over it)."""
+    pe, image = p.pe, p.data
     eh = next(s for s in pe.sections if s.Name.startswith(b".eh_fram"))
     image[eh.PointerToRawData:eh.PointerToRawData + 256] = EVERY_BYTE + b"\0"
     d = pe.DIRECTORY_ENTRY_EXPORT.struct
@@ -755,26 +735,24 @@ def every_byte_exports(pe, image):
     grown = edata.VirtualAddress + edata.SizeOfRawData
     struct.pack_into("<I", image, directory.get_file_offset() + 4, grown - directory.VirtualAddress)
     struct.pack_into("<I", image, edata.get_file_offset() + 8, edata.SizeOfRawData)
-    ordinal = next(s.ordinal for s in pe.DIRECTORY_ENTRY_EXPORT.symbols if s.name == b"GetInkCount")
-    poke(image, pe, d.AddressOfFunctions + 4 * (ordinal - d.Base), "<I", start)
+    p.pack(p.export_slot("GetInkCount"), "<I", start)
 
 
-def rle8_only_end_mark(pe, image):
+def rle8_only_end_mark(p):
     """An RLE4 bitmap rewritten as an 8192 x 8192 RLE8 one whose stream is
     only its end-of-bitmap mark: a few bytes that claim 64 Mi pixels."""
-    data, raw = resource_entry(pe, 2, pick=is_rle4)
-    colours = struct.unpack_from("<I", raw, 32)[0] or 16
+    leaf = p.leaf(RT_BITMAP, pick=is_rle4)
+    colours = struct.unpack_from("<I", leaf.bytes, 32)[0] or 16
     header = struct.pack("<IiiHHIIiiII", 40, 8192, 8192, 1, 8, 1, 2, 0, 0, colours, 0)
-    poke(image, pe, data.OffsetToData, f"{len(header)}s", header)
-    poke(image, pe, data.OffsetToData + 40 + 4 * colours, "2s", b"\0\1")
+    p.pack(leaf.offset, f"{len(header)}s", header)
+    p.pack(leaf.offset + 40 + 4 * colours, "2s", b"\0\1")
 
 
 def png_frame(width, height):
     """The banner replaced by a sound grey PNG of 1 bit per pixel and the
     given frame, a few kilobytes that decode to width x height pixels."""
-    def change(pe, image):
-        data, raw = resource_entry(pe, 10, pick=lambda b: b[:4] == b"\x89PNG")
-
+    def change(p):
+        leaf = p.leaf(RT_RCDATA, pick=is_png)
         def chunk(kind, body):
             return (struct.pack(">I", len(body)) + kind + body +
                     struct.pack(">I", zlib.crc32(kind + body)))
@@ -782,14 +760,10 @@ def png_frame(width, height):
         header = struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0)
         png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", rows) +
                chunk(b"IEND", b""))
-        assert len(png) <= len(raw)
-        poke(image, pe, data.OffsetToData, f"{len(png)}s", png)
-        struct.pack_into("<I", image, data.get_file_offset() + 4, len(png))
+        assert len(png) <= leaf.size
+        p.pack(leaf.offset, f"{len(png)}s", png)
+        p.pack(leaf.data.get_file_offset() + 4, "<I", len(png))
     return change
-
-
-def is_uncompressed(raw):
-    return struct.unpack_from("<I", raw, 16)[0] == 0
 
 
 # The number the duplicate resources below are stored under: below every
@@ -797,31 +771,31 @@ def is_uncompressed(raw):
 TWICE = 7
 
 
-def bitmaps_listed_twice(pe, image):
+def bitmaps_listed_twice(p):
     """The first two bitmaps both numbered TWICE: one resource listed twice
     in the name directory, each with bytes of its own."""
-    for entry in resource_type(pe, 2).directory.entries[:2]:
-        struct.pack_into("<I", image, entry.struct.get_file_offset(), TWICE)
+    for entry in resource_type(p.pe, RT_BITMAP).directory.entries[:2]:
+        p.pack(entry.struct.get_file_offset(), "<I", TWICE)
 
 
-def language_listed_twice(pe, image):
+def language_listed_twice(p):
     """The first bitmap numbered TWICE, with a language directory of its own
     listing 1033 twice: its own bytes, then the second bitmap's. The
     directory is written over pixels of an uncompressed bitmap, which no
     check reads."""
-    root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
-    first, second = resource_type(pe, 2).directory.entries[:2]
+    root = p.data_directory(RESOURCE_DIRECTORY).VirtualAddress
+    first, second = resource_type(p.pe, RT_BITMAP).directory.entries[:2]
     data = [e.directory.entries[0].struct.OffsetToData for e in (first, second)]
     directory = struct.pack("<IIHHHH", 0, 0, 0, 0, 0, 2)
     directory += b"".join(struct.pack("<II", 1033, d) for d in data)
-    host, raw = resource_entry(pe, 2, pick=is_uncompressed)
+    host = p.leaf(RT_BITMAP, pick=is_uncompressed)
+    raw = host.bytes
     bits, colours = struct.unpack_from("<H", raw, 14)[0], struct.unpack_from("<I", raw, 32)[0]
     colours = colours or (1 << bits if bits <= 8 else 0)
-    at = (host.OffsetToData + 40 + 4 * colours + 3) & ~3
-    assert at + len(directory) <= host.OffsetToData + host.Size
-    poke(image, pe, at, f"{len(directory)}s", directory)
-    struct.pack_into("<II", image, first.struct.get_file_offset(), TWICE,
-                     0x80000000 | (at - root))
+    at = (host.data.OffsetToData + 40 + 4 * colours + 3) & ~3
+    assert at + len(directory) <= host.data.OffsetToData + host.size
+    p.poke(at, f"{len(directory)}s", directory)
+    p.pack(first.struct.get_file_offset(), "<II", TWICE, 0x80000000 | (at - root))
 
 
 def sparse(size):
@@ -1062,11 +1036,10 @@ def test_hostile(dll):
 HASHED_SIZES = [0, 1, 55, 56, 57, 63, 64, 65, 119, 120, 128]
 
 
-def shrunk_icons(pe, image):
-    icons = resource_type(pe, 3).directory.entries
+def shrunk_icons(p):
+    icons = resource_type(p.pe, RT_ICON).directory.entries
     for size, item in zip(HASHED_SIZES, icons):
-        data = item.directory.entries[0].data.struct
-        struct.pack_into("<I", image, data.get_file_offset() + 4, size)
+        p.pack(item.directory.entries[0].data.struct.get_file_offset() + 4, "<I", size)
 
 
 def test_hashes(dll, resources):
@@ -1330,8 +1303,8 @@ def test_one_road(dll):
         ok(out.rstrip("\n").endswith("\n".join(["Findings: 3"] + [f"  {f}" for f in ROADS_FINDINGS])),
            f"the text dump's findings: {out[-600:]!r}")
         code, out, err = qxdump("--check", module)
-        ok(code == 1 and [line.removeprefix(CHECK_FAILED) for line in err.splitlines()
-                          if line.startswith(CHECK_FAILED)] == ROADS_FINDINGS,
+        ok(code == 1 and [l.removeprefix(CHECK_FAILED) for l in err.splitlines()
+                          if l.startswith(CHECK_FAILED)] == ROADS_FINDINGS,
            f"--check: exit {code}, {err!r}")
 
         code, page = page_of(module, Path(scratch) / "page")
@@ -1375,7 +1348,6 @@ def test_roads_agree(dll):
            and doc["roads"]["keyedNotYielded"] == status.get("keyedNotYielded")
            and doc["findings"] == status.get("findings"),
            f"{module.name}: the document's roads of {codes} differ from --status all's")
-
 
 # Each table's terminator row as its last row holds the family's terminator:
 # the built module's (its row count less one, where it has one), and the
@@ -1466,8 +1438,8 @@ def test_unwritten_copies(dll):
             code, out, err = qxdump(module)
             # Its header line, then at most its problem in brackets.
             lines = out[out.find(f"\n{getter}: ") + 1:].splitlines()[1:]
-            below = [line for line in itertools.takewhile(lambda line: line.startswith(" "), lines)]
-            ok(code == 1 and all(line.strip().startswith("(") for line in below)
+            below = [l for l in itertools.takewhile(lambda l: l.startswith(" "), lines)]
+            ok(code == 1 and all(l.strip().startswith("(") for l in below)
                and not any(f in out for f in FILL),
                f"{name}: the text dump shows of {getter}: {below}")
             code, page = page_of(module, Path(scratch) / str(i))
@@ -1511,8 +1483,7 @@ def test_png_chunks(dll, resources):
         crcs.append(zlib.crc32(data[at + 4:at + 8 + length]))
         at += 12 + length
     ok([c["crc"] for c in chunks] == crcs, f"the banner's chunk CRCs {[c['crc'] for c in chunks]}, "
-       f"computed {crcs}")
-
+                                            f"computed {crcs}")
 
 def test_json_with_export(dll):
     """--json --export DIR: one inspection gives the document of --json and
