@@ -715,27 +715,22 @@ EVERY_UNIT = ("".join(map(chr, range(1, 0x100))) + "\\\ud800x\udfff" + "\U0001F6
 
 
 def every_byte_exports(p):
-    """FixtureNamed renamed to EVERY_BYTE (written over .eh_frame, which
-    nothing reads) and GetInkCount forwarded to FORWARDER_BYTES (in the
-    slack of .edata, the section and the export directory grown over it)."""
-    pe, image = p.pe, p.data
-    eh = next(s for s in pe.sections if s.Name.startswith(b".eh_fram"))
-    image[eh.PointerToRawData:eh.PointerToRawData + 256] = EVERY_BYTE + b"\0"
-    d = pe.DIRECTORY_ENTRY_EXPORT.struct
-    names = pe.get_offset_from_rva(d.AddressOfNames)
-    index = next(i for i in range(d.NumberOfNames)
-                 if pe.get_string_at_rva(struct.unpack_from("<I", image, names + 4 * i)[0]) ==
-                 b"FixtureNamed")
-    struct.pack_into("<I", image, names + 4 * index, eh.VirtualAddress)
-    directory = pe.OPTIONAL_HEADER.DATA_DIRECTORY[0]
-    edata = next(s for s in pe.sections if s.contains_rva(directory.VirtualAddress))
-    start = directory.VirtualAddress + directory.Size
-    at = pe.get_offset_from_rva(start)
-    image[at:at + len(FORWARDER_BYTES) + 1] = FORWARDER_BYTES + b"\0"
-    grown = edata.VirtualAddress + edata.SizeOfRawData
-    struct.pack_into("<I", image, directory.get_file_offset() + 4, grown - directory.VirtualAddress)
-    struct.pack_into("<I", image, edata.get_file_offset() + 8, edata.SizeOfRawData)
-    p.pack(p.export_slot("GetInkCount"), "<I", start)
+    """GetInkCount forwarded to FORWARDER_BYTES and FixtureNamed renamed to
+    EVERY_BYTE, each written past a section's virtual size, where the file
+    holds bytes nothing reads: the forwarder in the section of the export
+    directory (found by its data directory entry, wherever the linker put
+    it), which grows over it, as a forwarder lies within the directory; the
+    name in the first section with room left."""
+    exports = p.data_directory(EXPORT_DIRECTORY)
+    forwarder = p.append(p.section_of(exports.VirtualAddress), FORWARDER_BYTES + b"\0")
+    p.pack(exports.get_file_offset() + 4, "<I",
+           forwarder + len(FORWARDER_BYTES) + 1 - exports.VirtualAddress)
+    p.pack(p.export_slot("GetInkCount"), "<I", forwarder)
+    name = p.append(p.section_with_room(len(EVERY_BYTE) + 1), EVERY_BYTE + b"\0")
+
+    def rename(text, names, indexes):
+        names[text.index("FixtureNamed")] = name
+    name_table(rename)(p)
 
 
 def rle8_only_end_mark(p):
