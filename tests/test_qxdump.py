@@ -359,6 +359,7 @@ def test_bad_input(runs, dll):
                f"{what} {mode}: exit {code}, stderr {err!r}, stdout {out[:60]!r}; "
                f"expected exit 2 and {message!r}")
 
+
 # The command line, one case a row: arguments (SCRATCH and MODULE stand
 # for a scratch folder, also the working folder, and the module), the exit
 # code and what stderr (or, for exit 0, stdout) must contain.
@@ -768,6 +769,7 @@ def png_frame(width, height):
     given frame, a few kilobytes that decode to width x height pixels."""
     def change(p):
         leaf = p.leaf(RT_RCDATA, pick=is_png)
+
         def chunk(kind, body):
             return (struct.pack(">I", len(body)) + kind + body +
                     struct.pack(">I", zlib.crc32(kind + body)))
@@ -1307,8 +1309,8 @@ def test_one_road(runs, dll):
     ok(out.rstrip("\n").endswith("\n".join(["Findings: 3"] + [f"  {f}" for f in ROADS_FINDINGS])),
        f"the text dump's findings: {out[-600:]!r}")
     code, out, err = check
-    ok(code == 1 and [l.removeprefix(CHECK_FAILED) for l in err.splitlines()
-                      if l.startswith(CHECK_FAILED)] == ROADS_FINDINGS,
+    ok(code == 1 and [line.removeprefix(CHECK_FAILED) for line in err.splitlines()
+                      if line.startswith(CHECK_FAILED)] == ROADS_FINDINGS,
        f"--check: exit {code}, {err!r}")
 
     code, page = page_of(html)
@@ -1350,6 +1352,7 @@ def test_roads_agree(runs, dll):
            and doc["roads"]["keyedNotYielded"] == status.get("keyedNotYielded")
            and doc["findings"] == status.get("findings"),
            f"{module.name}: the document's roads of {codes} differ from --status all's")
+
 
 # Each table's terminator row as its last row holds the family's terminator:
 # the built module's (its row count less one, where it has one), and the
@@ -1447,8 +1450,8 @@ def test_unwritten_copies(runs, dll):
         code, out, err = text
         # Its header line, then at most its problem in brackets.
         lines = out[out.find(f"\n{getter}: ") + 1:].splitlines()[1:]
-        below = [l for l in itertools.takewhile(lambda l: l.startswith(" "), lines)]
-        ok(code == 1 and all(l.strip().startswith("(") for l in below)
+        below = [line for line in itertools.takewhile(lambda line: line.startswith(" "), lines)]
+        ok(code == 1 and all(line.strip().startswith("(") for line in below)
            and not any(f in out for f in FILL),
            f"{name}: the text dump shows of {getter}: {below}")
         code, page = page_of(html)
@@ -1490,7 +1493,7 @@ def test_png_chunks(runs, dll, resources):
         crcs.append(zlib.crc32(data[at + 4:at + 8 + length]))
         at += 12 + length
     ok([c["crc"] for c in chunks] == crcs, f"the banner's chunk CRCs {[c['crc'] for c in chunks]}, "
-                                            f"computed {crcs}")
+       f"computed {crcs}")
 
 
 def test_json_with_export(runs, dll):

@@ -66,7 +66,7 @@ class Inspections:
 
     def __init__(self):
         self._scratch = tempfile.TemporaryDirectory(prefix="qxdump-runs-")
-        self._done = {}
+        self._done: dict[tuple, Future] = {}
         self._lock = threading.Lock()
 
     def __enter__(self):
@@ -79,10 +79,10 @@ class Inspections:
         """make()'s result, made by the first thread that asks for key;
         the others wait for it."""
         with self._lock:
-            future = self._done.get(key)
-            first = future is None
+            first = key not in self._done
             if first:
-                future = self._done[key] = Future()
+                self._done[key] = Future()
+            future = self._done[key]
         if first:
             try:
                 future.set_result(make())
