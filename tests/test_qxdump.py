@@ -1652,7 +1652,6 @@ def main():
             lambda: test_module_text(runs, dll),
             lambda: test_named_resources(runs, dll),
             lambda: test_same_report(runs, dll),
-            lambda: test_private_copies(runs, dll),
             lambda: test_budget(runs, dll),
             lambda: test_one_road(runs, dll),
             lambda: test_roads_agree(runs, dll),
@@ -1663,6 +1662,9 @@ def main():
             lambda: test_png_chunks(runs, dll, resources),
             lambda: test_hostile(runs, dll),
         ])
+        # Alone: its watch of a copy that lives a fraction of a second must
+        # not wait for the interpreter behind the other tests' threads.
+        test_private_copies(runs, dll)
     return finish("qxdump")
 
 
