@@ -12,6 +12,8 @@ import qxresources
 RT_BITMAP, RT_ICON, RT_STRING, RT_RCDATA, RT_GROUP_ICON, RT_VERSION = 2, 3, 6, 10, 14, 16
 # Indexes of the optional header's data directories.
 EXPORT_DIRECTORY, RESOURCE_DIRECTORY = 0, 2
+# Where a section header holds its VirtualSize.
+VIRTUAL_SIZE = 8
 # The printer picture table's 80 bytes: (pictureClass, bitmapId, pictureValue, 0, 0) x 4.
 PRINTER_TABLE = b"".join(struct.pack("<5i", *row) for row in
                          ((1, 511, 1, 0, 0), (2, 512, 1, 0, 0), (3, 510, 1, 0, 0), (0, 0, 1, 0, 0)))
@@ -66,7 +68,7 @@ class Patch:
 
     def virtual_size(self, section):
         """A section's VirtualSize as edited so far (append() grows it)."""
-        return struct.unpack_from("<I", self.data, section.get_file_offset() + 8)[0]
+        return struct.unpack_from("<I", self.data, section.get_file_offset() + VIRTUAL_SIZE)[0]
 
     def append(self, section, data):
         """Writes data past a section's virtual size, into the bytes the file
@@ -76,7 +78,7 @@ class Patch:
         assert size + len(data) <= section.SizeOfRawData, "the section's raw data has room"
         at = section.PointerToRawData + size
         self.data[at:at + len(data)] = data
-        self.pack(section.get_file_offset() + 8, "<I", size + len(data))
+        self.pack(section.get_file_offset() + VIRTUAL_SIZE, "<I", size + len(data))
         return section.VirtualAddress + size
 
     def section_with_room(self, size):
