@@ -17,8 +17,9 @@ FOLDER = "FOLDER"
 # pictures (tools/README.md: the same document as --json alone).
 DOCUMENT = ("--json", "--export", FOLDER)
 # Processes at once: twice the processors this test may use, as a run
-# waits about as much as it computes.
-SIDE_BY_SIDE = max(4, min(16, 2 * len(os.sched_getaffinity(0))))
+# waits about as much as it computes, and at least 8, as some runs mostly
+# sleep (the slow-calls fixture's).
+SIDE_BY_SIDE = max(8, min(16, 2 * len(os.sched_getaffinity(0))))
 _turns = threading.BoundedSemaphore(SIDE_BY_SIDE)
 
 
