@@ -4,7 +4,8 @@ module and against broken modules: its JSON against the module's contract,
 the status road, the cross-reference check, the PNG export (against
 decoders of our own over the raw resource bytes), the command line, and a
 table of hostile modules (built with one fault, or patched) with what every
-mode must do about each."""
+mode must do about each. The test functions run side by side and share
+their runs: a command that several of them read runs once."""
 import hashlib
 import itertools
 import json
@@ -17,26 +18,34 @@ import sys
 import tempfile
 import time
 import zlib
-from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 from PIL import Image
 from contract import sized_tables
 from qxdib import decode_dib, decode_icon
 import qxrun
-from qxresources import find as find_resource, parse as parse_module, resource_type, resources_of
-from patches import Patch, utf16
-from qxtest import finish, ok, skip
+from patches import (EXPORT_DIRECTORY, RESOURCE_DIRECTORY, RT_BITMAP, RT_GROUP_ICON, RT_ICON, RT_RCDATA,
+                     RT_VERSION, Patch, utf16)
+from qxresources import parse as parse_module, resource_type, resources_of
+from qxtest import finish
+import side_by_side
+from inspections import DOCUMENT, FOLDER, Inspections, command, each, in_turn
+from side_by_side import ok, skip
 
 SOURCE = Path(os.environ["QX_SOURCE_DIR"])
 FIXTURES = Path(os.environ["QXDUMP_FIXTURES"])
 QXDUMP = qxrun.QXDUMP
 
+# The fixtures whose code hangs, and the deadline their runs are given: a
+# sound call takes a few milliseconds even with 16 runs on 2 busy
+# processors (--timeout 0.01 passes there), so this is ample, and each hang
+# costs no more.
+HANGS = {"qxdump_fault_dllmain_hang", "qxdump_fault_getter_hang", "qxdump_fault_calls_hang"}
+HANG_TIMEOUT = "0.2"
 
-def qxdump(*args, env=None, cwd=None):
-    # Bytes that are not UTF-8 come through as lone surrogates, for the
-    # checks to name (NOT_SHOWN).
-    return qxrun.qxdump(*args, env=env, cwd=cwd, errors="surrogateescape")
+
+def hang_options(module):
+    return ("--timeout", HANG_TIMEOUT) if Path(module).stem in HANGS else ()
 
 
 # N, C and record size of every sized-table getter, from the module contract.
@@ -127,8 +136,8 @@ YIELDED = [1, 2, 5, 6, 9, 10, 11, 14, 18, 19, 20, 21, 30, 31, 58, 60, 61, 63, 66
 KEYED_NOT_YIELDED = [-1, 16, 22, 59, 72, 73, 1000]
 
 
-def test_json(dll, bitmaps):
-    code, out, err = qxdump("--json", dll)
+def test_json(runs, dll, bitmaps):
+    code, out, err = runs.document(dll)
     if not ok(code == 0, f"--json exits {code}, expected 0: {err}"):
         return None
     doc = json.loads(out)
@@ -186,8 +195,8 @@ def test_json(dll, bitmaps):
     return doc
 
 
-def test_text(dll):
-    code, out, err = qxdump(dll)
+def test_text(runs, dll):
+    code, out, err = runs.run(dll)
     ok(code == 0, f"the text dump exits {code}: {err}")
     for getter, (size, rows, record) in SIZES.items():
         header = f"{getter}: N {size} bytes, C {rows} rows, record {record} bytes"
@@ -200,8 +209,11 @@ def test_text(dll):
        f"status information row 22 prints as {row}")
 
 
-def test_status(dll, bitmaps):
-    code, out, err = qxdump("--status", "20", dll)
+def test_status(runs, dll, bitmaps):
+    road_20, road_11, roads, none = runs.all([(dll, "--status", "20"), (dll, "--json", "--status", "11"),
+                                             (dll, "--json", "--status", "all"),
+                                             (dll, "--status", "12345")])
+    code, out, err = road_20
     ok(code == 0, f"--status 20 exits {code}: {err}")
     ok("status code rows that yield it (GetStatusCode): 19, 20, 21, 22" in out,
        f"--status 20 does not name rows 19 to 22:\n{out}")
@@ -214,14 +226,14 @@ def test_status(dll, bitmaps):
     present = "(present," if 510 in bitmaps else "(missing:"
     ok(present in " ".join(picture), f"--status 20 says {picture} about bitmap 510")
 
-    code, out, err = qxdump("--json", "--status", "11", dll)
+    code, out, err = road_11
     road = json.loads(out)["statuses"][0] if code == 0 else {}
     expected = {"statusCode": 11, "statusCodeRows": [24, 25], "statusInfoRows": [
         {"row": r, "pictureClass": 1, "printerRow": 0, "bitmapId": 511,
          "bitmapPresent": 511 in bitmaps} for r in (16, 17)]}
     ok(road == expected, f"--json --status 11 gives {road}, expected {expected}")
 
-    code, out, err = qxdump("--json", "--status", "all", dll)
+    code, out, err = roads
     doc = json.loads(out) if code == 0 else {"statuses": [], "keyedNotYielded": []}
     ok([s["statusCode"] for s in doc["statuses"]] == YIELDED,
        f"--status all covers {[s['statusCode'] for s in doc['statuses']]}")
@@ -232,50 +244,50 @@ def test_status(dll, bitmaps):
        [i["row"] for i in road21.get("statusInfoRows", [])] == [25],
        f"status 21 road {road21}, expected code rows 0 and 28, info row 25")
 
-    code, out, err = qxdump("--status", "12345", dll)
+    code, out, err = none
     ok(code == 1 and "no status code row yields it" in err,
        f"--status 12345 exits {code} saying {err!r}, expected 1 and a clear message")
 
 
-def test_check(dll):
-    code, out, err = qxdump("--check", dll)
+def test_check(runs, dll):
+    code, out, err = runs.run(dll, "--check")
     problems = [line for line in err.splitlines() if line.startswith("qxdump: check failed: ")]
     ok(code == 0 and out.startswith("check passed") and not problems,
        f"--check on the module exits {code}: {err}")
 
 
-def test_export(dll, resources):
-    with tempfile.TemporaryDirectory() as scratch:
-        folder = Path(scratch) / "pictures"
-        code, out, err = qxdump("--export", folder, dll)
-        if not ok(code == 0, f"--export exits {code}: {err}"):
-            return
-        index = json.loads((folder / "index.json").read_text())
-        files = {(f["kind"], f["id"]): f for f in index["files"]}
-        want = ({("bitmap", n) for (t, n) in resources if t == 2} |
-                {("icon", n) for (t, n) in resources if t == 3} |
-                {("rcdata", n) for (t, n) in resources if t == 10})
-        ok(set(files) == want, f"exported {sorted(set(files) ^ want)} wrongly "
-                               "(missing or extra against the file's resources)")
-        for (kind, number), entry in sorted(files.items()):
-            png = folder / entry["file"]
-            if kind == "rcdata":
-                ok(png.read_bytes() == resources[(10, number)],
-                   f"rcdata {number} was not written byte for byte")
-                continue
-            raw = resources[(2 if kind == "bitmap" else 3, number)]
-            dib = decode_dib(raw) if kind == "bitmap" else decode_icon(raw)
-            width, height, rgba = dib.width, dib.height, dib.rgba()
-            image = Image.open(png)
-            got = image.convert("RGBA").tobytes()
-            if got != rgba:
-                first = next(i for i in range(0, min(len(got), len(rgba)), 4)
-                             if got[i:i + 4] != rgba[i:i + 4]) // 4 if len(got) == len(rgba) else 0
-                ok(False, f"{kind} {number}: exported {image.size}, expected {(width, height)}; "
-                          f"first differing pixel ({first % width}, {first // width})")
-            else:
-                ok(True, f"{kind} {number}")
-        ok("exporting" in err, f"--export printed no progress line: {err!r}")
+def test_export(runs, dll, resources):
+    export = runs.run(dll, "--export", FOLDER)
+    code, out, err = export
+    folder = export.folder
+    if not ok(code == 0, f"--export exits {code}: {err}"):
+        return
+    index = json.loads((folder / "index.json").read_text())
+    files = {(f["kind"], f["id"]): f for f in index["files"]}
+    want = ({("bitmap", n) for (t, n) in resources if t == 2} |
+            {("icon", n) for (t, n) in resources if t == 3} |
+            {("rcdata", n) for (t, n) in resources if t == 10})
+    ok(set(files) == want, f"exported {sorted(set(files) ^ want)} wrongly "
+                           "(missing or extra against the file's resources)")
+    for (kind, number), entry in sorted(files.items()):
+        png = folder / entry["file"]
+        if kind == "rcdata":
+            ok(png.read_bytes() == resources[(10, number)],
+               f"rcdata {number} was not written byte for byte")
+            continue
+        raw = resources[(2 if kind == "bitmap" else 3, number)]
+        dib = decode_dib(raw) if kind == "bitmap" else decode_icon(raw)
+        width, height, rgba = dib.width, dib.height, dib.rgba()
+        image = Image.open(png)
+        got = image.convert("RGBA").tobytes()
+        if got != rgba:
+            first = next(i for i in range(0, min(len(got), len(rgba)), 4)
+                         if got[i:i + 4] != rgba[i:i + 4]) // 4 if len(got) == len(rgba) else 0
+            ok(False, f"{kind} {number}: exported {image.size}, expected {(width, height)}; "
+                      f"first differing pixel ({first % width}, {first // width})")
+        else:
+            ok(True, f"{kind} {number}")
+    ok("exporting" in err, f"--export printed no progress line: {err!r}")
     check_created_new(dll)
 
 
@@ -290,9 +302,14 @@ UNLISTED = [("bitmap-510.png", "dangling", "bitmap-510.png already exists (a sym
 
 def check_created_new(dll):
     exe = Path(os.environ["QXDUMP_EXE"])
+    # The sandbox the wrapper names, so that only the writer is bare.
+    env = dict(os.environ, QXDUMP_SANDBOX="sandbox",
+               QXDUMP_LAUNCHER=str(SOURCE / "tools" / "sandbox" / "launch-worker"))
     with tempfile.TemporaryDirectory() as scratch:
         scratch = Path(scratch)
-        for i, (name, how, message) in enumerate(UNLISTED):
+
+        def export_over(case):
+            i, (name, how, message) = case
             folder, target = scratch / str(i), scratch / f"target-{i}"
             folder.mkdir()
             entry = folder / name
@@ -303,21 +320,22 @@ def check_created_new(dll):
                     target.write_text("the user's own\n")
                 entry.symlink_to(target)
             try:  # a FIFO opened for writing blocks until a reader comes: a bound, not a time asserted
-                # The sandbox the wrapper names, so that only the writer is bare.
-                env = dict(os.environ, QXDUMP_SANDBOX="sandbox",
-                           QXDUMP_LAUNCHER=str(SOURCE / "tools" / "sandbox" / "launch-worker"))
-                code, out, err = qxrun.run(SOURCE / "scripts" / "wine-run.sh", exe, "--export",
-                                           folder, dll, env=env, timeout=120)
+                with in_turn():
+                    code, out, err = qxrun.run(SOURCE / "scripts" / "wine-run.sh", exe, "--export",
+                                               folder, dll, env=env, timeout=120)
             except subprocess.TimeoutExpired:
                 code, err = None, "hung"
             kept = (target.read_text() == "the user's own\n" if how == "link"
                     else not target.exists())
-            ok(code == 2 and f"{folder}/{message}" in err and kept and entry.is_symlink() == (how != "fifo"),
+            return folder, code, err, kept, entry.is_symlink()
+        for (name, how, message), (folder, code, err, kept, linked) in zip(
+                UNLISTED, each(export_over, enumerate(UNLISTED))):
+            ok(code == 2 and f"{folder}/{message}" in err and kept and linked == (how != "fifo"),
                f"qxdump.exe --export over {how} {name}: exit {code}, {err[-300:]!r}, "
                f"{'the target kept' if kept else 'written through'}; expected 2 and {message!r}")
 
 
-def test_bad_input(dll):
+def test_bad_input(runs, dll):
     with tempfile.TemporaryDirectory() as scratch:
         text = Path(scratch) / "notes.dll"
         text.write_text("not a module\n")
@@ -333,12 +351,13 @@ def test_bad_input(dll):
             cases.append(("a 64-bit DLL", module64, "a 64-bit module (machine 0x8664)"))
         else:
             skip("a 64-bit DLL: no 64-bit fixture (x86_64-w64-mingw32-gcc not installed)")
-        for what, path, message in cases:
-            for mode in ([], ["--json"], ["--check"]):
-                code, out, err = qxdump(*mode, path)
-                ok(code == 2 and message in err and out == "",
-                   f"{what} {mode}: exit {code}, stderr {err!r}, stdout {out[:60]!r}; "
-                   f"expected exit 2 and {message!r}")
+        jobs = [(what, path, message, mode) for what, path, message in cases
+                for mode in ([], ["--json"], ["--check"])]
+        done = runs.all([(path, *mode) for _, path, _, mode in jobs])
+        for (what, path, message, mode), (code, out, err) in zip(jobs, done):
+            ok(code == 2 and message in err and out == "",
+               f"{what} {mode}: exit {code}, stderr {err!r}, stdout {out[:60]!r}; "
+               f"expected exit 2 and {message!r}")
 
 
 # The command line, one case a row: arguments (SCRATCH and MODULE stand
@@ -466,14 +485,14 @@ def test_command_line(dll):
         def run(case):
             args, expected, message = case
             argv = [a.replace("SCRATCH", scratch).replace("MODULE", str(dll)) for a in args]
-            return case, qxdump(*argv, env=c_locale, cwd=scratch)
-        with ThreadPoolExecutor(4) as pool:
-            for (args, expected, message), (code, out, err) in pool.map(run, COMMAND_LINES):
-                message = message.replace("SCRATCH", scratch)
-                text = out if expected == 0 else err
-                ok(code == expected and message in text and (expected != 2 or out == ""),
-                   f"qxdump {args}: exit {code}, {text[:300]!r}, stdout {out[:80]!r}; "
-                   f"expected {expected} and {message!r}")
+            return command(*argv, env=c_locale, cwd=scratch)
+        for (args, expected, message), (code, out, err) in zip(COMMAND_LINES,
+                                                               each(run, COMMAND_LINES)):
+            message = message.replace("SCRATCH", scratch)
+            text = out if expected == 0 else err
+            ok(code == expected and message in text and (expected != 2 or out == ""),
+               f"qxdump {args}: exit {code}, {text[:300]!r}, stdout {out[:80]!r}; "
+               f"expected {expected} and {message!r}")
         for folder in TAKEN:
             after = snapshot(Path(scratch) / folder)
             ok(after == before[folder], f"--export {folder}: the folder changed from "
@@ -482,15 +501,15 @@ def test_command_line(dll):
         build = Path(os.environ["QX_BUILD_DIR"])
         env = {k: v for k, v in os.environ.items() if k != "QXDUMP_EXE"}
         env["QX_BUILD"] = build.name
-        code, out, err = qxdump("--check", os.path.relpath(dll, build.parent), env=env,
-                                cwd=build.parent)
+        code, out, err = command("--check", os.path.relpath(dll, build.parent), env=env,
+                                 cwd=build.parent)
         want = f"check passed: {os.path.relpath(dll, build.parent)}"
         ok(code == 0 and out.startswith(want), f"QX_BUILD={build.name}: exit {code}, {out[:80]!r}"
                                                f" {err[:200]!r}; expected {want!r}")
         # An existing folder whose name Windows cannot use takes the export.
         odd = Path(scratch) / 'pictures "*?|'
         odd.mkdir()
-        code, out, err = qxdump("--export", odd, dll)
+        code, out, err = command("--export", odd, dll)
         files = json.loads((odd / "index.json").read_text())["files"] if code == 0 else []
         pictures = len(list(odd.glob("*.png")))
         ok(code == 0 and f"index.json to {odd}" in err and len(files) == pictures > 0,
@@ -498,14 +517,15 @@ def test_command_line(dll):
         # A qxdump.exe Wine cannot run is not a failed check.
         bogus = Path(scratch) / "bogus.exe"
         bogus.write_text("not a program\n")
-        code, out, err = qxdump("--check", dll, env=dict(os.environ, QXDUMP_EXE=str(bogus)))
+        code, out, err = command("--check", dll, env=dict(os.environ, QXDUMP_EXE=str(bogus)))
         ok(code == 3 and "Wine could not run" in err and out == "",
            f"an unrunnable qxdump.exe: exit {code}, stdout {out[:200]!r}, {err[-200:]!r}; "
            "expected 3 and Wine's message on stderr")
 
 
-MODES = {"text": [], "json": ["--json"], "check": ["--check"], "status": ["--status", "all"],
-         "export": ["--export", "EXPORT"]}
+# The modes every module is run in: "json" is the one run of --json and
+# --export (DOCUMENT), whose checks it answers for both.
+MODES = {"text": (), "json": DOCUMENT, "check": ("--check",), "status": ("--status", "all")}
 
 
 def every(code, fragment):
@@ -517,42 +537,26 @@ def fixture(name):
     return lambda scratch, dll: FIXTURES / name
 
 
-def resource_entry(pe, kind, number=None, pick=None):
-    """(data entry, bytes) of the first resource of `kind` (and `number`)
-    that `pick` accepts."""
-    leaf = find_resource(pe, kind, number, pick)
-    return leaf.data, leaf.bytes
-
-
 def patched(source, change):
-    """A copy of `source` (the built module when None) with change(pe, image)
-    applied to its bytes."""
+    """A copy of `source` (the built module when None) with change(patch)
+    applied to it."""
     def make(scratch, dll):
-        path = Path(source) if source else dll
-        pe = parse_module(path)
-        image = bytearray(path.read_bytes())
-        change(pe, image)
-        out = Path(scratch) / "patched.dll"
-        out.write_bytes(bytes(image))
-        return out
+        patch = Patch(source or dll)
+        change(patch)
+        return patch.save(Path(scratch) / "patched.dll")
     return make
 
 
-def poke(image, pe, rva, fmt, *values):
-    struct.pack_into(fmt, image, pe.get_offset_from_rva(rva), *values)
-
-
 def resource_bytes(kind, offset, fmt, value, number=None, pick=None):
-    def change(pe, image):
-        data, _ = resource_entry(pe, kind, number, pick)
-        poke(image, pe, data.OffsetToData + offset, fmt, value)
+    def change(p):
+        p.pack(p.leaf(kind, number, pick).offset + offset, fmt, value)
     return change
 
 
 def resource_size(kind, new_size, number=None):
-    def change(pe, image):
-        data, raw = resource_entry(pe, kind, number)
-        struct.pack_into("<I", image, data.get_file_offset() + 4, new_size(len(raw)))
+    def change(p):
+        leaf = p.leaf(kind, number)
+        p.pack(leaf.data.get_file_offset() + 4, "<I", new_size(leaf.size))
     return change
 
 
@@ -560,24 +564,31 @@ def is_rle4(raw):
     return struct.unpack_from("<I", raw, 16)[0] == 2
 
 
-def rle4_without_end(pe, image):
-    data, raw = resource_entry(pe, 2, pick=is_rle4)
-    size_image = struct.unpack_from("<I", raw, 20)[0]
-    poke(image, pe, data.OffsetToData + 20, "<I", size_image - 2)
+def is_uncompressed(raw):
+    return struct.unpack_from("<I", raw, 16)[0] == 0
+
+
+def is_png(raw):
+    return raw[:4] == b"\x89PNG"
+
+
+def rle4_without_end(p):
+    leaf = p.leaf(RT_BITMAP, pick=is_rle4)
+    size_image = struct.unpack_from("<I", leaf.bytes, 20)[0]
+    p.pack(leaf.offset + 20, "<I", size_image - 2)
 
 
 def group_entry(field_offset, fmt, value):
-    def change(pe, image):
-        data, _ = resource_entry(pe, 14)
-        poke(image, pe, data.OffsetToData + 6 + field_offset, fmt, value)
+    def change(p):
+        p.pack(p.leaf(RT_GROUP_ICON).offset + 6 + field_offset, fmt, value)
     return change
 
 
 def png_chunk(name, edit, fix_crc):
     """Edits a chunk of the banner's PNG, fixing its CRC or not."""
-    def change(pe, image):
-        data, raw = resource_entry(pe, 10, pick=lambda b: b[:4] == b"\x89PNG")
-        at = 8
+    def change(p):
+        leaf = p.leaf(RT_RCDATA, pick=is_png)
+        raw, at = leaf.bytes, 8
         while raw[at + 4:at + 8] != name:
             at += 12 + struct.unpack_from(">I", raw, at)[0]
         length = struct.unpack_from(">I", raw, at)[0]
@@ -585,51 +596,45 @@ def png_chunk(name, edit, fix_crc):
         edit(chunk)
         if fix_crc:
             struct.pack_into(">I", chunk, 8 + length, zlib.crc32(bytes(chunk[4:8 + length])))
-        start = pe.get_offset_from_rva(data.OffsetToData + at)
-        image[start:start + len(chunk)] = chunk
+        p.pack(leaf.offset + at, f"{len(chunk)}s", bytes(chunk))
     return change
 
 
 def version_child(key, value):
     """Sets the wLength of the version block's node of `key`."""
-    def change(pe, image):
-        data, raw = resource_entry(pe, 16)
-        at = raw.index(key.encode("utf-16-le")) - 6
-        poke(image, pe, data.OffsetToData + at, "<H", value)
+    def change(p):
+        leaf = p.leaf(RT_VERSION)
+        p.pack(leaf.offset + leaf.bytes.index(key.encode("utf-16-le")) - 6, "<H", value)
     return change
 
 
 def export_directory(offset, value):
-    def change(pe, image):
-        directory = pe.OPTIONAL_HEADER.DATA_DIRECTORY[0].VirtualAddress
-        poke(image, pe, directory + offset, "<I", value)
+    def change(p):
+        p.poke(p.data_directory(EXPORT_DIRECTORY).VirtualAddress + offset, "<I", value)
     return change
 
 
 def forwarded(name, to):
     """Points `name`'s export address at the export name `to`, inside the
     export directory: the loader reads it as a forwarder."""
-    def change(pe, image):
-        directory = pe.DIRECTORY_ENTRY_EXPORT.struct
-        ordinal = next(s.ordinal for s in pe.DIRECTORY_ENTRY_EXPORT.symbols if s.name == name.encode())
-        name_rva = pe.get_rva_from_offset(bytes(image).index(b"\0" + to.encode() + b"\0") + 1)
-        poke(image, pe, directory.AddressOfFunctions + 4 * (ordinal - directory.Base), "<I", name_rva)
+    def change(p):
+        at = bytes(p.data).index(b"\0" + to.encode() + b"\0") + 1
+        p.pack(p.export_slot(name), "<I", p.pe.get_rva_from_offset(at))
     return change
 
 
 def name_table(edit):
     """Edits the export directory's name pointers and their ordinal
     indexes: edit(names, indexes), lists in the table's order."""
-    def change(pe, image):
-        d = pe.DIRECTORY_ENTRY_EXPORT.struct
-        at_names = pe.get_offset_from_rva(d.AddressOfNames)
-        at_indexes = pe.get_offset_from_rva(d.AddressOfNameOrdinals)
-        names = list(struct.unpack_from(f"<{d.NumberOfNames}I", image, at_names))
-        indexes = list(struct.unpack_from(f"<{d.NumberOfNames}H", image, at_indexes))
-        text = [pe.get_string_at_rva(rva).decode() for rva in names]
+    def change(p):
+        d = p.pe.DIRECTORY_ENTRY_EXPORT.struct
+        names_at, indexes_at = p.offset(d.AddressOfNames), p.offset(d.AddressOfNameOrdinals)
+        names = list(struct.unpack_from(f"<{d.NumberOfNames}I", p.data, names_at))
+        indexes = list(struct.unpack_from(f"<{d.NumberOfNames}H", p.data, indexes_at))
+        text = [p.pe.get_string_at_rva(rva).decode() for rva in names]
         edit(text, names, indexes)
-        struct.pack_into(f"<{d.NumberOfNames}I", image, at_names, *names)
-        struct.pack_into(f"<{d.NumberOfNames}H", image, at_indexes, *indexes)
+        p.pack(names_at, f"<{d.NumberOfNames}I", *names)
+        p.pack(indexes_at, f"<{d.NumberOfNames}H", *indexes)
     return change
 
 
@@ -645,82 +650,76 @@ def name_twice(text, names, indexes):
 
 
 def entry_point(rva):
-    def change(pe, image):
-        struct.pack_into("<I", image, pe.OPTIONAL_HEADER.get_file_offset() + 16, rva)
+    def change(p):
+        p.pack(p.pe.OPTIONAL_HEADER.get_file_offset() + 16, "<I", rva)
     return change
 
 
-def import_renamed(pe, image):
-    at = bytes(image).index(b"KERNEL32.dll")
-    image[at:at + 12] = b"NOSUCH32.dll"
+def import_renamed(p):
+    p.replace(b"KERNEL32.dll", b"NOSUCH32.dll")
 
 
-def resource_root_count(pe, image):
-    root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
-    poke(image, pe, root + 14, "<H", 0x7FFF)
+def resource_root_count(p):
+    p.poke(p.data_directory(RESOURCE_DIRECTORY).VirtualAddress + 14, "<H", 0x7FFF)
 
 
 def version_type_named(length, text):
     """The RT_VERSION type entry made named: its name (a count of `length`,
     then `text`) written over the version data, the root's named count left
     at 0."""
-    def change(pe, image):
-        root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
-        version = resource_type(pe, 16)
-        data, _ = resource_entry(pe, 16)
+    def change(p):
+        root = p.data_directory(RESOURCE_DIRECTORY).VirtualAddress
+        data = p.leaf(RT_VERSION).data
         name = struct.pack("<H", length) + text.encode("utf-16-le")
-        start = pe.get_offset_from_rva(data.OffsetToData)
-        image[start:start + len(name)] = name
-        struct.pack_into("<I", image, version.struct.get_file_offset(),
-                         0x80000000 | (data.OffsetToData - root))
+        p.poke(data.OffsetToData, f"{len(name)}s", name)
+        p.pack(resource_type(p.pe, RT_VERSION).struct.get_file_offset(), "<I",
+               0x80000000 | (data.OffsetToData - root))
     return change
 
 
-def language_entry_to_root(pe, image):
-    bitmaps = resource_type(pe, 2)
-    language = bitmaps.directory.entries[0].directory.entries[0]
-    struct.pack_into("<I", image, language.struct.get_file_offset() + 4, 0x80000000)
+def language_entry_to_root(p):
+    language = resource_type(p.pe, RT_BITMAP).directory.entries[0].directory.entries[0]
+    p.pack(language.struct.get_file_offset() + 4, "<I", 0x80000000)
 
 
-def rsrc_raw_size(pe, image):
-    section = next(s for s in pe.sections if s.Name.rstrip(b"\0") == b".rsrc")
-    struct.pack_into("<I", image, section.get_file_offset() + 16, 0x10000000)
+def rsrc_raw_size(p):
+    """The resource section's SizeOfRawData made far larger than the file."""
+    section = p.section_of(p.data_directory(RESOURCE_DIRECTORY).VirtualAddress)
+    p.pack(section.get_file_offset() + 16, "<I", 0x10000000)
 
 
-def named_entry(pe, image, directory, entry, text):
+def named_entry(p, directory, entry, text):
     """Makes `entry` of `directory` named `text` (written over the data of
     its first resource), the counts kept true and the entry moved first, as
     a resource compiler lays out a named entry."""
-    root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
+    root = p.data_directory(RESOURCE_DIRECTORY).VirtualAddress
     leaf = entry
     while hasattr(leaf, "directory"):
         leaf = leaf.directory.entries[0]
     data = leaf.data.struct
     name = struct.pack("<H", len(text.encode("utf-16-le", "surrogatepass")) // 2)
     name += text.encode("utf-16-le", "surrogatepass")
-    at = pe.get_offset_from_rva(data.OffsetToData)
-    image[at:at + len(name)] = name
+    p.poke(data.OffsetToData, f"{len(name)}s", name)
     d = directory.struct
     base = d.get_file_offset()
-    struct.pack_into("<HH", image, base + 12, d.NumberOfNamedEntries + 1, d.NumberOfIdEntries - 1)
+    p.pack(base + 12, "<HH", d.NumberOfNamedEntries + 1, d.NumberOfIdEntries - 1)
     first = base + 16
-    entries = [bytes(image[first + 8 * i:first + 8 * i + 8]) for i in range(len(directory.entries))]
+    entries = [bytes(p.data[first + 8 * i:first + 8 * i + 8]) for i in range(len(directory.entries))]
     k = directory.entries.index(entry)
     moved = struct.pack("<I", 0x80000000 | (data.OffsetToData - root)) + entries[k][4:]
-    image[first:first + 8 * len(entries)] = b"".join([moved] + entries[:k] + entries[k + 1:])
+    p.data[first:first + 8 * len(entries)] = b"".join([moved] + entries[:k] + entries[k + 1:])
 
 
 def type_named(kind, text):
-    def change(pe, image):
-        res = pe.DIRECTORY_ENTRY_RESOURCE
-        named_entry(pe, image, res, resource_type(pe, kind), text)
+    def change(p):
+        named_entry(p, p.pe.DIRECTORY_ENTRY_RESOURCE, resource_type(p.pe, kind), text)
     return change
 
 
 def resource_named(kind, text):
-    def change(pe, image):
-        t = resource_type(pe, kind)
-        named_entry(pe, image, t.directory, t.directory.entries[0], text)
+    def change(p):
+        t = resource_type(p.pe, kind)
+        named_entry(p, t.directory, t.directory.entries[0], text)
     return change
 
 
@@ -736,45 +735,40 @@ EVERY_UNIT = ("".join(map(chr, range(1, 0x100))) + "\\\ud800x\udfff" + "\U0001F6
               "\u2028\u2029\uffff")
 
 
-def every_byte_exports(pe, image):
-    """FixtureNamed renamed to EVERY_BYTE (written over .eh_frame, which
-    nothing reads) and GetInkCount forwarded to FORWARDER_BYTES (in the
-    slack of .edata, the section and the export directory grown over it)."""
-    eh = next(s for s in pe.sections if s.Name.startswith(b".eh_fram"))
-    image[eh.PointerToRawData:eh.PointerToRawData + 256] = EVERY_BYTE + b"\0"
-    d = pe.DIRECTORY_ENTRY_EXPORT.struct
-    names = pe.get_offset_from_rva(d.AddressOfNames)
-    index = next(i for i in range(d.NumberOfNames)
-                 if pe.get_string_at_rva(struct.unpack_from("<I", image, names + 4 * i)[0]) ==
-                 b"FixtureNamed")
-    struct.pack_into("<I", image, names + 4 * index, eh.VirtualAddress)
-    directory = pe.OPTIONAL_HEADER.DATA_DIRECTORY[0]
-    edata = next(s for s in pe.sections if s.contains_rva(directory.VirtualAddress))
-    start = directory.VirtualAddress + directory.Size
-    at = pe.get_offset_from_rva(start)
-    image[at:at + len(FORWARDER_BYTES) + 1] = FORWARDER_BYTES + b"\0"
-    grown = edata.VirtualAddress + edata.SizeOfRawData
-    struct.pack_into("<I", image, directory.get_file_offset() + 4, grown - directory.VirtualAddress)
-    struct.pack_into("<I", image, edata.get_file_offset() + 8, edata.SizeOfRawData)
-    ordinal = next(s.ordinal for s in pe.DIRECTORY_ENTRY_EXPORT.symbols if s.name == b"GetInkCount")
-    poke(image, pe, d.AddressOfFunctions + 4 * (ordinal - d.Base), "<I", start)
+def every_byte_exports(p):
+    """GetInkCount forwarded to FORWARDER_BYTES and FixtureNamed renamed to
+    EVERY_BYTE, each written past a section's virtual size, where the file
+    holds bytes nothing reads: the forwarder in the section of the export
+    directory (found by its data directory entry, wherever the linker put
+    it), which grows over it, as a forwarder lies within the directory; the
+    name in the first section with room left."""
+    exports = p.data_directory(EXPORT_DIRECTORY)
+    forwarder = p.append(p.section_of(exports.VirtualAddress), FORWARDER_BYTES + b"\0")
+    p.pack(exports.get_file_offset() + 4, "<I",
+           forwarder + len(FORWARDER_BYTES) + 1 - exports.VirtualAddress)
+    p.pack(p.export_slot("GetInkCount"), "<I", forwarder)
+    name = p.append(p.section_with_room(len(EVERY_BYTE) + 1), EVERY_BYTE + b"\0")
+
+    def rename(text, names, indexes):
+        names[text.index("FixtureNamed")] = name
+    name_table(rename)(p)
 
 
-def rle8_only_end_mark(pe, image):
+def rle8_only_end_mark(p):
     """An RLE4 bitmap rewritten as an 8192 x 8192 RLE8 one whose stream is
     only its end-of-bitmap mark: a few bytes that claim 64 Mi pixels."""
-    data, raw = resource_entry(pe, 2, pick=is_rle4)
-    colours = struct.unpack_from("<I", raw, 32)[0] or 16
+    leaf = p.leaf(RT_BITMAP, pick=is_rle4)
+    colours = struct.unpack_from("<I", leaf.bytes, 32)[0] or 16
     header = struct.pack("<IiiHHIIiiII", 40, 8192, 8192, 1, 8, 1, 2, 0, 0, colours, 0)
-    poke(image, pe, data.OffsetToData, f"{len(header)}s", header)
-    poke(image, pe, data.OffsetToData + 40 + 4 * colours, "2s", b"\0\1")
+    p.pack(leaf.offset, f"{len(header)}s", header)
+    p.pack(leaf.offset + 40 + 4 * colours, "2s", b"\0\1")
 
 
 def png_frame(width, height):
     """The banner replaced by a sound grey PNG of 1 bit per pixel and the
     given frame, a few kilobytes that decode to width x height pixels."""
-    def change(pe, image):
-        data, raw = resource_entry(pe, 10, pick=lambda b: b[:4] == b"\x89PNG")
+    def change(p):
+        leaf = p.leaf(RT_RCDATA, pick=is_png)
 
         def chunk(kind, body):
             return (struct.pack(">I", len(body)) + kind + body +
@@ -783,14 +777,10 @@ def png_frame(width, height):
         header = struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0)
         png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", rows) +
                chunk(b"IEND", b""))
-        assert len(png) <= len(raw)
-        poke(image, pe, data.OffsetToData, f"{len(png)}s", png)
-        struct.pack_into("<I", image, data.get_file_offset() + 4, len(png))
+        assert len(png) <= leaf.size
+        p.pack(leaf.offset, f"{len(png)}s", png)
+        p.pack(leaf.data.get_file_offset() + 4, "<I", len(png))
     return change
-
-
-def is_uncompressed(raw):
-    return struct.unpack_from("<I", raw, 16)[0] == 0
 
 
 # The number the duplicate resources below are stored under: below every
@@ -798,31 +788,31 @@ def is_uncompressed(raw):
 TWICE = 7
 
 
-def bitmaps_listed_twice(pe, image):
+def bitmaps_listed_twice(p):
     """The first two bitmaps both numbered TWICE: one resource listed twice
     in the name directory, each with bytes of its own."""
-    for entry in resource_type(pe, 2).directory.entries[:2]:
-        struct.pack_into("<I", image, entry.struct.get_file_offset(), TWICE)
+    for entry in resource_type(p.pe, RT_BITMAP).directory.entries[:2]:
+        p.pack(entry.struct.get_file_offset(), "<I", TWICE)
 
 
-def language_listed_twice(pe, image):
+def language_listed_twice(p):
     """The first bitmap numbered TWICE, with a language directory of its own
     listing 1033 twice: its own bytes, then the second bitmap's. The
     directory is written over pixels of an uncompressed bitmap, which no
     check reads."""
-    root = pe.OPTIONAL_HEADER.DATA_DIRECTORY[2].VirtualAddress
-    first, second = resource_type(pe, 2).directory.entries[:2]
+    root = p.data_directory(RESOURCE_DIRECTORY).VirtualAddress
+    first, second = resource_type(p.pe, RT_BITMAP).directory.entries[:2]
     data = [e.directory.entries[0].struct.OffsetToData for e in (first, second)]
     directory = struct.pack("<IIHHHH", 0, 0, 0, 0, 0, 2)
     directory += b"".join(struct.pack("<II", 1033, d) for d in data)
-    host, raw = resource_entry(pe, 2, pick=is_uncompressed)
+    host = p.leaf(RT_BITMAP, pick=is_uncompressed)
+    raw = host.bytes
     bits, colours = struct.unpack_from("<H", raw, 14)[0], struct.unpack_from("<I", raw, 32)[0]
     colours = colours or (1 << bits if bits <= 8 else 0)
-    at = (host.OffsetToData + 40 + 4 * colours + 3) & ~3
-    assert at + len(directory) <= host.OffsetToData + host.Size
-    poke(image, pe, at, f"{len(directory)}s", directory)
-    struct.pack_into("<II", image, first.struct.get_file_offset(), TWICE,
-                     0x80000000 | (at - root))
+    at = (host.data.OffsetToData + 40 + 4 * colours + 3) & ~3
+    assert at + len(directory) <= host.data.OffsetToData + host.size
+    p.poke(at, f"{len(directory)}s", directory)
+    p.pack(first.struct.get_file_offset(), "<II", TWICE, 0x80000000 | (at - root))
 
 
 def sparse(size):
@@ -836,19 +826,24 @@ def sparse(size):
     return make
 
 
+# A named type of lower-case letters (test_named_resources reads it too).
+LOWER_CASE_TYPE = patched(None, type_named(6, "mytype"))
+# A row: what, how the module is made, what each mode must give (exit
+# code, a fragment of stderr), and options of its own; a hang fixture's runs
+# take hang_options().
 HOSTILE = [
     ("the fixture module", fixture("qxdump_fixture.dll"), every(0, "")),
     ("the module under the name of a loaded DLL",
      lambda scratch, dll: Path(shutil.copy(dll, Path(scratch) / "version.dll")), every(0, "")),
     ("DllMain hangs", fixture("qxdump_fault_dllmain_hang.dll"),
-     every(2, "DllMain did not return within 1 s")),
+     every(2, f"DllMain did not return within {HANG_TIMEOUT} s")),
     ("DllMain faults", fixture("qxdump_fault_dllmain_crash.dll"),
      every(2, "DllMain: access violation reading 0x00000000 at module + 0x")),
     ("DllMain fails", fixture("qxdump_fault_dllmain_false.dll"), every(2, "DllMain returned FALSE")),
     ("lacking two exports", fixture("qxdump_missing_exports.dll"),
      every(1, "GetStatusInfo is not exported")),
     ("a getter hangs", fixture("qxdump_fault_getter_hang.dll"),
-     every(1, "GetPrinterTypeID: did not return within 1 s")),
+     every(1, f"GetPrinterTypeID: did not return within {HANG_TIMEOUT} s")),
     ("a scalar reads null", fixture("qxdump_fault_scalar_null.dll"),
      every(1, "GetInkGrayOut: access violation reading 0x00000000")),
     ("a getter ends the process", fixture("qxdump_fault_exit_process.dll"),
@@ -932,8 +927,8 @@ HOSTILE = [
      patched(None, resource_bytes(2, 20, "<I", 7, pick=is_uncompressed)),
      every(1, "biSizeImage 7 disagrees with the")),
     ("calls that hang one after another", fixture("qxdump_fault_calls_hang.dll"),
-     {"check": (1, "the module's calls hang: 3 in a row did not return within 1 s; 49 further "
-                   "calls not made")}),
+     {"check": (1, f"the module's calls hang: 3 in a row did not return within {HANG_TIMEOUT} s; "
+                   "49 further calls not made")}),
     ("a copy that returns 1 and writes nothing", fixture("qxdump_fault_untouched_copy.dll"),
      every(1, "GetInkStatusInfo copy call returned 1 but left its buffer of 12 bytes untouched")),
     ("30 rows naming missing bitmaps", fixture("qxdump_fault_many_bitmaps.dll"),
@@ -973,7 +968,7 @@ HOSTILE = [
      every(2, "error 126: Module not found (it imports from NOSUCH32.dll)")),
     # Named as stored, and never lost: the resource API upper-cases the
     # names it is asked for.
-    ("a named type in lower case", patched(None, type_named(6, "mytype")),
+    ("a named type in lower case", LOWER_CASE_TYPE,
      every(1, 'resource of type "mytype" 1096: the resource API cannot find it: it upper-cases '
               'the type name "mytype"')),
     ("a resource named in lower case", patched(None, resource_named(10, "banner")),
@@ -996,44 +991,31 @@ HOSTILE = [
     ("a module with a sparse tail of 200 MiB", sparse(200 << 20), every(0, "")),
     # Each call in time (0.5 s of 1 s), the run's calls together not.
     ("calls that together outlast the budget", fixture("qxdump_fault_slow_calls.dll"),
-     every(1, "the run's budget of 2.5 s is spent: "), ["--budget", "2.5"]),
+     every(1, "the run's budget of 2.5 s is spent: "), ["--timeout", "1", "--budget", "2.5"]),
 ]
 WINE_NOISE = ("wine:", "Unhandled", "page fault", "Backtrace", "err:")
 # Characters no module may put on a terminal or in a line: control
 # characters and line separators ...
 RAW_CONTROL = re.compile("[\x00-\x09\x0b-\x1f\x7f-\x9f\u2028\u2029]")
-# ... or bytes that are not UTF-8 (see qxdump()).
+# ... or bytes that are not UTF-8 (lone surrogates in an Inspection).
 NOT_SHOWN = re.compile("[\x00-\x09\x0b-\x1f\x7f-\x9f\u2028\u2029\udc80-\udcff]")
 
 
-def run_hostile(case, scratch, dll):
+def run_hostile(runs, dll, case, mode):
     name, make, modes, *options = case
-    module = make(scratch, dll)
-    results = []
-    for mode, (expected, fragment) in modes.items():
-        folder = Path(scratch) / f"export-{mode}"
-        args = [a.replace("EXPORT", str(folder)) for a in MODES[mode]]
-        # Short enough for the hang cases, long enough for a busy machine.
-        code, out, err = qxdump("--timeout", "1", *(options[0] if options else []), *args, module)
-        results.append((name, mode, expected, fragment, code, out, err))
-    return results
+    module = runs.module(make, dll)
+    return runs.run(module, *hang_options(module), *(options[0] if options else ()), *MODES[mode])
 
 
-def test_hostile(dll):
+def test_hostile(runs, dll):
     """Every mode on every hostile module: the documented exit code, the
     finding or refusal named, nothing of Wine's on stderr, no report on
     stdout for a module that is refused, and the findings in the JSON
     document and at the end of the text report."""
-    with tempfile.TemporaryDirectory() as scratch:
-        jobs = []
-        for i, case in enumerate(HOSTILE):
-            folder = Path(scratch) / str(i)
-            folder.mkdir()
-            jobs.append((case, str(folder)))
-        with ThreadPoolExecutor(4) as pool:
-            runs = [r for rs in pool.map(lambda job: run_hostile(job[0], job[1], dll), jobs)
-                    for r in rs]
-    for name, mode, expected, fragment, code, out, err in runs:
+    jobs = [(case, mode) for case in HOSTILE for mode in case[2]]
+    done = each(lambda job: run_hostile(runs, dll, *job), jobs)
+    for (case, mode), (code, out, err) in zip(jobs, done):
+        name, (expected, fragment) = case[0], case[2][mode]
         allowed = expected if isinstance(expected, tuple) else (expected,)
         ok(code in allowed and fragment in err,
            f"{name}, {mode}: exit {code}, stderr {err[-400:]!r}; expected {expected} and {fragment!r}")
@@ -1063,43 +1045,44 @@ def test_hostile(dll):
 HASHED_SIZES = [0, 1, 55, 56, 57, 63, 64, 65, 119, 120, 128]
 
 
-def shrunk_icons(pe, image):
-    icons = resource_type(pe, 3).directory.entries
+def shrunk_icons(p):
+    icons = resource_type(p.pe, RT_ICON).directory.entries
     for size, item in zip(HASHED_SIZES, icons):
-        data = item.directory.entries[0].data.struct
-        struct.pack_into("<I", image, data.get_file_offset() + 4, size)
+        p.pack(item.directory.entries[0].data.struct.get_file_offset() + 4, "<I", size)
 
 
-def test_hashes(dll, resources):
+def test_hashes(runs, dll, resources):
     """Every resource's sha256 is that of its bytes in the file, read with
     pefile and hashed by hashlib: the inspector's own SHA-256 against a
     reference, on the module and on icon images cut to sizes around the
     block boundaries."""
     kinds = {"bitmaps": 2, "icons": 3, "iconGroups": 14, "rcdata": 10, "stringBlocks": 6}
-    with tempfile.TemporaryDirectory() as scratch:
-        shrunk = patched(None, shrunk_icons)(scratch, dll)
-        code, out, err = qxdump("--json", shrunk)
-        shrunk_resources = json.loads(out)["resources"] if out.strip() else {}
-        for path, listing in ((dll, resources), (shrunk, shrunk_resources)):
-            listed = {(kinds[k], e.get("id")): e.get("sha256") for k in kinds
-                      for e in listing.get(k, [])}
-            listed[16, 1] = (listing.get("version") or {}).get("sha256")
-            stored = resources_of(path)
-            expected = {key: hashlib.sha256(data).hexdigest() for key, data in stored.items()}
-            wrong = [(key, len(stored[key])) for key in expected
-                     if listed.get(key) != expected[key]]
-            ok(not wrong and set(listed) == set(expected),
-               f"{path.name}: resources whose sha256 is not that of their bytes: {wrong[:5]} "
-               f"(listed {len(listed)}, in the file {len(expected)})")
-        sizes = sorted(e.get("bytes") for e in shrunk_resources.get("icons", [])
-                       if e.get("bytes") in HASHED_SIZES)
-        ok(sizes == HASHED_SIZES, f"icon images cut to {sizes}, expected {HASHED_SIZES}")
+    shrunk = runs.module(patched(None, shrunk_icons), dll)
+    code, out, err = runs.document(shrunk)
+    shrunk_resources = json.loads(out)["resources"] if out.strip() else {}
+    for path, listing in ((dll, resources), (shrunk, shrunk_resources)):
+        listed = {(kinds[k], e.get("id")): e.get("sha256") for k in kinds
+                  for e in listing.get(k, [])}
+        listed[16, 1] = (listing.get("version") or {}).get("sha256")
+        stored = resources_of(path)
+        expected = {key: hashlib.sha256(data).hexdigest() for key, data in stored.items()}
+        wrong = [(key, len(stored[key])) for key in expected
+                 if listed.get(key) != expected[key]]
+        ok(not wrong and set(listed) == set(expected),
+           f"{path.name}: resources whose sha256 is not that of their bytes: {wrong[:5]} "
+           f"(listed {len(listed)}, in the file {len(expected)})")
+    sizes = sorted(e.get("bytes") for e in shrunk_resources.get("icons", [])
+                   if e.get("bytes") in HASHED_SIZES)
+    ok(sizes == HASHED_SIZES, f"icon images cut to {sizes}, expected {HASHED_SIZES}")
 
 
-def test_json_additions(dll):
+def test_json_additions(runs, dll):
     """The keys the explorer and the module diff read: findings, presence,
     other exports and every resource's problem."""
-    code, out, err = qxdump("--json", dll)
+    module, missing, fixture, roads = runs.all([
+        (dll, *DOCUMENT), (FIXTURES / "qxdump_missing_exports.dll", *DOCUMENT),
+        (FIXTURES / "qxdump_fixture.dll", *DOCUMENT), (dll, "--json", "--status", "all")])
+    code, out, err = module
     doc = json.loads(out) if code == 0 else {}
     ok(doc.get("findings") == [], f"findings of the module: {doc.get('findings')}")
     ok(all(e.get("present") is True for e in doc.get("exports", [])) and
@@ -1113,18 +1096,18 @@ def test_json_additions(dll):
     expected = [(name, i + 1) for i, (name, _) in enumerate(ordinals)]
     ok(ordinals == expected and len(ordinals) == 28,
        f"exports and their ordinals {ordinals}, expected 1 to 28 in order")
-    test_hashes(dll, resources)
-    code, out, err = qxdump("--json", FIXTURES / "qxdump_missing_exports.dll")
+    test_hashes(runs, dll, resources)
+    code, out, err = missing
     doc = json.loads(out) if out else {}
     absent = sorted(e["name"] for e in doc.get("exports", []) if not e["present"])
     ok(code == 1 and absent == ["GetStatusInfo", "RCALLCOLOR"] and
        "GetStatusInfo is not exported" in doc.get("findings", []),
        f"missing exports in JSON: exit {code}, absent {absent}, findings {doc.get('findings')}")
-    code, out, err = qxdump("--json", FIXTURES / "qxdump_fixture.dll")
+    code, out, err = fixture
     others = [(e["ordinal"], e["name"]) for e in json.loads(out)["otherExports"]] if out else []
     ok(code == 0 and others == [(29, None), (30, "FixtureNamed")],
        f"the fixture's other exports: exit {code}, {others}")
-    code, out, err = qxdump("--json", "--status", "all", dll)
+    code, out, err = roads
     doc = json.loads(out) if code == 0 else {}
     ok(doc.get("schema") == "qxdump-status/1" and doc.get("findings") == [],
        f"--json --status all: schema {doc.get('schema')!r}, findings {doc.get('findings')}")
@@ -1157,61 +1140,56 @@ def utf16_units(text):
     return list(struct.unpack(f"<{len(data) // 2}H", data))
 
 
-def test_module_text(dll):
+def test_module_text(runs, dll):
     """Names and strings of every byte value and every kind of UTF-16 code
     unit, in every mode: the output is UTF-8 with no raw control character,
     every finding one line, and the JSON gives back the stored text by the
     stated rule; the text report shows it the same way."""
-    with tempfile.TemporaryDirectory() as scratch:
-        exports = patched(FIXTURES / "qxdump_fixture.dll", every_byte_exports)(scratch, dll)
-        folder = Path(scratch) / "units"
-        folder.mkdir()
-        units = patched(None, type_named(16, EVERY_UNIT))(folder, dll)
-        for number, module in enumerate((exports, units)):
-            outputs = {}
-            for mode, args in MODES.items():
-                # --export writes only into a folder holding no earlier export.
-                args = [a.replace("EXPORT", str(Path(scratch) / f"export-{mode}-{number}"))
-                        for a in args]
-                done = qxrun.Run([QXDUMP, *args, module])
-                code, raw = done.code, (done.out, done.err)
-                try:
-                    text = [r.decode() for r in raw]
-                except UnicodeDecodeError as e:
-                    ok(False, f"{module.name}, {mode}: output is not UTF-8: {e}")
-                    continue
-                ok(code == 1 and not any(RAW_CONTROL.search(t) for t in text),
-                   f"{module.name}, {mode}: exit {code}, raw control characters: "
-                   f"{[RAW_CONTROL.findall(t)[:5] for t in text]}")
-                outputs[mode] = raw, text
-            if set(outputs) != set(MODES):
+    exports = runs.module(patched(FIXTURES / "qxdump_fixture.dll", every_byte_exports), dll)
+    units = runs.module(patched(None, type_named(16, EVERY_UNIT)), dll)
+    jobs = [(module, mode) for module in (exports, units) for mode in MODES]
+    done = dict(zip(jobs, runs.all([(module, *MODES[mode]) for module, mode in jobs])))
+    for module in (exports, units):
+        outputs = {}
+        for mode in MODES:
+            run = done[module, mode]
+            try:
+                text = [r.decode() for r in run.raw]
+            except UnicodeDecodeError as e:
+                ok(False, f"{module.name}, {mode}: output is not UTF-8: {e}")
                 continue
-            check = outputs["check"][1][1].split("\n")
-            failed = [line for line in check if line.startswith("qxdump: check failed: ")]
-            counted = next((line for line in check if line.endswith((" problem", " problems"))), "")
-            ok(counted.endswith(f": {len(failed)} problem" + ("s" if len(failed) > 1 else "")),
-               f"{module.name}: {len(failed)} findings listed, the count line says {counted!r}")
-            doc = json.loads(outputs["json"][0][0])
-            ok(doc["findings"] == [line[len("qxdump: check failed: "):] for line in failed],
-               f"{module.name}: --json findings differ from --check's")
-            report = outputs["text"][1][0]
-            if module == exports:
-                name = next(x["name"] for x in doc["otherExports"] if x["ordinal"] == 30)
-                forwarder = next(e["forwarder"] for e in doc["exports"]
-                                 if e["name"] == "GetInkCount")
-                ok(unshown(name) == list(EVERY_BYTE) and
-                   unshown(forwarder) == list(FORWARDER_BYTES),
-                   f"every byte: the name reads back as {unshown(name)[:8]}..., the forwarder "
-                   f"as {unshown(forwarder)[:8]}...")
-                ok(any(name in f for f in doc["findings"]) and name in report and
-                   f"forwarded to {forwarder}" in report,
-                   f"every byte: the findings or the text report do not show {name[:40]!r}")
-            else:
-                other = next((o for o in doc["resources"]["others"] if "typeName" in o), {})
-                ok(unshown(other.get("typeName", "")) == utf16_units(EVERY_UNIT) and
-                   other.get("typeName") in report,
-                   f"every code unit: the type name reads back as "
-                   f"{unshown(other.get('typeName', ''))[:8]}...")
+            ok(run.code == 1 and not any(RAW_CONTROL.search(t) for t in text),
+               f"{module.name}, {mode}: exit {run.code}, raw control characters: "
+               f"{[RAW_CONTROL.findall(t)[:5] for t in text]}")
+            outputs[mode] = run.raw, text
+        if set(outputs) != set(MODES):
+            continue
+        check = outputs["check"][1][1].split("\n")
+        failed = [line for line in check if line.startswith("qxdump: check failed: ")]
+        counted = next((line for line in check if line.endswith((" problem", " problems"))), "")
+        ok(counted.endswith(f": {len(failed)} problem" + ("s" if len(failed) > 1 else "")),
+           f"{module.name}: {len(failed)} findings listed, the count line says {counted!r}")
+        doc = json.loads(outputs["json"][0][0])
+        ok(doc["findings"] == [line[len("qxdump: check failed: "):] for line in failed],
+           f"{module.name}: --json findings differ from --check's")
+        report = outputs["text"][1][0]
+        if module == exports:
+            name = next(x["name"] for x in doc["otherExports"] if x["ordinal"] == 30)
+            forwarder = next(e["forwarder"] for e in doc["exports"]
+                             if e["name"] == "GetInkCount")
+            ok(unshown(name) == list(EVERY_BYTE) and
+               unshown(forwarder) == list(FORWARDER_BYTES),
+               f"every byte: the name reads back as {unshown(name)[:8]}..., the forwarder "
+               f"as {unshown(forwarder)[:8]}...")
+            ok(any(name in f for f in doc["findings"]) and name in report and
+               f"forwarded to {forwarder}" in report,
+               f"every byte: the findings or the text report do not show {name[:40]!r}")
+        else:
+            other = next((o for o in doc["resources"]["others"] if "typeName" in o), {})
+            ok(unshown(other.get("typeName", "")) == utf16_units(EVERY_UNIT) and
+               other.get("typeName") in report,
+               f"every code unit: the type name reads back as "
+               f"{unshown(other.get('typeName', ''))[:8]}...")
 
 
 # Text of every width, as the Unicode standard gives it: a wide and a
@@ -1264,10 +1242,11 @@ def test_text_columns(dll):
         patch.replace(utf16("CompanyName\0"), utf16(KEY + "\0"), version, version + size)
         patch.replace(INK_ROW_0, INK_ROW_0[:4] + utf16(LABEL))
         module = patch.save(Path(scratch) / "columns.dll")
-        code, out, err = qxdump(module)
+        code, out, err = qxrun.qxdump(module, errors="surrogateescape")
         # The line check's path column, of the module under a wide name and a plain one.
         shutil.copyfile(module, Path(scratch) / f"{KEY}.dll")
-        line_code, line_out, line_err = qxdump("--check", f"{KEY}.dll", "columns.dll", cwd=scratch)
+        line_code, line_out, line_err = qxrun.qxdump("--check", f"{KEY}.dll", "columns.dll", cwd=scratch,
+                                                     errors="surrogateescape")
     ok(code in (0, 1), f"the text report of wide names exits {code}: {err}")
     rows = line_out.splitlines()[:2]
     ok(line_code == code and rows[:1] and rows[0].startswith(f"{KEY}.dll  ") and not misaligned(rows),
@@ -1282,23 +1261,21 @@ def test_text_columns(dll):
                                   + "\n".join(lines[:1] + shown))
 
 
-def test_named_resources(dll):
+def test_named_resources(runs, dll):
     """A named type beside the numbered ones hides none of them, in the
     JSON as in the text report."""
-    with tempfile.TemporaryDirectory() as scratch:
-        module = patched(None, type_named(6, "mytype"))(scratch, dll)
-        code, out, err = qxdump("--json", module)
-        doc = json.loads(out) if out else {"resources": {}}
-        res = doc["resources"]
-        others = [(o.get("typeName"), o.get("id")) for o in res.get("others", [])]
-        ok(code == 1 and res.get("version") and
-           len(res.get("bitmaps", [])) == sum(1 for (t, n) in resources_of(dll) if t == 2) and
-           others == [("mytype", 1096)] and res.get("stringBlocks") == [],
-           f"a lower-case named type: exit {code}, others {others}, version "
-           f"{bool(res.get('version'))}, {len(res.get('bitmaps', []))} bitmaps")
-        code, out, err = qxdump(module)
-        ok('type "mytype"  1096  lang 1033' in out and "RT_VERSION: 1" in out,
-           f"a lower-case named type: the text report lacks it or RT_VERSION: {out[-600:]!r}")
+    module = runs.module(LOWER_CASE_TYPE, dll)
+    (code, out, err), (_, report, _) = runs.all([(module, *DOCUMENT), (module,)])
+    doc = json.loads(out) if out else {"resources": {}}
+    res = doc["resources"]
+    others = [(o.get("typeName"), o.get("id")) for o in res.get("others", [])]
+    ok(code == 1 and res.get("version") and
+       len(res.get("bitmaps", [])) == sum(1 for (t, n) in resources_of(dll) if t == 2) and
+       others == [("mytype", 1096)] and res.get("stringBlocks") == [],
+       f"a lower-case named type: exit {code}, others {others}, version "
+       f"{bool(res.get('version'))}, {len(res.get('bitmaps', []))} bitmaps")
+    ok('type "mytype"  1096  lang 1033' in report and "RT_VERSION: 1" in report,
+       f"a lower-case named type: the text report lacks it or RT_VERSION: {report[-600:]!r}")
 
 
 # The fixture whose tables' cross-references the tools once read apart: a
@@ -1341,11 +1318,10 @@ def squeezed(text):
     return [" ".join(line.split()) for line in text.splitlines()]
 
 
-def page_of(module, folder):
-    """(exit status, the page's HTML or "") of tools/qxdump --html."""
-    code, out, err = qxdump("--html", folder, module)
-    index = Path(folder) / "index.html"
-    return code, index.read_text(encoding="utf-8") if index.is_file() else ""
+def page_of(run):
+    """(exit status, the page's HTML or "") of a run of tools/qxdump --html FOLDER."""
+    index = run.folder / "index.html"
+    return run.code, index.read_text(encoding="utf-8") if index.is_file() else ""
 
 
 def page_section(page, anchor):
@@ -1360,76 +1336,77 @@ def page_items(section):
             for item in re.findall(r"<li[^>]*>(.*?)</li>", section or "", re.S)]
 
 
-def test_one_road(dll):
+def test_one_road(runs, dll):
     """One module, one road: the JSON's roads, --status N and all, the text
     dump, the page and the diff tell each status the same way, and every
     mode names the same findings (the rule for terminator rows, class-0
     rows and language 1033 written once, in the inspector)."""
     module = FIXTURES / ROADS_MODULE
-    with tempfile.TemporaryDirectory() as scratch:
-        code, out, err = qxdump("--json", module)
-        doc = json.loads(out) if code == 1 else {}
-        roads = doc.get("roads", {})
-        want = [{"statusCode": s, "statusCodeRows": rows, "statusInfoRows": [
-            {"row": i, "pictureClass": c, "printerRow": p, "bitmapId": b, "bitmapPresent": present}
-            for i, c, p, b, present in steps]} for s, rows, steps, _, _ in ROADS]
-        ok(code == 1 and roads.get("statuses") == want,
-           f"--json roads: exit {code}, {roads.get('statuses')}, expected {want}")
-        ok(roads.get("bitmaps") == ROADS_BITMAPS,
-           f"--json bitmaps reached: {roads.get('bitmaps')}, expected {ROADS_BITMAPS}")
-        ok([roads.get(k) for k in ("problem", "bitmapsUnchecked", "keyedNotYielded", "arrowBackdrop")]
-           == [None, None, [], 501], f"--json roads: {roads}")
-        ok(doc.get("findings") == ROADS_FINDINGS, f"--json findings {doc.get('findings')}")
+    document, status_json, status_all, text, check, html, same, against, *status_each = runs.all([
+        (module, *DOCUMENT), (module, "--json", "--status", "all"), (module, "--status", "all"),
+        (module,), (module, "--check"), (module, "--html", FOLDER), (module, "--diff", module),
+        (module, "--diff", FIXTURES / "qxdump_fixture.dll"),
+        *[(module, "--status", status) for status, *_ in ROADS]])
+    code, out, err = document
+    doc = json.loads(out) if code == 1 else {}
+    roads = doc.get("roads", {})
+    want = [{"statusCode": s, "statusCodeRows": rows, "statusInfoRows": [
+        {"row": i, "pictureClass": c, "printerRow": p, "bitmapId": b, "bitmapPresent": present}
+        for i, c, p, b, present in steps]} for s, rows, steps, _, _ in ROADS]
+    ok(code == 1 and roads.get("statuses") == want,
+       f"--json roads: exit {code}, {roads.get('statuses')}, expected {want}")
+    ok(roads.get("bitmaps") == ROADS_BITMAPS,
+       f"--json bitmaps reached: {roads.get('bitmaps')}, expected {ROADS_BITMAPS}")
+    ok([roads.get(k) for k in ("problem", "bitmapsUnchecked", "keyedNotYielded", "arrowBackdrop")]
+       == [None, None, [], 501], f"--json roads: {roads}")
+    ok(doc.get("findings") == ROADS_FINDINGS, f"--json findings {doc.get('findings')}")
 
-        code, out, err = qxdump("--json", "--status", "all", module)
-        statuses = json.loads(out)["statuses"] if code == 1 else None
-        ok(statuses == want, f"--json --status all: exit {code}, {statuses}, expected {want}")
-        code, out, err = qxdump("--status", "all", module)
-        ok(code == 1 and all(line in squeezed(out) for line in ROADS_SUMMARY),
-           f"--status all: exit {code}, {out!r}, expected the lines {ROADS_SUMMARY}")
-        for status, _, _, _, line in ROADS:
-            code, out, err = qxdump("--status", status, module)
-            ok(code == 1 and line in squeezed(out),
-               f"--status {status}: exit {code}, no line {line!r} in {out!r}")
+    code, out, err = status_json
+    statuses = json.loads(out)["statuses"] if code == 1 else None
+    ok(statuses == want, f"--json --status all: exit {code}, {statuses}, expected {want}")
+    code, out, err = status_all
+    ok(code == 1 and all(line in squeezed(out) for line in ROADS_SUMMARY),
+       f"--status all: exit {code}, {out!r}, expected the lines {ROADS_SUMMARY}")
+    for (status, _, _, _, line), (code, out, err) in zip(ROADS, status_each):
+        ok(code == 1 and line in squeezed(out),
+           f"--status {status}: exit {code}, no line {line!r} in {out!r}")
 
-        code, out, err = qxdump(module)
-        lines = squeezed(out)
-        ok(code == 1 and all(line in lines for line in ROADS_SUMMARY),
-           f"the text dump: exit {code}, its roads lack {ROADS_SUMMARY}")
-        ok(out.rstrip("\n").endswith("\n".join(["Findings: 3"] + [f"  {f}" for f in ROADS_FINDINGS])),
-           f"the text dump's findings: {out[-600:]!r}")
-        code, out, err = qxdump("--check", module)
-        ok(code == 1 and [line.removeprefix(CHECK_FAILED) for line in err.splitlines()
-                          if line.startswith(CHECK_FAILED)] == ROADS_FINDINGS,
-           f"--check: exit {code}, {err!r}")
+    code, out, err = text
+    lines = squeezed(out)
+    ok(code == 1 and all(line in lines for line in ROADS_SUMMARY),
+       f"the text dump: exit {code}, its roads lack {ROADS_SUMMARY}")
+    ok(out.rstrip("\n").endswith("\n".join(["Findings: 3"] + [f"  {f}" for f in ROADS_FINDINGS])),
+       f"the text dump's findings: {out[-600:]!r}")
+    code, out, err = check
+    ok(code == 1 and [line.removeprefix(CHECK_FAILED) for line in err.splitlines()
+                      if line.startswith(CHECK_FAILED)] == ROADS_FINDINGS,
+       f"--check: exit {code}, {err!r}")
 
-        code, page = page_of(module, Path(scratch) / "page")
-        ok(code == 1 and page_items(page_section(page, "check")) == ROADS_FINDINGS,
-           f"the page: exit {code}, its check lists {page_items(page_section(page, 'check'))}")
-        for status, _, _, line, _ in ROADS:
-            items = page_items(page_section(page, f"status-{status}"))
-            ok(items == [line], f"the page's road of status {status}: {items}, expected {[line]}")
-        printer = page_section(page, "table-GetPrinterBmpTable") or ""
-        ok("no terminator row" in printer and 'class="terminator"' not in printer,
-           "the page marks a terminator in a printer picture table that has none")
+    code, page = page_of(html)
+    ok(code == 1 and page_items(page_section(page, "check")) == ROADS_FINDINGS,
+       f"the page: exit {code}, its check lists {page_items(page_section(page, 'check'))}")
+    for status, _, _, line, _ in ROADS:
+        items = page_items(page_section(page, f"status-{status}"))
+        ok(items == [line], f"the page's road of status {status}: {items}, expected {[line]}")
+    printer = page_section(page, "table-GetPrinterBmpTable") or ""
+    ok("no terminator row" in printer and 'class="terminator"' not in printer,
+       "the page marks a terminator in a printer picture table that has none")
 
-        code, out, err = qxdump("--diff", module, module)
-        ok(code == 0 and "same:" in out, f"--diff of the module with itself: exit {code}, {out!r}")
-        code, out, err = qxdump("--diff", FIXTURES / "qxdump_fixture.dll", module)
-        ok(code == 1 and "GetPrinterBmpTable: row 2" in out,
-           f"--diff against the fixture: exit {code}, {out[-600:]!r}")
+    code, out, err = same
+    ok(code == 0 and "same:" in out, f"--diff of the module with itself: exit {code}, {out!r}")
+    code, out, err = against
+    ok(code == 1 and "GetPrinterBmpTable: row 2" in out,
+       f"--diff against the fixture: exit {code}, {out[-600:]!r}")
 
 
-def test_roads_agree(dll):
+def test_roads_agree(runs, dll):
     """On every fixture module and the built one, the document's roads are
     --json --status all's: the same road for each yielded status, the same
     keys never yielded, the same findings."""
     modules = [dll] + [m for name, m in qxrun.fixture_modules().items() if name not in qxrun.TIMED]
-    with ThreadPoolExecutor(4) as pool:
-        runs = list(pool.map(lambda m: (m, qxdump("--timeout", "1", "--json", m),
-                                        qxdump("--timeout", "1", "--json", "--status", "all", m)),
-                             modules))
-    for module, (code, out, _), (status_code, status_out, _) in runs:
+    done = runs.all([command for m in modules for command in (
+        (m, *hang_options(m), *DOCUMENT), (m, *hang_options(m), "--json", "--status", "all"))])
+    for module, (code, out, _), (status_code, status_out, _) in zip(modules, done[::2], done[1::2]):
         if code not in (0, 1):
             continue
         doc = json.loads(out)
@@ -1465,9 +1442,10 @@ TERMINATORS = [
 ]
 
 
-def test_terminators(dll):
-    for name, fixture_name, expected in TERMINATORS:
-        code, out, err = qxdump("--json", FIXTURES / fixture_name if fixture_name else dll)
+def test_terminators(runs, dll):
+    documents = runs.all([(FIXTURES / fixture_name if fixture_name else dll, *DOCUMENT)
+                          for _, fixture_name, _ in TERMINATORS])
+    for (name, fixture_name, expected), (code, out, err) in zip(TERMINATORS, documents):
         tables = json.loads(out)["tables"] if code in (0, 1) else {}
         got = {t: tables.get(t, {}).get("terminatorRow", "absent") for t in expected}
         ok(got == expected, f"{name}: terminator rows {got}, expected {expected}")
@@ -1480,29 +1458,31 @@ SHARED = {"GetInkCount": ["GetInkCountMax", "GetInkCountRemain"],
           "GETWRCMASK": ["GETWREFILLED"], "GETWREFILLED": ["GETWRCMASK"]}
 
 
-def test_facts(dll):
+def test_facts(runs, dll):
     """Facts are not findings: the exports sharing an entry point and the
     imports, listed in the document, the text and the page; a module that
     imports KERNEL32.dll and is otherwise sound passes --check."""
-    code, out, err = qxdump("--json", dll)
+    module = FIXTURES / "qxdump_fault_imports.dll"
+    built, check, document, text, html = runs.all([
+        (dll, *DOCUMENT), (module, "--check"), (module, *DOCUMENT), (module,),
+        (module, "--html", FOLDER)])
+    code, out, err = built
     doc = json.loads(out) if code == 0 else {"exports": [], "imports": None}
     shared = {e["name"]: e["sharedWith"] for e in doc["exports"] if e["sharedWith"]}
     ok(shared == SHARED, f"sharedWith of the built module: {shared}, expected {SHARED}")
     ok(doc["imports"] == [], f"the built module's imports: {doc['imports']}")
-    module = FIXTURES / "qxdump_fault_imports.dll"
-    code, out, err = qxdump("--check", module)
+    code, out, err = check
     ok(code == 0 and out.startswith("check passed") and CHECK_FAILED not in err,
        f"a module that imports KERNEL32.dll: --check exits {code}: {err!r}")
-    code, out, err = qxdump("--json", module)
+    code, out, err = document
     doc = json.loads(out) if code == 0 else {}
     ok(code == 0 and doc.get("imports") == ["KERNEL32.dll"] and doc.get("findings") == [],
        f"its --json: exit {code}, imports {doc.get('imports')}, findings {doc.get('findings')}")
-    code, out, err = qxdump(module)
+    code, out, err = text
     ok(code == 0 and "\nImports: KERNEL32.dll\n" in out, f"its text dump: exit {code}, {out[:300]!r}")
-    with tempfile.TemporaryDirectory() as scratch:
-        code, page = page_of(module, scratch)
-        ok(code == 0 and "<dt>imports</dt><dd><code>KERNEL32.dll</code></dd>" in page,
-           f"its page: exit {code}, no imports fact")
+    code, page = page_of(html)
+    ok(code == 0 and "<dt>imports</dt><dd><code>KERNEL32.dll</code></dd>" in page,
+       f"its page: exit {code}, no imports fact")
 
 
 # Copies that give nothing of the module's: what each mode shows of them is
@@ -1521,43 +1501,45 @@ UNWRITTEN = [
 FILL = ("-842150451", "52685", "CDCDCDCD")  # 0xCDCDCDCD, 0xCDCD, the bytes
 
 
-def test_unwritten_copies(dll):
-    with tempfile.TemporaryDirectory() as scratch:
-        for i, (name, getter, block, finding) in enumerate(UNWRITTEN):
-            module = FIXTURES / name
-            code, out, err = qxdump("--json", module)
-            doc = json.loads(out) if code == 1 else {}
-            part = doc.get("fixedBlocks" if block else "tables", {}).get(getter, {})
-            shown = part.get("fields") if block else part.get("rows")
-            ok(code == 1 and any(finding in f for f in doc["findings"]) and not shown
-               and part.get("image") == "",
-               f"{name}: --json exit {code}, {getter} shows {shown}, image {part.get('image')!r}")
-            code, out, err = qxdump(module)
-            # Its header line, then at most its problem in brackets.
-            lines = out[out.find(f"\n{getter}: ") + 1:].splitlines()[1:]
-            below = [line for line in itertools.takewhile(lambda line: line.startswith(" "), lines)]
-            ok(code == 1 and all(line.strip().startswith("(") for line in below)
-               and not any(f in out for f in FILL),
-               f"{name}: the text dump shows of {getter}: {below}")
-            code, page = page_of(module, Path(scratch) / str(i))
-            cells = page_section(page, f"table-{getter}")
-            ok(code == 1 and cells is not None and "<td" not in cells
-               and not any(f in page for f in FILL),
-               f"{name}: the page shows values of {getter}: {(cells or '')[:300]!r}")
-        # The roads need the status information rows: every mode says they cannot be followed.
-        module = FIXTURES / "qxdump_fault_copy_refused.dll"
-        cannot = "the status road cannot be followed: GetStatusInfo: copy call declaring 104 bytes"
-        for args in (["--status", "1"], ["--status", "all"], ["--json", "--status", "all"]):
-            code, out, err = qxdump(*args, module)
-            ok(code == 1 and out == "" and cannot in err, f"{args}: exit {code}, {out!r}, {err!r}")
-        code, out, err = qxdump("--json", module)
-        doc = json.loads(out) if code == 1 else {"roads": {}, "findings": []}
-        roads = doc["roads"]
-        ok(cannot in (roads.get("problem") or "") and roads.get("statuses") == [],
-           f"--json roads of a module whose status information copy fails: {roads}")
-        unchecked = ("the status road and the bitmap numbers cannot be checked: GetStatusInfo, "
-                     "which they need, is unreadable")
-        ok(unchecked in doc["findings"], f"its findings {doc['findings']} lack {unchecked!r}")
+def test_unwritten_copies(runs, dll):
+    refused = FIXTURES / "qxdump_fault_copy_refused.dll"
+    road_modes = (("--status", "1"), ("--status", "all"), ("--json", "--status", "all"))
+    modes = (DOCUMENT, (), ("--html", FOLDER))
+    done = runs.all([(FIXTURES / name, *args) for name, *_ in UNWRITTEN for args in modes] +
+                    [(refused, *args) for args in road_modes])
+    for (name, getter, block, finding), (document, text, html) in zip(
+            UNWRITTEN, zip(*[iter(done)] * len(modes))):
+        code, out, err = document
+        doc = json.loads(out) if code == 1 else {}
+        part = doc.get("fixedBlocks" if block else "tables", {}).get(getter, {})
+        shown = part.get("fields") if block else part.get("rows")
+        ok(code == 1 and any(finding in f for f in doc["findings"]) and not shown
+           and part.get("image") == "",
+           f"{name}: --json exit {code}, {getter} shows {shown}, image {part.get('image')!r}")
+        code, out, err = text
+        # Its header line, then at most its problem in brackets.
+        lines = out[out.find(f"\n{getter}: ") + 1:].splitlines()[1:]
+        below = [line for line in itertools.takewhile(lambda line: line.startswith(" "), lines)]
+        ok(code == 1 and all(line.strip().startswith("(") for line in below)
+           and not any(f in out for f in FILL),
+           f"{name}: the text dump shows of {getter}: {below}")
+        code, page = page_of(html)
+        cells = page_section(page, f"table-{getter}")
+        ok(code == 1 and cells is not None and "<td" not in cells
+           and not any(f in page for f in FILL),
+           f"{name}: the page shows values of {getter}: {(cells or '')[:300]!r}")
+    # The roads need the status information rows: every mode says they cannot be followed.
+    cannot = "the status road cannot be followed: GetStatusInfo: copy call declaring 104 bytes"
+    for args, (code, out, err) in zip(road_modes, done[len(UNWRITTEN) * len(modes):]):
+        ok(code == 1 and out == "" and cannot in err, f"{args}: exit {code}, {out!r}, {err!r}")
+    code, out, err = runs.document(refused)
+    doc = json.loads(out) if code == 1 else {"roads": {}, "findings": []}
+    roads = doc["roads"]
+    ok(cannot in (roads.get("problem") or "") and roads.get("statuses") == [],
+       f"--json roads of a module whose status information copy fails: {roads}")
+    unchecked = ("the status road and the bitmap numbers cannot be checked: GetStatusInfo, "
+                 "which they need, is unreadable")
+    ok(unchecked in doc["findings"], f"its findings {doc['findings']} lack {unchecked!r}")
 
 
 # The banner's chunks as the module stores them.
@@ -1565,10 +1547,10 @@ BANNER_CHUNKS = [("IHDR", 13), ("pHYs", 9), ("iCCP", 2617), ("gAMA", 4), ("cHRM"
                  ("PLTE", 768), ("tRNS", 256), ("IDAT", 25492), ("IEND", 0)]
 
 
-def test_png_chunks(dll, resources):
+def test_png_chunks(runs, dll, resources):
     """The chunks of the banner as the check walked them, each with its CRC
     as stored (against zlib's CRC of the resource bytes, read with pefile)."""
-    code, out, err = qxdump("--json", dll)
+    code, out, err = runs.document(dll)
     banner = next((r for r in json.loads(out)["resources"]["rcdata"] if r.get("id") == 17541),
                   {}) if code == 0 else {}
     chunks = banner.get("chunks", [])
@@ -1583,44 +1565,41 @@ def test_png_chunks(dll, resources):
        f"computed {crcs}")
 
 
-def test_json_with_export(dll):
+def test_json_with_export(runs, dll):
     """--json --export DIR: one inspection gives the document of --json and
     the pictures and index of --export, byte for byte."""
-    with tempfile.TemporaryDirectory() as scratch:
-        both, alone = Path(scratch) / "both", Path(scratch) / "alone"
-        code, out, err = qxdump("--json", "--export", both, dll)
-        code_json, out_json, _ = qxdump("--json", dll)
-        code_export, _, _ = qxdump("--export", alone, dll)
-        files = lambda folder: {p.name: p.read_bytes() for p in sorted(folder.iterdir())}
-        ok(code == code_json == code_export == 0 and out == out_json,
-           f"--json --export: exit {code}, its document {'is' if out == out_json else 'is not'} "
-           "that of --json")
-        ok(both.is_dir() and alone.is_dir() and files(both).keys() == files(alone).keys()
-           and all(files(both)[n] == files(alone)[n] for n in files(alone) if n != "index.json"),
-           "--json --export wrote other pictures than --export")
+    together, json_alone, export_alone = runs.all([(dll, *DOCUMENT), (dll, "--json"),
+                                                   (dll, "--export", FOLDER)])
+    (code, out, _), (code_json, out_json, _) = together, json_alone
+    both, alone = together.folder, export_alone.folder
+    files = lambda folder: {p.name: p.read_bytes() for p in sorted(folder.iterdir())}
+    ok(code == code_json == export_alone.code == 0 and out == out_json,
+       f"--json --export: exit {code}, its document {'is' if out == out_json else 'is not'} "
+       "that of --json")
+    ok(both.is_dir() and alone.is_dir() and files(both).keys() == files(alone).keys()
+       and all(files(both)[n] == files(alone)[n] for n in files(alone) if n != "index.json"),
+       "--json --export wrote other pictures than --export")
 
 
-def test_same_report(dll):
+def test_same_report(runs, dll):
     """The same module gives the same bytes in every mode, run after run,
     even where its getters read registers, stack and buffer addresses that
     nobody set: those hold the documented fill, and a fault on a pointer
     read from them lies at the same address every time."""
     garbage = FIXTURES / "qxdump_fault_reads_garbage.dll"
-    with tempfile.TemporaryDirectory() as scratch:
-        def run(job):
-            mode, attempt = job
-            folder = Path(scratch) / f"{mode}-{attempt}"
-            args = [a.replace("EXPORT", str(folder)) for a in MODES[mode]]
-            code, out, err = qxdump(*args, garbage)
-            files = ({p.name: p.read_bytes() for p in folder.iterdir()} if folder.is_dir() else {})
-            return mode, (code, out, err.replace(str(folder), "EXPORT"), files)
-        with ThreadPoolExecutor(4) as pool:
-            runs = list(pool.map(run, [(mode, attempt) for mode in MODES for attempt in (1, 2)]))
+
+    def run(job):
+        mode, attempt = job
+        done = runs.run(garbage, *MODES[mode], attempt=attempt)
+        folder = done.folder
+        files = {p.name: p.read_bytes() for p in folder.iterdir()} if folder and folder.is_dir() else {}
+        return mode, (done.code, done.out, done.err.replace(str(folder), FOLDER), files)
+    reports = each(run, [(mode, attempt) for mode in MODES for attempt in (1, 2)])
     for mode in MODES:
-        first, second = [result for m, result in runs if m == mode]
+        first, second = [result for m, result in reports if m == mode]
         ok(first == second, f"{mode}: two runs of one module differ: exit {first[0]} and "
                             f"{second[0]}, stderr {first[2][-200:]!r} and {second[2][-200:]!r}")
-    doc = json.loads(next(r for m, r in runs if m == "json")[1] or "{}")
+    doc = json.loads(next(r for m, r in reports if m == "json")[1] or "{}")
     scalars = doc.get("scalars", {})
     fill = -842150451  # 0xCDCDCDCD
     ok([scalars.get(name) for name in ("GetInkGrayOut", "RCALLCOLOR", "GetInkCountMax")] ==
@@ -1639,52 +1618,53 @@ def mapped_bytes(path):
     return min(end, path.stat().st_size)
 
 
-def test_private_copies(dll):
+def copies_seen(module):
+    """(how many private copies a --check of the module was seen to hold in
+    its $QXDUMP_TEMP at once, the largest one's size, what it left there)."""
+    with tempfile.TemporaryDirectory() as scratch, tempfile.TemporaryFile() as out, in_turn():
+        env = dict(os.environ, QXDUMP_TEMP=scratch)
+        run = subprocess.Popen([str(QXDUMP), *hang_options(module), "--check", str(module)],
+                               stdout=out, stderr=out, env=env)
+        seen, biggest = 0, 0
+        while run.poll() is None:
+            # The memory shared with the worker is a file there too (a
+            # sparse one): not a copy, but deleted as well.
+            names = [n for n in os.listdir(scratch) if not n.endswith(".shared")]
+            seen = max(seen, len(names))
+            for name in names:
+                try:
+                    biggest = max(biggest, os.path.getsize(Path(scratch) / name))
+                except OSError:
+                    pass  # deleted meanwhile
+            time.sleep(0.02)
+        return seen, biggest, os.listdir(scratch)
+
+
+def test_private_copies(runs, dll):
     """The private copy of the module is made in $QXDUMP_TEMP, holds no more
     of the file than the loader maps, and is deleted on every way a run
     ends: a module refused (DllMain faults or hangs), one whose getter
     hangs, a sound one; a file over the size limit is never copied, and a
     sparse tail is left behind. Nothing of the run is left in the folder."""
-    with tempfile.TemporaryDirectory() as top:
-        # (module, whether a copy is made, the largest copy allowed)
-        for folder in ("tail", "huge"):
-            (Path(top) / folder).mkdir()
-        cases = [(FIXTURES / f"qxdump_fault_{fault}.dll", True, None)
-                 for fault in ("dllmain_crash", "dllmain_hang", "getter_hang")]
-        cases += [(dll, True, None),
-                  (sparse(200 << 20)(Path(top) / "tail", dll), True, mapped_bytes(dll)),
-                  (sparse(3 << 30)(Path(top) / "huge", dll), False, 0)]
-        for module, copied, largest in cases:
-            largest = mapped_bytes(module) if largest is None else largest
-            with tempfile.TemporaryDirectory() as scratch:
-                env = dict(os.environ, QXDUMP_TEMP=scratch)
-                with tempfile.TemporaryFile() as out:
-                    run = subprocess.Popen([str(QXDUMP), "--timeout", "1", "--check", str(module)],
-                                           stdout=out, stderr=out, env=env)
-                    seen, biggest = 0, 0
-                    while run.poll() is None:
-                        # The memory shared with the worker is a file there
-                        # too (a sparse one): not a copy, but deleted as well.
-                        names = [n for n in os.listdir(scratch) if not n.endswith(".shared")]
-                        seen = max(seen, len(names))
-                        for name in names:
-                            try:
-                                biggest = max(biggest, os.path.getsize(Path(scratch) / name))
-                            except OSError:
-                                pass  # deleted meanwhile
-                        time.sleep(0.02)
-                left = os.listdir(scratch)
-                ok((seen >= 1) == copied and not left and biggest <= largest,
-                   f"{module.name}: {seen} private copies seen in QXDUMP_TEMP (the largest "
-                   f"{biggest} bytes, allowed {largest}), left behind: {left}")
+    # (module, whether a copy is made, the largest copy allowed)
+    cases = [(FIXTURES / f"qxdump_fault_{fault}.dll", True, None)
+             for fault in ("dllmain_crash", "dllmain_hang", "getter_hang")]
+    cases += [(dll, True, None), (runs.module(sparse(200 << 20), dll), True, mapped_bytes(dll)),
+              (runs.module(sparse(3 << 30), dll), False, 0)]
+    for (module, copied, largest), (seen, biggest, left) in zip(
+            cases, each(copies_seen, [module for module, *_ in cases])):
+        largest = mapped_bytes(module) if largest is None else largest
+        ok((seen >= 1) == copied and not left and biggest <= largest,
+           f"{module.name}: {seen} private copies seen in QXDUMP_TEMP (the largest "
+           f"{biggest} bytes, allowed {largest}), left behind: {left}")
 
 
 # The run's budget, one case a row: what, the module (a fixture, or None for
-# the built one), the arguments (SCRATCH a folder of the row's own, FIXTURE
-# the fixture module; the module goes last), the exit status, texts that
-# stdout, stderr or the page written to SCRATCH/page hold, and texts none
-# of them holds.
+# the built one), the arguments (FOLDER a folder of the row's own; the module
+# goes last), the exit status, texts that stdout, stderr or the page written
+# to FOLDER hold, and texts none of them holds.
 SLOW = "qxdump_fault_slow_calls.dll"
+SOUND = FIXTURES / "qxdump_fixture.dll"
 BUDGETS = [
     ("each call in time, all of them within the default budget", SLOW,
      ["--timeout", "1", "--check"], 0, ["check passed"], ["budget"]),
@@ -1700,35 +1680,27 @@ BUDGETS = [
     ("a budget spent before DllMain returns", None, ["--budget", "0.001", "--check"], 2,
      ["DllMain did not return before the run's budget of 0.001 s was spent"], []),
     # The page, the diff and the importer pass it to each inspector run.
-    ("the page", SLOW, ["--timeout", "1", "--budget", "2.5", "--html", "SCRATCH/page"], 1,
+    ("the page", SLOW, ["--timeout", "1", "--budget", "2.5", "--html", FOLDER], 1,
      ["the run&#x27;s budget of 2.5 s is spent: "], []),
-    ("the diff", SLOW, ["--timeout", "1", "--budget", "2.5", "--diff", "FIXTURE"], 1,
+    ("the diff", SLOW, ["--timeout", "1", "--budget", "2.5", "--diff", SOUND], 1,
      ["differences"], []),
-    ("the diff within the default budget", SLOW, ["--timeout", "1", "--diff", "FIXTURE"], 0,
+    ("the diff within the default budget", SLOW, ["--timeout", "1", "--diff", SOUND], 0,
      ["same: every export, table and resource"], []),
-    ("the importer", SLOW, ["--timeout", "1", "--budget", "2.5", "--source", "SCRATCH/model"], 1,
+    ("the importer", SLOW, ["--timeout", "1", "--budget", "2.5", "--source", FOLDER], 1,
      ["qxdump: finding: the run's budget of 2.5 s is spent: "], []),
 ]
 
 
-def test_budget(dll):
-    with tempfile.TemporaryDirectory() as top:
-        def run(job):
-            i, (what, module, args, expected, shown, absent) = job
-            scratch = Path(top) / str(i)
-            scratch.mkdir()
-            argv = [a.replace("SCRATCH", str(scratch)).replace(
-                "FIXTURE", str(FIXTURES / "qxdump_fixture.dll")) for a in args]
-            code, out, err = qxdump(*argv, FIXTURES / module if module else dll)
-            page = scratch / "page" / "index.html"
-            return job[1], code, out + err + (page.read_text() if page.is_file() else "")
-        with ThreadPoolExecutor(4) as pool:
-            runs = list(pool.map(run, enumerate(BUDGETS)))
-    for (what, _, args, expected, shown, absent), code, text in runs:
+def test_budget(runs, dll):
+    done = runs.all([(FIXTURES / module if module else dll, *args)
+                     for _, module, args, *_ in BUDGETS])
+    for (what, _, args, expected, shown, absent), run in zip(BUDGETS, done):
+        page = run.folder / "index.html" if run.folder else None
+        text = run.out + run.err + (page.read_text() if page and page.is_file() else "")
         missing = [t for t in shown if t not in text]
         there = [t for t in absent if t in text]
-        ok(code == expected and not missing and not there,
-           f"{what} ({args}): exit {code}, expected {expected}; missing {missing}, "
+        ok(run.code == expected and not missing and not there,
+           f"{what} ({args}): exit {run.code}, expected {expected}; missing {missing}, "
            f"yet there {there}: {text[-600:]!r}")
 
 
@@ -1736,28 +1708,33 @@ def main():
     dll = Path(sys.argv[1]).resolve()
     resources = resources_of(dll)
     bitmaps = {n for (t, n) in resources if t == 2}
-    test_json(dll, bitmaps)
-    test_text(dll)
-    test_status(dll, bitmaps)
-    test_check(dll)
-    test_export(dll, resources)
-    test_bad_input(dll)
-    test_command_line(dll)
-    test_json_additions(dll)
-    test_module_text(dll)
-    test_named_resources(dll)
-    test_text_columns(dll)
-    test_same_report(dll)
-    test_private_copies(dll)
-    test_budget(dll)
-    test_one_road(dll)
-    test_roads_agree(dll)
-    test_terminators(dll)
-    test_facts(dll)
-    test_unwritten_copies(dll)
-    test_json_with_export(dll)
-    test_png_chunks(dll, resources)
-    test_hostile(dll)
+    with Inspections() as runs:
+        side_by_side.run([
+            lambda: test_json(runs, dll, bitmaps),
+            lambda: test_text(runs, dll),
+            lambda: test_status(runs, dll, bitmaps),
+            lambda: test_check(runs, dll),
+            lambda: test_export(runs, dll, resources),
+            lambda: test_bad_input(runs, dll),
+            lambda: test_command_line(dll),
+            lambda: test_json_additions(runs, dll),
+            lambda: test_module_text(runs, dll),
+            lambda: test_named_resources(runs, dll),
+            lambda: test_text_columns(dll),
+            lambda: test_same_report(runs, dll),
+            lambda: test_budget(runs, dll),
+            lambda: test_one_road(runs, dll),
+            lambda: test_roads_agree(runs, dll),
+            lambda: test_terminators(runs, dll),
+            lambda: test_facts(runs, dll),
+            lambda: test_unwritten_copies(runs, dll),
+            lambda: test_json_with_export(runs, dll),
+            lambda: test_png_chunks(runs, dll, resources),
+            lambda: test_hostile(runs, dll),
+        ])
+        # Alone: its watch of a copy that lives a fraction of a second must
+        # not wait for the interpreter behind the other tests' threads.
+        test_private_copies(runs, dll)
     return finish("qxdump")
 
 

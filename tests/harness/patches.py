@@ -1,13 +1,19 @@
-"""Fixture modules for the explorer and diff tests: copies of the built
-module with a few bytes patched in place (lengths kept, the export name
-table kept sorted), located with pefile. What each patch changes is written
-here from the module's contract, not taken from its sources."""
+"""The tests' one toolkit for patching a module: a copy of it edited in
+place (the file's length kept), located with pefile. Sections, resources
+and exports are found as the module's headers give them, whichever linker
+laid it out. Beside the primitives stand the named patches of the
+explorer, diff and importer fixtures; what each changes is written here
+from the module's contract, not taken from its sources."""
 import struct
 from pathlib import Path
 
 import qxresources
 
-RT_BITMAP, RT_STRING, RT_VERSION = 2, 6, 16
+RT_BITMAP, RT_ICON, RT_STRING, RT_RCDATA, RT_GROUP_ICON, RT_VERSION = 2, 3, 6, 10, 14, 16
+# Indexes of the optional header's data directories.
+EXPORT_DIRECTORY, RESOURCE_DIRECTORY = 0, 2
+# Where a section header holds its VirtualSize.
+VIRTUAL_SIZE = 8
 # The printer picture table's 80 bytes: (pictureClass, bitmapId, pictureValue, 0, 0) x 4.
 PRINTER_TABLE = b"".join(struct.pack("<5i", *row) for row in
                          ((1, 511, 1, 0, 0), (2, 512, 1, 0, 0), (3, 510, 1, 0, 0), (0, 0, 1, 0, 0)))
@@ -18,16 +24,68 @@ def utf16(text):
 
 
 class Patch:
-    """A copy of a module being patched; every edit keeps the file's length."""
+    """A copy of a module being patched; every edit keeps the file's length.
+    pe is pefile's reading of the copy as it was given, data its bytes as
+    edited."""
 
     def __init__(self, source):
         self.data = bytearray(Path(source).read_bytes())
         self.pe = qxresources.parse(self.data)
 
+    def offset(self, rva):
+        return self.pe.get_offset_from_rva(rva)
+
+    def data_directory(self, index):
+        return self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[index]
+
+    def section_of(self, rva):
+        return next(s for s in self.pe.sections if s.contains_rva(rva))
+
+    def leaf(self, kind, number=None, pick=None):
+        """The first resource of a type (and number) whose bytes pick accepts."""
+        return qxresources.find(self.pe, kind, number, pick)
+
     def resource(self, kind, number):
         """(file offset, size) of a resource's data."""
-        leaf = qxresources.find(self.pe, kind, number)
+        leaf = self.leaf(kind, number)
         return leaf.offset, leaf.size
+
+    def export_slot(self, name):
+        """File offset of an export's entry in the export address table."""
+        directory = self.pe.DIRECTORY_ENTRY_EXPORT.struct
+        ordinal = next(s.ordinal for s in self.pe.DIRECTORY_ENTRY_EXPORT.symbols
+                       if s.name == name.encode())
+        return self.offset(directory.AddressOfFunctions + 4 * (ordinal - directory.Base))
+
+    def pack(self, offset, fmt, *values):
+        """Writes values at a file offset."""
+        struct.pack_into(fmt, self.data, offset, *values)
+        return self
+
+    def poke(self, rva, fmt, *values):
+        """Writes values at an RVA."""
+        return self.pack(self.offset(rva), fmt, *values)
+
+    def virtual_size(self, section):
+        """A section's VirtualSize as edited so far (append() grows it)."""
+        return struct.unpack_from("<I", self.data, section.get_file_offset() + VIRTUAL_SIZE)[0]
+
+    def append(self, section, data):
+        """Writes data past a section's virtual size, into the bytes the file
+        holds beyond it (which nothing reads), and grows the section over
+        it; returns its RVA."""
+        size = self.virtual_size(section)
+        assert size + len(data) <= section.SizeOfRawData, "the section's raw data has room"
+        at = section.PointerToRawData + size
+        self.data[at:at + len(data)] = data
+        self.pack(section.get_file_offset() + VIRTUAL_SIZE, "<I", size + len(data))
+        return section.VirtualAddress + size
+
+    def section_with_room(self, size):
+        """The first section whose raw data holds size bytes past its
+        virtual size."""
+        return next(s for s in self.pe.sections
+                    if self.virtual_size(s) + size <= s.SizeOfRawData)
 
     def replace(self, old, new, start=0, end=None, first=False):
         """Replaces the one occurrence of old in data[start:end] by new (or
