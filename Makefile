@@ -36,7 +36,7 @@ model_origin := $(origin MODEL)
 ## the model folder to build (default: models/QX_TBL07 of the checkout)
 MODEL     ?= $(DEFAULT_MODEL)
 
-commands := all deps module art-tool art test bench line sheet dump explore clang dist install \
+commands := all deps module art-tool art test bench line examples sheet dump explore clang dist install \
             clean clean-prefix help
 .PHONY: $(commands)
 
@@ -165,6 +165,12 @@ bench: module
 line: module
 	cmake --build $(B) --target line-modules -j $(JOBS)
 	$(S)/scripts/check-line $(B)
+
+## write the output each example of README.md and tools/README.md shows from its run
+examples: module art-tool
+	QX_SOURCE_DIR=$(S) QX_BUILD_DIR=$(B) QX_ART=$(B)/art/qxart \
+	    PYTHONPATH=$(S)/tests/harness:$(S)/tests/fixtures_qxview:$(S)/tools \
+	    /usr/bin/python3 -B $(S)/tests/test_examples.py --write $(B)/$(model_name).dll
 
 ## the inspector (tools/qxdump) on the built module
 dump: module
