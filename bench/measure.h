@@ -12,21 +12,36 @@
 
 namespace bench {
 
-inline double now_ns() {
-    static const double ns_per_tick = [] {
+// The clock's step: one tick of the performance counter.
+inline double tick_ns() {
+    static const double ns = [] {
         LARGE_INTEGER f;
         QueryPerformanceFrequency(&f);
         return 1e9 / double(f.QuadPart);
     }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) * ns_per_tick;
+    return ns;
 }
 
-// Nanoseconds per call of body over one round.
+inline double now_ns() {
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return double(t.QuadPart) * tick_ns();
+}
+
+// Nanoseconds per call of body over one round. Four calls a turn of the
+// loop: with one, a call of a few cycles ran in spells of two speeds (4 and
+// 6 cycles a call on an AMD EPYC, for a few hundred milliseconds each, at
+// random), the loop's own state, not the call's.
 template <typename Body> double ns_per_call(long calls, Body body) {
     const double start = now_ns();
-    for (long i = 0; i < calls; ++i)
+    long i = 0;
+    for (; i + 4 <= calls; i += 4) {
+        body();
+        body();
+        body();
+        body();
+    }
+    for (; i < calls; ++i)
         body();
     return (now_ns() - start) / double(calls);
 }
@@ -66,34 +81,57 @@ inline std::vector<double> ratios(const std::vector<double> &over, const std::ve
 // time, to subject and baseline alike but not in proportion. A round is
 // quiet for a series when it is within quietMargin of that series' fastest
 // round; the quiet figure of a series is its median over its quiet rounds,
-// what a call costs on an undisturbed core, and the figure that verdicts
-// are given on. The per-round ratio over all rounds, with its spread, shows
-// what the machine made of it meanwhile.
+// what a call costs on an undisturbed core. The clock speed of the core
+// drifts meanwhile (by more than quietMargin from round to round here), and
+// the two series' quiet rounds are not the same rounds: so the ratio that
+// verdicts are given on is taken within each round quiet for both, where
+// subject and baseline ran at one speed, and is the median of those. The
+// per-round ratio over all rounds, with its spread, shows what the machine
+// made of it meanwhile.
 constexpr double quietMargin = 0.03;
 
 struct Figure {
-    double subject = 0, baseline = 0, ratio = 0; // quiet figures
-    Summary all;                                 // per-round ratio, every round
-    size_t quiet = 0, rounds = 0;                // fewer quiet rounds of the two series
+    double subject = 0, baseline = 0; // quiet figures
+    double ratio = 0;                 // median ratio over the rounds quiet for both
+    // The ratio's relative resolution: a clock tick over a round of each.
+    double resolution = 0;
+    Summary all;                  // per-round ratio, every round
+    size_t quiet = 0, rounds = 0; // rounds quiet for both series
 };
 
-inline std::vector<double> quiet_rounds(const std::vector<double> &series) {
+inline std::vector<bool> quiet_marks(const std::vector<double> &series) {
     const double fastest = *std::min_element(series.begin(), series.end());
-    std::vector<double> quiet;
+    std::vector<bool> quiet;
     for (double v : series)
-        if (v <= fastest * (1 + quietMargin))
-            quiet.push_back(v);
+        quiet.push_back(v <= fastest * (1 + quietMargin));
     return quiet;
 }
 
-inline Figure compare(const std::vector<double> &subject, const std::vector<double> &baseline) {
-    const std::vector<double> s = quiet_rounds(subject), b = quiet_rounds(baseline);
+inline std::vector<double> quiet_rounds(const std::vector<double> &series) {
+    const std::vector<bool> quiet = quiet_marks(series);
+    std::vector<double> values;
+    for (size_t i = 0; i < series.size(); ++i)
+        if (quiet[i])
+            values.push_back(series[i]);
+    return values;
+}
+
+// Series of nanoseconds per call, callsPerRound calls a round.
+inline Figure compare(const std::vector<double> &subject, const std::vector<double> &baseline,
+                      long callsPerRound) {
+    const std::vector<bool> s = quiet_marks(subject), b = quiet_marks(baseline);
+    std::vector<double> bothQuiet;
+    for (size_t i = 0; i < subject.size(); ++i)
+        if (s[i] && b[i])
+            bothQuiet.push_back(subject[i] / baseline[i]);
     Figure f;
-    f.subject = summarise(s).median;
-    f.baseline = summarise(b).median;
-    f.ratio = f.subject / f.baseline;
+    f.subject = summarise(quiet_rounds(subject)).median;
+    f.baseline = summarise(quiet_rounds(baseline)).median;
+    f.ratio = bothQuiet.empty() ? f.subject / f.baseline : summarise(bothQuiet).median;
+    f.resolution = tick_ns() / (double(callsPerRound) * f.subject) +
+                   tick_ns() / (double(callsPerRound) * f.baseline);
     f.all = summarise(ratios(subject, baseline));
-    f.quiet = std::min(s.size(), b.size());
+    f.quiet = bothQuiet.size();
     f.rounds = subject.size();
     return f;
 }

@@ -13,10 +13,11 @@
 //   scalar      GetPrinterTypeID vs an empty scalar call
 //   8 threads   copy calls of 8 threads at once (fewer where the run may
 //               use fewer cores) vs 1 thread alone
-// measure.h says how rounds are taken and summarised. When too few rounds
-// were quiet to tell a ratio from its target, or a thread figure falls
-// short while other work took the cores the run may use, the verdict says
-// so instead.
+// measure.h says how rounds are taken and summarised. A ratio is judged to
+// the resolution of the clock. When too few rounds were quiet to tell a
+// single-thread ratio from its target, or the thread figure falls short
+// while other work took the cores the run may use, the verdict says so
+// instead.
 // Nothing here is a test: no test asserts a time.
 #define _WIN32_WINNT 0x0601
 #include <windows.h>
@@ -85,17 +86,43 @@ template <typename F> F opaque(F f) {
 struct Row {
     const char *what;
     std::string subject, baseline, baselineValue;
-    double ratio;
-    bench::Summary all;
-    size_t quiet, rounds;
+    bench::Figure figure; // its ratio, resolution, spread and quiet rounds
     double target;
     const char *note = "for information";
-    // Other work took the cores the figure needs: a shortfall is not judged.
+    // A pool's figure: other work only ever slows it down.
+    bool pool = false;
+    // Other work took the cores the pool needs.
     bool busy = false;
 };
 
-bool enough_quiet(const Row &row) {
-    return row.quiet >= std::max<size_t>(10, size_t(quietShare * double(row.rounds)));
+bool enough_quiet(const bench::Figure &f) {
+    return f.quiet >= std::max<size_t>(10, size_t(quietShare * double(f.rounds)));
+}
+
+// Whether the ratio meets its target, as far as the clock can tell: a ratio
+// within its resolution of the target is not told apart from it.
+bool meets_target(const Row &row) {
+    const bench::Figure &f = row.figure;
+    return row.target > 0 ? f.ratio <= row.target * (1 + f.resolution)
+                          : f.ratio >= -row.target * (1 - f.resolution);
+}
+
+// A pool that meets its target stands however busy the machine was, and
+// one short of it is judged only if the others left it the cores it needs;
+// a single-thread figure is judged only on enough quiet rounds, since a
+// disturbance may move its ratio either way.
+const char *verdict(const Row &row) {
+    if (row.target == 0)
+        return row.note;
+    if (row.pool && meets_target(row))
+        return "within target";
+    if (row.pool && row.busy)
+        return "too busy to judge";
+    if (!enough_quiet(row.figure))
+        return "too noisy to judge";
+    if (meets_target(row))
+        return "within target";
+    return row.target > 0 ? "ABOVE TARGET" : "BELOW TARGET";
 }
 
 void print_header() {
@@ -107,17 +134,12 @@ void print(const Row &row) {
     char goal[16] = "-", all[24], quiet[24];
     if (row.target != 0)
         std::snprintf(goal, sizeof goal, "%s %.2f", row.target > 0 ? "<=" : ">=", row.target > 0 ? row.target : -row.target);
-    std::snprintf(all, sizeof all, "%.2f (%.0f%%)", row.all.median, 100 * row.all.spread);
-    std::snprintf(quiet, sizeof quiet, "%zu/%zu", row.quiet, row.rounds);
-    const bool within = row.target > 0 ? row.ratio <= row.target : row.ratio >= -row.target;
-    const char *verdict = row.target == 0           ? row.note
-                          : !enough_quiet(row)      ? "too noisy to judge"
-                          : within                  ? "within target"
-                          : row.busy                ? "too busy to judge"
-                          : row.target > 0          ? "ABOVE TARGET"
-                                                    : "BELOW TARGET";
-    std::printf("%-11s %11s   %-10s %11s  %5.2f  %-8s %-19s %-12s %s\n", row.what, row.subject.c_str(),
-                row.baseline.c_str(), row.baselineValue.c_str(), row.ratio, goal, verdict, all, quiet);
+    const bench::Figure &f = row.figure;
+    std::snprintf(all, sizeof all, "%.2f (%.0f%%)", f.all.median, 100 * f.all.spread);
+    std::snprintf(quiet, sizeof quiet, "%zu/%zu", f.quiet, f.rounds);
+    std::printf("%-11s %11s   %-10s %11s  %5.2f  %-8s %-19s %-12s %s\n", row.what,
+                row.subject.c_str(), row.baseline.c_str(), row.baselineValue.c_str(), f.ratio, goal,
+                verdict(row), all, quiet);
 }
 
 std::string ns_text(double ns) {
@@ -134,7 +156,7 @@ std::string rate_text(double perSecond) {
 
 Row row(const char *what, const char *baseline, const bench::Figure &f, double target,
         const char *note = "for information") {
-    return {what, ns_text(f.subject), baseline, ns_text(f.baseline), f.ratio, f.all, f.quiet, f.rounds, target, note};
+    return {what, ns_text(f.subject), baseline, ns_text(f.baseline), f, target, note};
 }
 
 // Nanoseconds per copy call of each of count threads, each copying into a
@@ -240,12 +262,15 @@ int main(int argc, char **argv) {
     model = model.substr(0, model.rfind('.'));
     std::printf("%s benchmark of %s, its largest table (%lu bytes).\n", model.c_str(), tableName,
                 static_cast<unsigned long>(tableSize));
-    std::printf("%d rounds per single-thread figure on core %lu, %d windows of\n"
-                "%lu ms for the threads. subject, baseline and ratio are medians over the quiet rounds\n"
-                "(within %.0f%% of the fastest); a verdict needs %.0f%% of the rounds quiet. \"all\" is\n"
-                "the median ratio of every round, its spread the interquartile range over the median.\n\n",
-                rounds, static_cast<unsigned long>(core), windows, static_cast<unsigned long>(windowMs),
-                100 * bench::quietMargin, 100 * quietShare);
+    std::printf(
+        "%d rounds per single-thread figure on core %lu, %d windows of\n"
+        "%lu ms for the threads. subject and baseline are medians over their quiet rounds (within\n"
+        "%.0f%% of the fastest), ratio the median ratio within the rounds quiet for both, judged\n"
+        "to the clock's resolution (a tick, %.0f ns, over a round of each); a single-thread\n"
+        "verdict needs %.0f%% of the rounds quiet. \"all\" is the median ratio of every round,\n"
+        "its spread the interquartile range over the median.\n\n",
+        rounds, static_cast<unsigned long>(core), windows, static_cast<unsigned long>(windowMs),
+        100 * bench::quietMargin, bench::tick_ns(), 100 * quietShare);
     print_header();
     const bench::OtherLoad singleLoad;
     const auto short_calls = [&](auto call) {
@@ -260,8 +285,9 @@ int main(int argc, char **argv) {
         const auto ns = bench::interleave(rounds, {short_calls([&] { getTable(nullptr, &size, &rows); }),
                                                    short_calls([&] { least(nullptr, &size, &rows); }),
                                                    short_calls([&] { empty(nullptr, &size, &rows); })});
-        print(row("size query", "least size", bench::compare(ns[0], ns[1]), 1.2));
-        print(row("size query", "empty call", bench::compare(ns[0], ns[2]), 0, "cost of any call"));
+        print(row("size query", "least size", bench::compare(ns[0], ns[1], callRound), 1.2));
+        print(row("size query", "empty call", bench::compare(ns[0], ns[2], callRound), 0,
+                  "cost of any call"));
     }
 
     // The copy call against plain copies of the same bytes, all interleaved.
@@ -302,12 +328,16 @@ int main(int argc, char **argv) {
         const auto ns = bench::interleave(rounds, candidates);
 
         constexpr size_t memcpyAt = 1, repMovsbAt = 2, repMovsdAt = 3, sse2At = 4;
-        const size_t everyHost =
-            bench::compare(ns[repMovsdAt], ns[repMovsbAt]).ratio < 1 ? repMovsdAt : repMovsbAt;
-        print(row("copy call", copies[everyHost].name, bench::compare(ns[0], ns[everyHost]), 1.2));
+        const size_t everyHost = bench::compare(ns[repMovsdAt], ns[repMovsbAt], copyRound).ratio < 1
+                                     ? repMovsdAt
+                                     : repMovsbAt;
+        print(row("copy call", copies[everyHost].name,
+                  bench::compare(ns[0], ns[everyHost], copyRound), 1.2));
         for (size_t i = sse2At; i < ns.size(); ++i)
-            print(row("copy call", copies[i].name, bench::compare(ns[0], ns[i]), 0, "needs CPUID first"));
-        print(row("copy call", "memcpy", bench::compare(ns[0], ns[memcpyAt]), 0, "C library (msvcrt)"));
+            print(row("copy call", copies[i].name, bench::compare(ns[0], ns[i], copyRound), 0,
+                      "needs CPUID first"));
+        print(row("copy call", "memcpy", bench::compare(ns[0], ns[memcpyAt], copyRound), 0,
+                  "C library (msvcrt)"));
         std::printf("  %lu bytes, quiet rounds:", static_cast<unsigned long>(tableSize));
         for (size_t i = 1; i < ns.size(); ++i)
             std::printf("%s %s %.1f ns", i == 1 ? "" : ",", copies[i].name,
@@ -321,7 +351,7 @@ int main(int argc, char **argv) {
     {
         const auto ns = bench::interleave(rounds, {short_calls([&] { getPrinterTypeId(); }),
                                                    short_calls([&] { emptyGetter(); })});
-        print(row("scalar", "empty call", bench::compare(ns[0], ns[1]), 1.5));
+        print(row("scalar", "empty call", bench::compare(ns[0], ns[1], callRound), 1.5));
     }
     const double othersSingle = singleLoad.cores();
 
@@ -355,12 +385,15 @@ int main(int argc, char **argv) {
     const double single = 1e9 / bench::summarise(quietAlone).median;
     char poolName[16];
     std::snprintf(poolName, sizeof poolName, "%d threads", poolSize);
-    Row scaling = {poolName, rate_text(pool), "1 thread", rate_text(single), pool / single,
-                   bench::summarise(poolRatio), std::min(quietPool.size(), quietAlone.size()), size_t(windows),
-                   -0.9 * poolSize};
-    // Other work only ever slows the pool down: a figure within target
-    // stands however busy the machine was, and one short of it is judged
-    // only if the others left the pool the cores it needs.
+    bench::Figure threadFigure;
+    threadFigure.ratio = pool / single;
+    threadFigure.resolution = 2 * bench::tick_ns() / (windowMs * 1e6);
+    threadFigure.all = bench::summarise(poolRatio);
+    threadFigure.quiet = std::min(quietPool.size(), quietAlone.size());
+    threadFigure.rounds = size_t(windows);
+    Row scaling = {poolName,          rate_text(pool), "1 thread",
+                   rate_text(single), threadFigure,    -0.9 * poolSize};
+    scaling.pool = true;
     scaling.busy = othersThreads > double(cores) - double(poolSize);
     print(scaling);
 
