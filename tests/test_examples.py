@@ -175,7 +175,10 @@ def ran(example, module, folder):
     for path, name in example.givens:
         at = folder / path.lstrip("/")
         at.parent.mkdir(parents=True, exist_ok=True)
-        GIVENS[name](module, at)
+        try:
+            GIVENS[name](module, at)
+        except (AssertionError, KeyError) as error:  # a patch that does not fit this module
+            return None, f"given {path}: {name}: {error}"
         if path.startswith("/"):
             shown_as[path] = str(at)
     env = dict(os.environ, QX_BUILD=str(BUILD))
