@@ -199,7 +199,7 @@ def ran(example, module, folder):
         for path, at in shown_as.items():
             out = out.replace(at, path)
         lines = out.replace(str(folder), ELIDED).removesuffix("\n").split("\n") if out else []
-        if example.excerpt is not None and any(l.startswith(example.excerpt) for l in lines):
+        if example.excerpt is not None and any(line.startswith(example.excerpt) for line in lines):
             lines, excerpted = paragraph(lines, example.excerpt), True
         block += [PROMPT + command, *lines]
     if example.excerpt is not None and not excerpted:
