@@ -3,8 +3,10 @@
 marked by a comment `<!-- example -->` just above it is a transcript:
 each `$ ` line a command, the lines after it its output (stdout and stderr
 as written), run in a scratch folder that shows the build as `build/`
-(the module and art/) beside the checkout's `tools/` and `scripts/` and an
-empty `models/`. The comment may say, `; ` between:
+(the module and art/) beside the checkout's `tools/` and `scripts/`, and a
+`models/` that holds the checkout's model folders by name (each as its
+model.cmake alone: an example that makes a model folder of a name the tree
+has is refused as in the checkout). The comment may say, `; ` between:
 
   given PATH: NAME   PATH holds NAME of GIVENS (below) when the commands run
   excerpt: TEXT      of each output holding a line that starts with TEXT,
@@ -171,6 +173,9 @@ def ran(example, module, folder):
     for tree in ("tools", "scripts"):
         (folder / tree).symlink_to(SOURCE / tree)
     (folder / "models").mkdir()
+    for model in sorted((SOURCE / "models").glob("*/model.cmake")):
+        (folder / "models" / model.parent.name).mkdir()
+        (folder / "models" / model.parent.name / "model.cmake").write_bytes(model.read_bytes())
     shown_as = {}
     for path, name in example.givens:
         at = folder / path.lstrip("/")
