@@ -168,7 +168,8 @@ line: module
 
 ## write the output each example of README.md and tools/README.md shows from its run
 examples: module art-tool
-	QX_SOURCE_DIR=$(S) QX_BUILD_DIR=$(B) QX_ART=$(B)/art/qxart \
+	cmake --build $(B) --target line-modules -j $(JOBS)
+	QX_SOURCE_DIR=$(S) QX_BUILD_DIR=$(B) QX_ART=$(B)/art/qxart QXDUMP_FIXTURES=$(B)/tests/qxdump_fixtures \
 	    PYTHONPATH=$(S)/tests/harness:$(S)/tests/fixtures_qxview:$(S)/tools \
 	    /usr/bin/python3 -B $(S)/tests/test_examples.py --write $(B)/$(model_name).dll
 

@@ -3,7 +3,7 @@
 marked by a comment `<!-- example -->` just above it is a transcript:
 each `$ ` line a command, the lines after it its output (stdout and stderr
 as written), run in a scratch folder that shows the build as `build/`
-(the module and art/) beside the checkout's `tools/` and `scripts/`, and a
+(the module, art/ and the other models' modules) beside the checkout's `tools/` and `scripts/`, and a
 `models/` that holds the checkout's model folders by name (each as its
 model.cmake alone: an example that makes a model folder of a name the tree
 has is refused as in the checkout). The comment may say, `; ` between:
@@ -11,6 +11,8 @@ has is refused as in the checkout). The comment may say, `; ` between:
   given PATH: NAME   PATH holds NAME of GIVENS (below) when the commands run
   excerpt: TEXT      of each output holding a line that starts with TEXT,
                      only that line's paragraph, `...` for the lines left out
+  stdout only        the commands' standard output alone (their progress
+                     lines on stderr say how many cores the machine has)
   make: the module alone
                      `make MODEL=DIR BUILD=DIR` configures and builds the
                      model's module alone, not the whole tree, and shows
@@ -32,7 +34,7 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-from qxrun import run
+from qxrun import fixture_modules, run
 from qxtest import finish, ok
 from qxview.terminal import shown
 from rebuilds import TIME_DATE_STAMP, Rebuild
@@ -60,6 +62,11 @@ def patched(*edits):
     return make
 
 
+def fixture(name):
+    """A copy of one of the inspector's fixture modules."""
+    return lambda module, path: path.write_bytes(fixture_modules()[name].read_bytes())
+
+
 def export_folder_taken(module, path):
     """A folder holding two names an export of the module writes: a
     dangling link bitmap-510.png and a file index.json."""
@@ -79,6 +86,8 @@ GIVENS = {
     "a time stamp and a code byte no call reaches":
         patched(("header_field", TIME_DATE_STAMP, 0x5F5E1000), ("code_padding", 0xCC)),
     "a folder holding two names the export writes": export_folder_taken,
+    "the inspector's fixture module with a broken status road": fixture("qxdump_fault_status_road"),
+    "the inspector's fixture module whose DllMain faults": fixture("qxdump_fault_dllmain_crash"),
 }
 
 
@@ -89,7 +98,8 @@ class Example:
     def __init__(self, document, start, directives, block):
         self.where = f"{document}:{start + 1}"
         self.document, self.start, self.block = document, start, block
-        self.givens, self.excerpt, self.make_module_alone, self.problems = [], None, False, []
+        self.givens, self.excerpt, self.problems = [], None, []
+        self.make_module_alone = self.stdout_only = False
         for directive in filter(None, (d.strip() for d in (directives or "").split(";"))):
             given = re.fullmatch(r"given (\S+): (.+)", directive)
             if given:
@@ -100,6 +110,8 @@ class Example:
                 self.excerpt = directive.removeprefix("excerpt: ")
             elif directive == "make: the module alone":
                 self.make_module_alone = True
+            elif directive == "stdout only":
+                self.stdout_only = True
             else:
                 self.problems.append(f"{self.where}: no such directive: {directive!r}")
         self.commands = [line[len(PROMPT):] for line in block if line.startswith(PROMPT)]
@@ -170,6 +182,8 @@ def ran(example, module, folder):
     (folder / "build").mkdir(parents=True)
     (folder / "build" / module.name).symlink_to(module)
     (folder / "build" / "art").symlink_to(Path(os.environ["QX_ART"]).parent)
+    if (BUILD / "models").is_dir():
+        (folder / "build" / "models").symlink_to(BUILD / "models")
     for tree in ("tools", "scripts"):
         (folder / tree).symlink_to(SOURCE / tree)
     (folder / "models").mkdir()
@@ -197,8 +211,8 @@ def ran(example, module, folder):
             out = module_alone(make.group(1), make.group(2), folder)
         else:
             try:
-                _, out, _ = run("/bin/sh", "-c", runs_as, cwd=folder, env=env, merge=True,
-                                errors="replace", timeout=SECONDS)
+                _, out, _ = run("/bin/sh", "-c", runs_as, cwd=folder, env=env,
+                                merge=not example.stdout_only, errors="replace", timeout=SECONDS)
             except subprocess.TimeoutExpired:
                 return None, f"{command}: no end after {SECONDS} s"
         for path, at in shown_as.items():
