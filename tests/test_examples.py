@@ -84,7 +84,7 @@ GIVENS = {
         patched(("export_name", "GetInkGrayOut", "GetInkGrayOff"), PICTURE_589, PIXEL,
                 ("bitmap_unused_colour", 589), COMPANY),
     "a time stamp and a code byte no call reaches":
-        patched(("header_field", TIME_DATE_STAMP, 0x5F5E1000), ("code_padding", 0xCC)),
+        patched(("header_field", TIME_DATE_STAMP, 0x5F5E1000), ("code_padding",)),
     "a folder holding two names the export writes": export_folder_taken,
     "the inspector's fixture module with a broken status road": fixture("qxdump_fault_status_road"),
     "the inspector's fixture module whose DllMain faults": fixture("qxdump_fault_dllmain_crash"),
@@ -196,8 +196,8 @@ def ran(example, module, folder):
         at.parent.mkdir(parents=True, exist_ok=True)
         try:
             GIVENS[name](module, at)
-        except (AssertionError, KeyError) as error:  # a patch that does not fit this module
-            return None, f"given {path}: {name}: {error}"
+        except Exception as error:  # a patch that does not fit this module, or the harness
+            return None, f"given {path}: {name}: {type(error).__name__}: {error}"
         if path.startswith("/"):
             shown_as[path] = str(at)
     env = dict(os.environ, QX_BUILD=str(BUILD))
