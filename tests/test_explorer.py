@@ -32,8 +32,7 @@ from contract import sized_tables
 from patches import Patch
 from qxtest import finish, ok, skip
 from qxrun import QXDUMP, TIMED, check_lines, cores, fixture_modules, front_end_failed, page_findings, qxdump
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+from browser import browser
 from selenium.webdriver.common.by import By
 
 # Row count C of every sized table, from the module contract.
@@ -68,21 +67,6 @@ BROKEN_LINKS = """return Array.from(document.querySelectorAll('a[href^="#"]'))
   .filter(id => !document.getElementById(decodeURIComponent(id)));"""
 UNDECODED = """return Array.from(document.images)
   .filter(i => !(i.complete && i.naturalWidth > 0)).map(i => i.getAttribute('src'));"""
-
-
-def browser(profile):
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for flag in ("--headless=new", "--disable-gpu", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--no-first-run",
-                 "--window-size=1280,1600", "--force-color-profile=srgb",
-                 # a canvas may read back pictures of file:// pages
-                 "--allow-file-access-from-files", f"--user-data-dir={profile}"):
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium refuses root otherwise
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(options=options, service=Service("/usr/bin/chromedriver"))
 
 
 def open_page(driver, index, name):

@@ -27,8 +27,7 @@ import hostile
 from qxrun import fixture_modules, front_end_failed, qxdump
 from qxtest import finish, ok
 from qxview.terminal import shown
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+from browser import browser
 from selenium.webdriver.common.by import By
 
 BUILD = Path(os.environ["QX_BUILD_DIR"])
@@ -44,19 +43,6 @@ ATTRIBUTES = re.compile(r'\s(href|src)="([^"]*)"')
 IDS = re.compile(r'\sid="([^"]*)"')
 UNDECODED = """return Array.from(document.images)
   .filter(i => !(i.complete && i.naturalWidth > 0)).map(i => i.getAttribute('src'));"""
-
-
-def browser(profile):
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for flag in ("--headless=new", "--disable-gpu", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--no-first-run",
-                 "--window-size=1400,1600", f"--user-data-dir={profile}"):
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium refuses root otherwise
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(options=options, service=Service("/usr/bin/chromedriver"))
 
 
 def line_models():
