@@ -1,4 +1,5 @@
 """usage: qxdump --source DIR MODULE   the module as a model folder that builds
+       --base BASEDIR                only what MODULE changes against BASEDIR's model
        --name NAME                   the model's name (default: the module's file name)
        --timeout SECONDS             time each call into the module may take
        --budget SECONDS              time the inspector's calls may take together
@@ -17,14 +18,22 @@ case the module wrote them in; what is kept that may still name the old
 module is listed on stderr ("qxdump: kept from the module: ...") and in
 README.md.
 
+With --base, BASEDIR's model is built in a private scratch build folder as
+make MODEL=BASEDIR builds it, and DIR is a derived folder naming it as its
+base: it holds only what the module diff finds MODULE changes against that
+module. What a derived folder cannot state (an export list of another
+shape, a resource removed) makes DIR the whole model all the same, and the
+import says why ("qxdump: imported whole, not over BASEDIR: ...").
+
 Exit status: 0 the folder is written and the module has no findings; 1 it
 is written and the module has findings, or the folder cannot give back all
 of it (named; building the folder stops on each); 2 nothing is written: the
 module cannot be used or is no module of the family, a helper is no
 bit-field extraction, a resource cannot be stated in a script, the name
 cannot be taken, DIR is not empty, is a link or another user's, changed
-meanwhile or cannot be written, or the command line is wrong; 3 Wine or
-the resource compiler could not run."""
+meanwhile or cannot be written, BASEDIR is no model folder or does not
+build, or the command line is wrong; 3 Wine, the resource compiler or
+CMake could not run."""
 import io
 import re
 import shlex
@@ -33,10 +42,12 @@ import tempfile
 from pathlib import Path
 from typing import cast
 
-from qxsource import identity, names, rcscript, readme, versioninfo, windres
+from qxsource import basebuild, identity, names, rcscript, readme, versioninfo, windres
 from qxsource.facts import source_facts
 from qxsource.model import Model, Refused
+from qxsource.over import Over
 from qxsource.place import Target, Unplaced, given_text
+from qxsource.whole import Whole
 from qxview.document import Broken
 from qxview.reader import NotRun, Unusable, file_facts, reasons, run_qxdump
 from qxview.terminal import shown
@@ -47,21 +58,23 @@ class Usage(Exception):
 
 
 def parse(args):
-    options = {"source": None, "name": None, "timeout": None, "budget": None, "module": None}
+    options = {"source": None, "base": None, "name": None, "timeout": None, "budget": None,
+               "module": None}
     it = iter(args)
     rest = []
     for arg in it:
         if arg == "--":
             rest.extend(it)
             break
-        if arg in ("--source", "--name", "--timeout", "--budget"):
+        if arg in ("--source", "--base", "--name", "--timeout", "--budget"):
             key = arg[2:]
             if options[key] is not None:
                 raise Usage(f"{arg} given twice")
             value = next(it, None)
             if value is None:
-                raise Usage(f"{arg} needs " + {"source": "a folder", "name": "a name",
-                                               "timeout": "seconds", "budget": "seconds"}[key])
+                raise Usage(f"{arg} needs " + {"source": "a folder", "base": "a model folder",
+                                               "name": "a name", "timeout": "seconds",
+                                               "budget": "seconds"}[key])
             options[key] = value
         elif arg.startswith("-") and arg != "-":
             raise Usage(f"{arg} does not go with --source")
@@ -69,6 +82,8 @@ def parse(args):
             rest.append(arg)
     if not options["source"]:
         raise Usage("--source needs a folder, not an empty name")
+    if options["base"] == "":
+        raise Usage("--base needs a model folder, not an empty name")
     if len(rest) != 1:
         raise Usage("--source needs a folder and one module")
     options["module"] = rest[0]
@@ -179,41 +194,59 @@ def source(options):
     module = options["module"]
     name = options["name"] or model_name(module)
     check_name(name, options)
+    over = Over(options["base"], options["source"]) if options["base"] is not None else None
     target = Target(options["source"])
+    whole = None
     try:
-        facts = read_facts(module, options["timeout"], options["budget"])
-        model = Model(name, facts)
-        resources, lost = resources_of(facts)
-        old, kept = identity.rename(resources, name)
         with tempfile.TemporaryDirectory(prefix="qxsource-") as scratch:
+            if over is not None:
+                facts = over.read(module, read_facts, options["timeout"], options["budget"],
+                                  Path(scratch))
+            else:
+                facts = read_facts(module, options["timeout"], options["budget"])
+            model = Model(name, facts)
+            resources, lost = resources_of(facts)
+            stored = {r.key(): r.data for r in resources}
+            old, kept = identity.rename(resources, name)
             script = rcscript.write_checked(
                 resources, f"{name}.rc", [f"Resources of {name}, imported with its stored bytes."],
                 Path(scratch))
-        for note in lost:
-            model.note(note)
-        files = model.files()
-        files.update({f"resources/{path}": data for path, data in script.items()})
+            for note in lost:
+                model.note(note)
+            full = model.files()
+            files: dict[str, str | bytes] = dict(full)
+            resource_files = {f"resources/{path}": data for path, data in script.items()}
+            if over is not None:
+                renamed = {r.key() for r in resources if r.data != stored[r.key()]}
+                try:
+                    files = over.folder(model, full, resources, renamed, Path(scratch))
+                    resource_files = {}
+                except Whole as e:
+                    whole = str(e)
+        files.update(resource_files)
         origin = (given_text(module), *file_facts(module))
         commands = tuple(shown(shlex.quote(given_text(p))) for p in (options["source"], module))
-        files["README.md"] = readme.text(name, commands, origin, model, resource_forms(script),
-                                         (old, kept))
+        below = [path.removeprefix("resources/") for path in files
+                 if path.startswith("resources/")]
+        noted = readme.Over(over.shown, over.described(), whole) if over is not None else None
+        files["README.md"] = readme.text(name, commands, origin, model, resource_forms(below),
+                                         (old, kept), noted, list(files))
         target.place({path: encoded(data) for path, data in files.items()})
     finally:
         target.close()
     # The folder is in place: a terminal that takes no more changes nothing
     # of that, nor of the exit status.
     try:
-        print(f"{target.shown}: model {name}, {len(files)} files", flush=True)
+        over_base = f" over {over.shown}" if over is not None and whole is None else ""
+        print(f"{target.shown}: model {name}{over_base}, {len(files)} files", flush=True)
     except OSError:
         pass
-    for item in kept:
+    said = [f"imported whole, not over {over.shown}: {whole}"] if over and whole else []
+    said += [f"kept from the module: {item}" for item in kept]
+    said += [f"finding: {finding}" for finding in model.findings]
+    for line in said:
         try:
-            print(f"qxdump: kept from the module: {shown(item)}", file=sys.stderr, flush=True)
-        except OSError:
-            break
-    for finding in model.findings:
-        try:
-            print(f"qxdump: finding: {shown(finding)}", file=sys.stderr, flush=True)
+            print(f"qxdump: {shown(line)}", file=sys.stderr, flush=True)
         except OSError:
             break
     return 1 if model.findings else 0
@@ -228,10 +261,10 @@ def main(args):
         return source(parse(args))
     except Usage as e:
         print(f"qxdump: {e}\n{__doc__}", file=sys.stderr)
-    except (Unusable, Refused, rcscript.Unwritable, Unplaced) as e:
+    except (Unusable, Refused, rcscript.Unwritable, Unplaced, basebuild.Unbuilt) as e:
         print(f"qxdump: {e}", file=sys.stderr)
-    except (NotRun, windres.Missing) as e:
-        print(f"qxdump: {e}" if isinstance(e, windres.Missing) else e, file=sys.stderr)
+    except (NotRun, windres.Missing, basebuild.NoCMake) as e:
+        print(e if isinstance(e, NotRun) else f"qxdump: {e}", file=sys.stderr)
         return 3
     except OSError as e:
         print(f"qxdump: {given_text(e.filename or '')}: {e.strerror}", file=sys.stderr)

@@ -24,6 +24,8 @@ SHAPES = {"scalar getter": "SCALAR", "bit-field helper": "BITFIELD",
           "sized-table getter": "SIZED", "fixed-copy getter": "FIXED"}
 # The kinds of finding (the document's codes) that the frame's own
 # compile-time checks name when the folder is built.
+# The macro lists of tables/model_constants.h.
+SCALARS, BIT_FIELDS = "QX_MODEL_SCALARS", "QX_MODEL_BIT_FIELDS"
 FRAME_CHECKED = frozenset({"table-size-mismatch", "status-code-unkeyed",
                            "picture-class-unresolved", "bitmap-setting-missing"})
 
@@ -59,10 +61,14 @@ def value_text(field: records.Field, value: records.Value) -> str:
     return "{" + ", ".join(items) + "}"
 
 
+def row_text(fields, row):
+    """One record as an initializer, as the table's file states it."""
+    return "{" + ", ".join(value_text(f, v) for f, v in zip(fields, row)) + "}"
+
+
 def _rows_text(fields, rows, terminator):
     """terminator: the row the inspector found to be the table's terminator, or None."""
-    cells = ["{" + ", ".join(value_text(f, v) for f, v in zip(fields, row)) + "},"
-             for row in rows]
+    cells = [row_text(fields, row) + "," for row in rows]
     width = max(map(len, cells), default=0)
     digits = len(str(max(len(rows) - 1, 0)))
     lines = ["    // " + " ".join(f"{f.name}[{f.count}]" if f.count else f.name for f in fields)]
@@ -85,6 +91,12 @@ class Model:
                                                             self.doc["findings"]))
         self.placeholders: list[str] = []
         self.sizes: dict[str, tuple[int, int]] = {}  # size stem -> (N, C)
+        # As the files state them, for a derived folder's single rows:
+        # getter -> each row's initializer (tables read) or member's (blocks),
+        # and macro list -> {entry point: its X(...) item}.
+        self.rows: dict[str, list[str]] = {}
+        self.members: dict[str, list[str]] = {}
+        self.items: dict[str, dict[str, str]] = {}
 
     @property
     def findings(self) -> list[str]:
@@ -157,6 +169,7 @@ class Model:
             size = (t["size"], t["rowCount"])
             note = [f"// {getter}" + ("" if t["terminatorRow"] is not None else
                                       ": no terminator row")]
+            self.rows[getter] = [row_text(fields, row) for row in rows]
         lines = note + [f"constexpr {record} {array}[] = {{",
                         *_rows_text(fields, rows, t["terminatorRow"]), "};", ""]
         return lines, size
@@ -173,7 +186,9 @@ class Model:
         else:
             note = f"// {getter}"
         (values,) = records.rows(fields, data)
-        inner = ", ".join(value_text(f, v) for f, v in zip(fields, values))
+        members = [value_text(f, v) for f, v in zip(fields, values)]
+        self.members[getter] = members
+        inner = ", ".join(members)
         return [note, f"constexpr {record} {variable} = {{{inner}}};", ""]
 
     def _scalars_and_fields(self):
@@ -188,7 +203,7 @@ class Model:
         lines = ["// X(entry, value, held): a value that two entry points give is held in a",
                  "// read-only variable of each (VARIABLE), as QX_TBL07 holds its two equal",
                  "// values; every other value is CONSTANT.",
-                 "#define QX_MODEL_SCALARS(X) \\"]
+                 f"#define {SCALARS}(X) \\"]
         items = []
         for name, value in scalars:
             if value is None:
@@ -196,9 +211,10 @@ class Model:
                 value = 0
             held = "VARIABLE" if values.count(value) > 1 else "CONSTANT"
             items.append(f"    X({name}, {value}, {held})")
+            self.items.setdefault(SCALARS, {})[name] = items[-1].strip()
         lines += [i + " \\" for i in items[:-1]] + items[-1:]
         lines += ["", "// X(entry, shift, width): the helper returns (value >> shift) & "
-                  "((1 << width) - 1).", "#define QX_MODEL_BIT_FIELDS(X) \\"]
+                  "((1 << width) - 1).", f"#define {BIT_FIELDS}(X) \\"]
         items = []
         for e in own:
             if e["shape"] != "bit-field helper":
@@ -213,6 +229,7 @@ class Model:
                 except bitfield.NotBitField as failure:
                     raise Refused(f"{failure}; a model states a helper only as a bit-field")
             items.append(f"    X({e['name']}, {shift}, {width})")
+            self.items.setdefault(BIT_FIELDS, {})[e["name"]] = items[-1].strip()
         lines += [i + " \\" for i in items[:-1]] + items[-1:]
         return lines
 

@@ -45,7 +45,7 @@ def _slug(name):
     return slug
 
 
-def _language(language):
+def language_line(language):
     return f"LANGUAGE {language & 0x3FF}, {language >> 10}"
 
 
@@ -66,9 +66,10 @@ def bmp_file(dib):
     return struct.pack("<2sIHHI", b"BM", 14 + len(dib), 0, 0, offset) + dib
 
 
-def _string_block(number, data):
-    """The STRINGTABLE lines of a block, or None when source cannot state it."""
-    lines, at = [], 0
+def string_lines(number, data):
+    """{string number: its STRINGTABLE line} of string block `number`, or
+    None when source cannot state the block."""
+    lines, at = {}, 0
     for i in range(16):
         if at + 2 > len(data):
             return None
@@ -83,8 +84,15 @@ def _string_block(number, data):
                 text = units.decode("utf-16-le", "strict")
             except UnicodeDecodeError:
                 return None
-            lines.append(f"    {(number - 1) * 16 + i}, {quoted(text)}")
-    return lines if lines else None
+            string = (number - 1) * 16 + i
+            lines[string] = f"    {string}, {quoted(text)}"
+    return lines
+
+
+def _string_block(number, data):
+    """The STRINGTABLE lines of a block, or None when source cannot state it."""
+    lines = string_lines(number, data)
+    return list(lines.values()) if lines else None
 
 
 class Resource:
@@ -107,7 +115,8 @@ class Resource:
         named = lambda n: (1, n) if isinstance(n, str) else (0, n)
         return (order, named(self.kind), named(self.name), self.language)
 
-    def _folder_file(self):
+    def file_path(self):
+        """Where the folder keeps its file, below resources/."""
         lang = "" if self.language == ENGLISH else f"-{self.language}"
         slug = _slug(self.name) + lang
         if self.kind == 2:
@@ -124,16 +133,16 @@ class Resource:
             return f"version/{slug}.bin"
         return f"others/{_slug(self.kind)}-{slug}.bin"
 
-    def statement(self, files):
-        """Its lines in the script; the files it names go into `files`."""
+    def statement(self, files, path=None):
+        """Its lines in the script; the files it names go into `files`, at
+        `path` (by default its file_path())."""
         name = identifier(self.name)
+        path = path or self.file_path()
         if not self.raw:
             if self.kind == 2:
-                path = self._folder_file()
                 files[path] = bmp_file(self.data)
                 return [f'{name} BITMAP "{path}"']
             if self.kind == 10:
-                path = self._folder_file()
                 files[path] = self.data
                 return [f'{name} RCDATA "{path}"']
             if self.kind == 6 and isinstance(self.name, int):
@@ -144,7 +153,6 @@ class Resource:
                 text = versioninfo.source(name, self.data)
                 if text is not None:
                     return text.rstrip("\n").split("\n")
-        path = self._folder_file()
         files[path] = self.data
         return [f'{name} {identifier(self.kind)} "{path}"']
 
@@ -163,10 +171,10 @@ def script(resources, top_name, heading):
         lines = fragments.setdefault(r.fragment(), [])
         body = r.statement(files)
         if r.language != ENGLISH:
-            body = [_language(r.language), *body, _language(ENGLISH)]
+            body = [language_line(r.language), *body, language_line(ENGLISH)]
         lines.extend(body)
     top = [f"// {line}" for line in heading] + [
-        f"{_language(ENGLISH)} // LANG_ENGLISH, SUBLANG_ENGLISH_US: 1033", ""]
+        f"{language_line(ENGLISH)} // LANG_ENGLISH, SUBLANG_ENGLISH_US: 1033", ""]
     for fragment, comment in FRAGMENTS:
         if fragment in fragments:
             top.append(f'#include "{fragment}"')
