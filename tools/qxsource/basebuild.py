@@ -12,8 +12,9 @@ from qxview.terminal import shown
 
 TREE = windres.TOOLS.parent
 DEFAULT_TOOLCHAIN = TREE / "cmake" / "toolchain-mingw-gcc.cmake"
-# What a failed step shows of its output: its end, where the error is.
-SHOWN_TAIL = 12
+# What a failed step shows of its output: its last lines that name an
+# error (else its last lines).
+SHOWN = 4
 
 
 class Unbuilt(Exception):
@@ -45,9 +46,10 @@ def _step(command: list[str], shown_base: str) -> None:
     except OSError as e:
         raise NoCMake(f"cmake cannot run ({e.strerror}): scripts/install-deps installs it") from None
     if done.returncode != 0:
-        said = [line for line in (done.stdout + done.stderr).splitlines() if line.strip()]
+        said = [line.strip() for line in (done.stdout + done.stderr).splitlines() if line.strip()]
+        errors = [line for line in said if re.search(r"\berror\b", line, re.I)] or said
         raise Unbuilt(f"the base {shown_base} does not build (cmake exit status "
-                      f"{done.returncode}): " + shown(" / ".join(said[-SHOWN_TAIL:])))
+                      f"{done.returncode}): " + shown(" / ".join(list(dict.fromkeys(errors))[-SHOWN:])))
 
 
 def build(folder: Path, name: str, scratch: Path, shown_base: str) -> Path:

@@ -28,7 +28,6 @@ SHAPE_FIELDS = {"name", "ordinal", "shape", "results"}
 CONSTANTS = "tables/model_constants.h"
 ROW_CHANGES, HEADER_CHANGES, RESOURCE_CHANGES = (
     "tables/changes.h", "include/changes.h", "resources/changes.rc")
-LITERAL = re.compile(r"\d+")
 # A version the release names: the major number, a point, two digits.
 MOST_MINOR = 99
 
@@ -46,8 +45,9 @@ def base_line(base: Path, folder: str) -> str:
 
 
 def release_version(changes, doc) -> str | None:
-    """The release's version, where the version block's FILEVERSION differs
-    from the base's: its major number and minor one, as model.cmake states it."""
+    """The release's version, where the version block's FILEVERSION (in the
+    module's qxdump/1 document `doc`) differs from the base's: its major
+    number and minor one, as model.cmake states it."""
     if not any(c["type"] == "RT_VERSION" and c.get("field") == "fileVersion"
                for c in changes["resources"]):
         return None
@@ -106,18 +106,24 @@ class Changes:
         self._sizes([p for p in self.model.family["tables"] if p["getter"] in resized])
 
     def _sizes(self, resized):
-        """The size lines of the tables that changed length; with them those
-        the base's header defines by another's (they would follow it)."""
-        if not resized:
-            return
+        """The size lines of the tables that changed length, and of those
+        the base's header defines by them (they would follow them)."""
         name = self.model.name
         defines = self.base.defines(name)
+        macros = lambda p: [f"{name}_{p['sizeStem']}_{what}" for what in ("ROWS", "SIZE")]
+        stated = list(resized)
+        while True:
+            written = {m for p in stated for m in macros(p)}
+            more = [p for p in self.model.family["tables"] if p not in stated and any(
+                set(re.findall(r"\w+", defines.get(m, ""))) & written for m in macros(p))]
+            if not more:
+                break
+            stated += more
         for p in self.model.family["tables"]:
-            stem = p["sizeStem"]
-            if p in resized or any(not LITERAL.fullmatch(defines.get(f"{name}_{stem}_{what}", "0"))
-                                   for what in ("ROWS", "SIZE")):
-                n, c = self.model.sizes[stem]
-                self.header += [f"#define {name}_{stem}_ROWS {c}", f"#define {name}_{stem}_SIZE {n}"]
+            if p in stated:
+                n, c = self.model.sizes[p["sizeStem"]]
+                rows, size = macros(p)
+                self.header += [f"#define {rows} {c}", f"#define {size} {n}"]
 
     def _exports(self, changes):
         scalars, helpers, shared = set(), set(), False
@@ -176,13 +182,13 @@ class Folder:
     """The derived folder of a module over `base`, checked over it."""
 
     def __init__(self, changes, model: Model, model_files: dict[str, str], base: Base,
-                 resources: list[Resource], renamed: set[Key]):
+                 resources: list[Resource], renamed: set[Key], version: str | None):
         self.changes, self.base, self.resources = changes, base, resources
         self.name = model.name
         self.source = Changes(changes, model, model_files, base)
         self.statements = Statements(changes["resources"], resources, renamed, set(base.files),
                                      model.name)
-        self.version = release_version(changes, model.doc)
+        self.version = version
         self.stoppers = model_files.get("tables/findings.cpp")
 
     def files(self, base: str, raw: set[Key]) -> dict[str, str | bytes]:
@@ -243,6 +249,7 @@ class Folder:
         extra = [key for key in compiled if key not in mine]
         if extra:
             kind, name, language = extra[0]
-            raise Whole(f"the base has a resource the module has not (type {shown(kind)}, name "
+            raise Whole(f"composed over its base, the folder gives a resource that the module has "
+                        f"not, or that was not read from it (type {shown(kind)}, name "
                         f"{shown(name)}, language {language}): a derived folder removes nothing")
         return {key: r.shown() for key, r in mine.items() if compiled.get(key) != r.data}

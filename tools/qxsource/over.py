@@ -56,5 +56,7 @@ class Over:
     def folder(self, model: Model, model_files: dict[str, str], resources: list[Resource],
                renamed: set[Key], scratch: Path) -> dict[str, str | bytes]:
         """The derived folder's files (raises Whole, saying why there is none)."""
-        folder = derived.Folder(self.changes, model, model_files, self.base, resources, renamed)
+        version = derived.release_version(self.changes, self.module.doc)
+        folder = derived.Folder(self.changes, model, model_files, self.base, resources, renamed,
+                                version)
         return folder.checked(self.line, scratch)
