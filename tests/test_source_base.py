@@ -4,7 +4,8 @@ compiled derived models of the tree (QX_TBL09: one changed field; with one
 changed picture; with a change of every kind), the folder written over
 models/QX_TBL07 is a handful of files holding those changes alone, builds
 the module byte for byte, and the rebuilt module imports as the same
-folder; over QX_TBL09, itself derived, only the picture is left. A module
+folder; over QX_TBL09, itself derived, only the picture is left, and over
+a base stating its version block as bytes the block is stated so. A module
 that no derived folder states (an export renamed, a resource its base has
 removed) is imported whole, file for file the plain import, saying why; a
 module with findings gets a derived folder whose build stops on them; a
@@ -22,6 +23,7 @@ from pathlib import Path
 
 import qxrun
 from patches import Patch
+from qxresources import resources_of
 from qxtest import Checks
 
 from qxsource import readme
@@ -89,8 +91,8 @@ def resource_files(files):
 
 
 # (what, the derived folder the module is built from, the base it is
-# imported over, the folder's files other than the resources' own, how many
-# of those, and texts its files hold)
+# imported over (or the name of one made by the test), the folder's files
+# other than the resources' own, how many of those, and texts its files hold)
 DERIVED = [
     ("one changed field", TBL09, TBL07,
      {"README.md", "model.cmake", "tables/changes.h", "resources/changes.rc"}, 0,
@@ -104,6 +106,9 @@ DERIVED = [
     ("one changed picture over QX_TBL09, itself derived", PICTURE, TBL09,
      {"README.md", "model.cmake", "resources/changes.rc"}, 1,
      {"resources/changes.rc": ["510 BITMAP "]}),
+    ("a version block its base states as bytes", TBL09, "raw version",
+     {"README.md", "model.cmake", "tables/changes.h", "resources/changes.rc"}, 1,
+     {"resources/changes.rc": ['1 16 "version/']}),
     ("a change of every kind", EVERY_KIND, TBL07,
      {"README.md", "model.cmake", "tables/changes.h", "include/changes.h",
       "resources/changes.rc", "tables/monitor_settings.h"}, 3,
@@ -206,12 +211,25 @@ def refused(t, what, folder, args, reason):
          f"{what}: exit 2 naming {reason!r}, nothing written (got {code}; left {left}):\n{out}")
 
 
-def derived_over_tbl07(folder, changes):
-    """A derived folder over QX_TBL07 whose tables/changes.h is `changes`."""
-    (folder / "tables").mkdir(parents=True)
-    (folder / "model.cmake").write_text(f"set(QX_MODEL_BASE {TBL07})\nset(QX_MODEL_NAME QX_BAD)\n")
-    (folder / "tables" / "changes.h").write_text(changes)
+def derived_over_tbl07(folder, files, name="QX_BAD"):
+    """A derived folder over QX_TBL07 of `files` ({path: text or bytes})."""
+    folder.mkdir(parents=True)
+    (folder / "model.cmake").write_text(f"set(QX_MODEL_BASE {TBL07})\nset(QX_MODEL_NAME {name})\n")
+    for path, data in files.items():
+        (folder / path).parent.mkdir(parents=True, exist_ok=True)
+        if isinstance(data, bytes):
+            (folder / path).write_bytes(data)
+        else:
+            (folder / path).write_text(data)
     return folder
+
+
+def raw_version_base(folder, module):
+    """QX_TBL07 with its version block stated as bytes (`module`'s), as a
+    version block of a layout VERSIONINFO cannot state must be."""
+    return derived_over_tbl07(folder, {
+        "resources/version.rc": '1 16 "version/1.bin"\n',
+        "resources/version/1.bin": resources_of(module)[(16, 1)]}, "QX_TBL07")
 
 
 def refusals(scratch):
@@ -222,8 +240,10 @@ def refusals(scratch):
     (not_empty / "notes.txt").write_text("mine\n")
     no_model = scratch / "no-model"
     no_model.mkdir()
-    unbuilt = derived_over_tbl07(scratch / "unbuilt", "inkCart[0] = {4190, 0, 1, zz};\n")
-    unread = derived_over_tbl07(scratch / "unread", "inkCart[9] = {4190, 0, 1, 0};\n")
+    unbuilt = derived_over_tbl07(scratch / "unbuilt",
+                                 {"tables/changes.h": "inkCart[0] = {4190, 0, 1, zz};\n"})
+    unread = derived_over_tbl07(scratch / "unread",
+                                {"tables/changes.h": "inkCart[9] = {4190, 0, 1, 0};\n"})
     cases = [
         ("a broken module", scratch / "a", ["--base", TBL07, junk], "junk.dll: not a Windows module"),
         ("a base that is no model folder", scratch / "b", ["--base", no_model, MODULE],
@@ -270,8 +290,9 @@ def main():
                                            folders)))
         for folder, (code, out, _) in built.items():
             t.ok(code == 0, f"{folder.name} builds: {out[-3000:]}")
-        jobs = [pool.submit(derived_round_trip, collected(), what, built[folder][2], base, sources,
-                            pictures, texts, place(f"derived{n}"))
+        bases = {"raw version": raw_version_base(top / "raw-version", MODULE)}
+        jobs = [pool.submit(derived_round_trip, collected(), what, built[folder][2],
+                            bases.get(base, base), sources, pictures, texts, place(f"derived{n}"))
                 for n, (what, folder, base, sources, pictures, texts) in enumerate(DERIVED)
                 if built[folder][0] == 0]
         variants = place("variants")
