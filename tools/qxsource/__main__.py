@@ -39,7 +39,6 @@ import re
 import shlex
 import sys
 import tempfile
-import traceback
 from pathlib import Path
 from typing import cast
 
@@ -271,11 +270,6 @@ def main(args):
         print(f"qxdump: {given_text(e.filename or '')}: {e.strerror}", file=sys.stderr)
     except KeyboardInterrupt:
         return 130
-    except Exception as e:  # a fault of ours: said in one line, not a traceback
-        where = traceback.extract_tb(e.__traceback__)[-1]
-        print(f"qxdump: internal error of the importer ({type(e).__name__} at "
-              f"{Path(where.filename).name}:{where.lineno}: {shown(e)}); please report it",
-              file=sys.stderr)
     return 2
 
 
