@@ -13,6 +13,7 @@ broken module, a base that is no model folder or does not build, and a
 folder that is not empty give exit 2 and leave nothing behind. Only
 modules are built, all at once, with the suite's own toolchain."""
 import hashlib
+import json
 import os
 import re
 import shutil
@@ -156,6 +157,33 @@ def derived_round_trip(t, what, module, base, sources, pictures, texts, scratch)
          f"files: {changed}\n{out}")
 
 
+def under_another_name(t, module, scratch):
+    """QX_TBL09's module imported as QX_TBL11 over QX_TBL07: the version
+    block's lines as QX_TBL09 changes them, its names QX_TBL11's; what the
+    folder builds differs from the module in those two names alone."""
+    folder = scratch / "over"
+    code, out = run(qxrun.QXDUMP, "--source", folder, "--base", TBL07, "--name", "QX_TBL11",
+                    module)
+    if not t.ok(code == 0 and f"model QX_TBL11 over {TBL07}, 4 files" in out,
+                f"under another name: a derived folder of 4 files (exit {code}):\n{out}"):
+        return
+    lines = (folder / "resources" / "changes.rc").read_text()
+    wanted = ["FILEVERSION 1, 0, 0, 0", 'VALUE "FileVersion", "1.00"',
+              'VALUE "InternalName", "QX_TBL11"', 'VALUE "OriginalFilename", "QX_TBL11.DLL"']
+    t.ok(all(w in lines for w in wanted),
+         f"under another name: resources/changes.rc states {wanted}:\n{lines}")
+    code, out, rebuilt = build(folder, scratch / "build")
+    if not t.ok(code == 0, f"under another name: the folder builds: {out[-3000:]}"):
+        return
+    code, out = run(qxrun.QXDUMP, "--diff", "--json", module, rebuilt)
+    changes = json.loads(out) if code == 1 else {}
+    got = [(c.get("field"), c.get("string"), c.get("new")) for c in changes.get("resources", [])]
+    t.ok(not changes.get("exports") and not changes.get("tables") and
+         got == [("string", "InternalName", "QX_TBL11"),
+                 ("string", "OriginalFilename", "QX_TBL11.DLL")],
+         f"under another name: the rebuilt module differs in its two names alone:\n{out}")
+
+
 def renamed_export(p):
     p.export_name("GetInkGrayOut", "GetInkGrayOff")
 
@@ -295,6 +323,9 @@ def main():
                             bases.get(base, base), sources, pictures, texts, place(f"derived{n}"))
                 for n, (what, folder, base, sources, pictures, texts) in enumerate(DERIVED)
                 if built[folder][0] == 0]
+        if built[TBL09][0] == 0:
+            jobs.append(pool.submit(under_another_name, collected(), built[TBL09][2],
+                                    place("another-name")))
         variants = place("variants")
         renamed, missing = Patch(MODULE), Patch(MODULE)
         renamed_export(renamed)

@@ -34,6 +34,12 @@ def _kind(label):
     return int(number) if number != label and number.isdigit() else label
 
 
+def _key(kind, name):
+    """A resource by type and number; the version block is one per module,
+    and the diff gives it no number."""
+    return (kind, None if kind == VERSION else name)
+
+
 class Wanted:
     """What the diff names of one resource: its changed strings and fixed
     lines, or that it is stated whole (added, or changed otherwise)."""
@@ -59,7 +65,7 @@ class Statements:
             if c["change"] == "removed":
                 raise Whole(f"{diff.describe('resources', c)} (a derived folder removes "
                             "nothing)")
-            wanted = self.wanted.setdefault((_kind(c["type"]), c["id"]), Wanted())
+            wanted = self.wanted.setdefault(_key(_kind(c["type"]), c["id"]), Wanted())
             field = c.get("field")
             if c["change"] == "added":
                 wanted.added = True
@@ -71,16 +77,14 @@ class Statements:
                 wanted.whole = True
         for r in self.resources:
             if r.key() in renamed:
-                wanted = self.wanted.setdefault((r.kind, r.name), Wanted())
+                wanted = self.wanted.setdefault(_key(r.kind, r.name), Wanted())
                 if r.kind == VERSION:
                     wanted.strings.update(identity.NAMED)
                 else:
                     wanted.whole = True
 
     def _wanted(self, r):
-        # The version block is one per module: the diff gives it no number.
-        return self.wanted.get((r.kind, r.name)) or \
-            (self.wanted.get((r.kind, None)) if r.kind == VERSION else None)
+        return self.wanted.get(_key(r.kind, r.name))
 
     def stated(self) -> list[rcscript.Resource]:
         return [r for r in self.resources if self._wanted(r) is not None]
