@@ -4,7 +4,9 @@ compiled derived models of the tree (QX_TBL09: one changed field; with one
 changed picture; with a change of every kind), the folder written over
 models/QX_TBL07 is a handful of files holding those changes alone, builds
 the module byte for byte, and the rebuilt module imports as the same
-folder; over QX_TBL09, itself derived, only the picture is left, and over
+folder; so for two scalars changed and an export given an entry point of
+its own, and under another name the rebuilt module differs in its two
+names alone; over QX_TBL09, itself derived, only the picture is left, and over
 a base stating its version block as bytes the block is stated so. A module
 that no derived folder states (an export renamed, a resource its base has
 removed) is imported whole, file for file the plain import, saying why; a
@@ -92,8 +94,9 @@ def resource_files(files):
 
 
 # (what, the derived folder the module is built from, the base it is
-# imported over (or the name of one made by the test), the folder's files
-# other than the resources' own, how many of those, and texts its files hold)
+# imported over (each a folder of the tree, or the name of one main() makes),
+# the folder's files other than the resources' own, how many of those, and
+# texts its files hold)
 DERIVED = [
     ("one changed field", TBL09, TBL07,
      {"README.md", "model.cmake", "tables/changes.h", "resources/changes.rc"}, 0,
@@ -110,6 +113,13 @@ DERIVED = [
     ("a version block its base states as bytes", TBL09, "raw version",
      {"README.md", "model.cmake", "tables/changes.h", "resources/changes.rc"}, 1,
      {"resources/changes.rc": ['1 16 "version/']}),
+    ("two scalars' values", "scalars", TBL07,
+     {"README.md", "model.cmake", "tables/changes.h"}, 0,
+     {"tables/changes.h": ["QX_MODEL_SCALARS[0] = X(GetPrinterTypeID, 706, CONSTANT);\n"
+                           "QX_MODEL_SCALARS[5] = X(GetInkGrayOut, 19, CONSTANT);"]}),
+    ("an entry point of its own", "entry-point", TBL07,
+     {"README.md", "model.cmake", "include/changes.h", "tables/model_constants.h"}, 0,
+     {"include/changes.h": ["X(14, GetInkCountRemain, GetInkCountRemain, SCALAR)"]}),
     ("a change of every kind", EVERY_KIND, TBL07,
      {"README.md", "model.cmake", "tables/changes.h", "include/changes.h",
       "resources/changes.rc", "tables/monitor_settings.h"}, 3,
@@ -128,7 +138,8 @@ def derived_round_trip(t, what, module, base, sources, pictures, texts, scratch)
     byte, and the rebuilt module imports as the same folder."""
     first = scratch / "first"
     code, out = run(qxrun.QXDUMP, "--source", first, "--base", base, module)
-    if not t.ok(code == 0 and f"{first}: model QX_TBL09 over {base}, " in out,
+    if not t.ok(code == 0 and re.search(f"^{re.escape(str(first))}: model \\w+ over "
+                                        f"{re.escape(str(base))}, ", out, re.M),
                 f"{what}: --source --base exits 0 naming its base (got {code}): {out}"):
         return
     files = folder_files(first)
@@ -252,6 +263,19 @@ def derived_over_tbl07(folder, files, name="QX_BAD"):
     return folder
 
 
+def entry_point_of_its_own(folder):
+    """QX_TBL07 with GetInkCountRemain at an entry point of its own, no
+    longer GetInkCount's (the ink counts are then held in variables)."""
+    constants = (TBL07 / "tables" / "model_constants.h").read_text()
+    line = "    X(GetInkCount, 4, CONSTANT)            \\\n"
+    assert constants.count(line) == 1
+    return derived_over_tbl07(folder, {
+        "tables/model_constants.h": constants.replace(
+            line, "    X(GetInkCount, 4, VARIABLE) \\\n    X(GetInkCountRemain, 4, VARIABLE) \\\n"),
+        "include/changes.h": "X(14, GetInkCountRemain, GetInkCountRemain, SCALAR)\n"},
+        "QX_TBL07")
+
+
 def raw_version_base(folder, module):
     """QX_TBL07 with its version block stated as bytes (`module`'s), as a
     version block of a layout VERSIONINFO cannot state must be."""
@@ -301,11 +325,11 @@ class Collected:
 
 def main():
     t = Checks("source_base")
-    made = []
+    jobs_checks = []
 
     def collected():
-        made.append(Collected())
-        return made[-1]
+        jobs_checks.append(Collected())
+        return jobs_checks[-1]
     with tempfile.TemporaryDirectory(prefix="test_source_base-") as top, \
             ThreadPoolExecutor(8) as pool:
         top = Path(top)
@@ -313,16 +337,21 @@ def main():
         def place(name):
             (top / name).mkdir()
             return top / name
-        folders = {TBL09, PICTURE, EVERY_KIND, MINI3}
-        built = dict(zip(folders, pool.map(lambda f: build(f, place(f"module-{f.name}")),
-                                           folders)))
+        # The derived folders made here, by the name DERIVED gives them.
+        made = {"scalars": derived_over_tbl07(top / "scalars" / "QX_TBL07", {"tables/changes.h": (
+                    "QX_MODEL_SCALARS[0] = X(GetPrinterTypeID, 706, CONSTANT);\n"
+                    "QX_MODEL_SCALARS[5] = X(GetInkGrayOut, 19, CONSTANT);\n")}, "QX_TBL07"),
+                "entry-point": entry_point_of_its_own(top / "entry-point" / "QX_TBL07"),
+                "raw version": raw_version_base(top / "raw-version" / "QX_TBL07", MODULE)}
+        folders = [TBL09, PICTURE, EVERY_KIND, MINI3, made["scalars"], made["entry-point"]]
+        built = dict(zip(folders, pool.map(
+            lambda f: build(f, place(f"module-{f.parent.name}-{f.name}")), folders)))
         for folder, (code, out, _) in built.items():
-            t.ok(code == 0, f"{folder.name} builds: {out[-3000:]}")
-        bases = {"raw version": raw_version_base(top / "raw-version", MODULE)}
-        jobs = [pool.submit(derived_round_trip, collected(), what, built[folder][2],
-                            bases.get(base, base), sources, pictures, texts, place(f"derived{n}"))
+            t.ok(code == 0, f"{folder} builds: {out[-3000:]}")
+        jobs = [pool.submit(derived_round_trip, collected(), what, built[made.get(folder, folder)][2],
+                            made.get(base, base), sources, pictures, texts, place(f"derived{n}"))
                 for n, (what, folder, base, sources, pictures, texts) in enumerate(DERIVED)
-                if built[folder][0] == 0]
+                if built[made.get(folder, folder)][0] == 0]
         if built[TBL09][0] == 0:
             jobs.append(pool.submit(under_another_name, collected(), built[TBL09][2],
                                     place("another-name")))
@@ -345,7 +374,7 @@ def main():
         jobs += [pool.submit(refused, collected(), *case) for case in refusals(place("refused"))]
         for job in jobs:
             job.result()
-    for checks in made:
+    for checks in jobs_checks:
         for condition, message in checks.found:
             t.ok(condition, message)
     return t.finish("source_base")

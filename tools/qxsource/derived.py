@@ -142,11 +142,12 @@ class Changes:
         for macro, names in ((SCALARS, scalars), (BIT_FIELDS, helpers)):
             listed = self.base.list_entries(macro)
             items = self.model.items.get(macro, {})
-            for entry in sorted({entries[n] for n in names}, key=str):
-                if entry not in listed or entry not in items:
-                    shared = True  # the base's entry points are not the module's
-                    continue
-                rows.append(f"{macro}[{listed.index(entry)}] = {items[entry]};")
+            found = {entries[n] for n in names}
+            if not found <= set(listed) & set(items):
+                shared = True  # the base's entry points are not the module's
+                continue
+            rows += [f"{macro}[{listed.index(entry)}] = {items[entry]};"
+                     for entry in sorted(found, key=listed.index)]
         if not shared:
             self.rows += rows
             return
