@@ -228,7 +228,7 @@ def source(options):
         commands = tuple(shown(shlex.quote(given_text(p))) for p in (options["source"], module))
         below = [path.removeprefix("resources/") for path in files
                  if path.startswith("resources/")]
-        noted = readme.Over(over.shown, over.described(), whole) if over is not None else None
+        noted = readme.OverBase(over.shown, over.described(), whole) if over is not None else None
         files["README.md"] = readme.text(name, commands, origin, model, resource_forms(below),
                                          (old, kept), noted, list(files))
         target.place({path: encoded(data) for path, data in files.items()})

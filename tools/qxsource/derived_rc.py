@@ -5,6 +5,7 @@ strings that changed, of a version block only its lines that changed; any
 resource as its stored bytes instead where that form does not give them
 back over the base (the caller composes and compiles to see)."""
 import copy
+import itertools
 
 from qxsource import identity, rcscript, versioninfo
 from qxsource.rctext import identifier, quoted
@@ -94,8 +95,9 @@ class Statements:
         the base has a file there (which it would replace) or it is taken."""
         path = r.file_path()
         stem, dot, ext = path.rpartition(".")
-        candidates = [path, f"{stem}-{self.name.lower()}{dot}{ext}",
-                      *(f"{stem}-{self.name.lower()}-{n}{dot}{ext}" for n in range(2, 10**6))]
+        candidates = itertools.chain([path, f"{stem}-{self.name.lower()}{dot}{ext}"],
+                                     (f"{stem}-{self.name.lower()}-{n}{dot}{ext}"
+                                      for n in itertools.count(2)))
         return next(p for p in candidates if f"resources/{p}" not in self.taken and p not in files)
 
     def _lines(self, r, wanted, raw, files):

@@ -23,7 +23,7 @@ def code(text):
 
 
 @dataclass
-class Over:
+class OverBase:
     """A folder imported over a base (--base): the base as given, and either
     the diff's lines of what the folder changes, or why it is whole."""
     base: str
