@@ -331,7 +331,7 @@ def main():
         jobs_checks.append(Collected())
         return jobs_checks[-1]
     with tempfile.TemporaryDirectory(prefix="test_source_base-") as top, \
-            ThreadPoolExecutor(8) as pool:
+            ThreadPoolExecutor(qxrun.cores()) as pool:
         top = Path(top)
 
         def place(name):
