@@ -20,8 +20,9 @@ has is refused as in the checkout). The comment may say, `; ` between:
                      `...`, that line, `...`
 
 The scratch folder is shown as `...`. File sizes and SHA-256 digests in
-the form the tools print them (`N bytes, sha256 HEX`) are the build's own
-(another toolchain gives others): they are compared by that form only.
+the form the tools print them (`N bytes, sha256 HEX`), and places in a
+module's code (`module + 0xHEX`), are the build's own (another toolchain
+gives others): they are compared by that form only.
 Every block that holds a `$ ` line is marked. A block that differs from its
 run is shown as a unified diff; `make examples` (this program with
 --write) writes every block from its run, into those two files only."""
@@ -47,6 +48,7 @@ FENCE = "```"
 PROMPT = "$ "
 ELIDED = "..."
 FILE_FACTS = re.compile(r"\b\d+ bytes, sha256 [0-9a-f]{64}\b")
+CODE_PLACE = re.compile(r"\bmodule \+ 0x[0-9A-F]{8}\b")
 MAKE = re.compile(r"make MODEL=(\S+) BUILD=(\S+)")
 SECONDS = 120
 
@@ -227,7 +229,8 @@ def ran(example, module, folder):
 
 
 def compared(lines):
-    return [FILE_FACTS.sub("N bytes, sha256 HEX", line) for line in lines]
+    return [CODE_PLACE.sub("module + 0xHEX", FILE_FACTS.sub("N bytes, sha256 HEX", line))
+            for line in lines]
 
 
 def write(document, text, blocks):
