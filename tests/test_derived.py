@@ -15,6 +15,7 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
+from model_build import build_module
 from qxtest import Checks
 
 TREE = Path(__file__).resolve().parent.parent
@@ -98,25 +99,12 @@ def edited(folder, edits, copies, derived):
     return problems
 
 
-def cache_value(name):
-    found = re.search(rf"^{name}:[A-Z]+=(.*)$", (BUILD / "CMakeCache.txt").read_text(), re.M)
-    return found.group(1) if found else ""
-
-
 def build(folder, scratch):
     """(SHA-256 of the module, or None, and the output of a failure)."""
-    name = re.search(r"^set\(QX_MODEL_NAME (\w+)\)$", (folder / "model.cmake").read_text(),
-                     re.M).group(1)
-    steps = [["cmake", "-S", TREE, "-B", scratch, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
-              f"-DCMAKE_TOOLCHAIN_FILE={cache_value('CMAKE_TOOLCHAIN_FILE')}",
-              f"-DQX_MODEL={folder}"],
-             ["cmake", "--build", scratch, "--target", name, "-j", "2"]]
-    for step in steps:
-        done = subprocess.run([str(s) for s in step], capture_output=True, text=True,
-                              errors="replace", timeout=600, stdin=subprocess.DEVNULL)
-        if done.returncode != 0:
-            return None, (done.stdout + done.stderr)[-3000:]
-    return hashlib.sha256((scratch / f"{name}.dll").read_bytes()).hexdigest(), ""
+    code, out, module = build_module(folder, scratch, "-j", "2")
+    if code != 0:
+        return None, out[-3000:]
+    return hashlib.sha256(module.read_bytes()).hexdigest(), ""
 
 
 def same_modules(t, scratch):

@@ -35,6 +35,7 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
+from model_build import cache_value
 from qxrun import fixture_modules, run
 from qxtest import finish, ok
 from qxview.terminal import shown
@@ -140,11 +141,6 @@ def examples(document, text):
             i = end
         i += 1
     return found, faults
-
-
-def cache_value(name):
-    found = re.search(rf"^{name}:[A-Z]+=(.*)$", (BUILD / "CMakeCache.txt").read_text(), re.M)
-    return found.group(1) if found else ""
 
 
 def module_alone(model, build, folder):

@@ -25,6 +25,7 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 import qxrun
+from model_build import build_module
 from patches import Patch
 from qxresources import resources_of
 from qxtest import Checks
@@ -51,22 +52,9 @@ def run(*args):
     return code, out
 
 
-def cache_value(name):
-    found = re.search(rf"^{name}:[A-Z]+=(.*)$", (BUILD / "CMakeCache.txt").read_text(), re.M)
-    return found.group(1) if found else ""
-
-
 def build(folder, scratch):
     """(exit code, output, module path) of the model in `folder`."""
-    name = re.search(r"^set\(QX_MODEL_NAME (\w+)\)$", (folder / "model.cmake").read_text(),
-                     re.M).group(1)
-    code, out = run("cmake", "-S", TREE, "-B", scratch, "-G", "Ninja",
-                    "-DCMAKE_BUILD_TYPE=Release",
-                    f"-DCMAKE_TOOLCHAIN_FILE={cache_value('CMAKE_TOOLCHAIN_FILE')}",
-                    f"-DQX_MODEL={folder}")
-    if code == 0:
-        code, out = run("cmake", "--build", scratch, "--target", name, "--", "-k", "0")
-    return code, out, Path(scratch) / f"{name}.dll"
+    return build_module(folder, scratch, "--", "-k", "0", env=ENV)
 
 
 def sha256(path):
